@@ -1,0 +1,31 @@
+#include "check_only.h"
+
+#include "platform/clock.h"
+#include "platform/exception.h"
+#include "platform/message_dialog.h"
+#include "start_up.h"
+#include "store/task_store.h"
+
+namespace {
+// A message box can only be shown by the windowed start.
+struct BoxNeeded {};
+}  // namespace
+
+CheckOnlyOutcome RunCheckOnlyWithoutWindows(const QString& iniFileName) {
+  MessageBoxPresenter previous =
+      SetMessageBoxPresenter([](const MessageBoxRequest&) -> TModalResult { throw BoxNeeded(); });
+  CheckOnlyOutcome outcome = CheckOnlyOutcome::WindowsNeeded;
+  try {
+    const bool autoDeactivate = PrepareIniFile(iniFileName);
+    StartUpTasks tasks = LoadStartUpTasks(iniFileName, autoDeactivate, Now());
+    if (tasks.Reminders.empty()) {
+      SaveTasks(iniFileName, autoDeactivate, tasks.Rows);
+      outcome = CheckOnlyOutcome::Done;
+    }
+  } catch (const BoxNeeded&) {
+  } catch (const Exception&) {
+    // The windowed start meets the same error again and shows it.
+  }
+  SetMessageBoxPresenter(std::move(previous));
+  return outcome;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Which tasks remind at start-up.
+#include "platform/date_settings.h"
+#include "platform/date_time.h"
+#include "store/task_row.h"
+
+#include <vector>
+
+// Due once the current moment is later than the date (and time, if the text
+// carries one). An empty text, one in parentheses, or one that does not
+// parse is never due.
+bool IsTaskDue(const QString& dateText, const TDateTime& now, const DateSettings& settings = CurrentDateSettings());
+
+// The date text, " - ", the message.
+QString ReminderLine(const TaskRow& row);
+
+// One reminder line for each enabled, due row, top to bottom; with
+// auto-deactivate on, those rows are unticked as well.
+std::vector<QString> DueScan(std::vector<TaskRow>& rows, bool autoDeactivate, const TDateTime& now);

@@ -1,0 +1,174 @@
+#include "main_window.h"
+
+#include "due_rule.h"
+#include "editing/edit_task_dialog.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/date_text.h"
+#include "platform/date_time_picker.h"
+#include "platform/error_handler.h"
+#include "platform/events.h"
+#include "platform/list_box.h"
+#include "platform/list_view.h"
+#include "reminder_window.h"
+#include "start_up.h"
+#include "store/task_store.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+QToolButton* FlatButton(const QString& caption, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return button;
+}
+
+QTimer* RunningTimer(int interval, QObject* parent) {
+  auto* timer = new QTimer(parent);
+  timer->setInterval(interval);
+  timer->start();
+  return timer;
+}
+}  // namespace
+
+TForm1::TForm1()
+    : TForm(492, 215, TBorderStyle::bsSingle),
+      Label1(new QLabel(QStringLiteral("Datum"), this)),
+      Label2(new QLabel(QStringLiteral("Meldung"), this)),
+      TimeText(new QLabel(QStringLiteral("Datum..."), this)),
+      DTPicker(new TDateTimePicker(this)),
+      edNewTask(new QLineEdit(this)),
+      btnAddTask(FlatButton(QStringLiteral("Task &hinzufügen"), this)),
+      LView(new TListView(this)),
+      btnClose(FlatButton(QStringLiteral("&Beenden"), this)),
+      btnDelTask(FlatButton(QStringLiteral("Task &löschen"), this)),
+      btnEditTask(FlatButton(QStringLiteral("&Task bearbeiten"), this)),
+      AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene T. deaktivieren"), this)),
+      StartUp(RunningTimer(1, this)),
+      Timer1(RunningTimer(1000, this)),
+      FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
+  SetCaption(QStringLiteral("Nudgel 2"));
+  SetKeyPreview(true);
+  Place(Label1, 6, 6, 31, 13);
+  Place(Label2, 96, 6, 41, 13);
+  Place(TimeText, 389, 3, 95, 13);
+  TimeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Place(DTPicker, 6, 21, 82, 21);
+  Place(edNewTask, 95, 21, 271, 21);
+  Place(btnAddTask, 373, 19, 111, 25);
+  Place(LView, 6, 49, 480, 133);
+  LView->AddColumn(QStringLiteral("Datum"), 80);
+  LView->AddColumn(QStringLiteral("Meldung"), 378);
+  Place(btnClose, 4, 188, 100, 23);
+  Place(btnDelTask, 110, 188, 100, 23);
+  Place(btnEditTask, 216, 188, 100, 23);
+  Place(AutoDeact, 332, 192, 157, 17);
+  setTabOrder(edNewTask, LView);
+  setTabOrder(LView, AutoDeact);
+  setTabOrder(AutoDeact, DTPicker);
+  edNewTask->setFocus();
+
+  Bind(StartUp, &QTimer::timeout, this, &TForm1::StartUpTimerTimer);
+  Bind(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  Bind(btnClose, &QToolButton::clicked, this, &TForm1::btnCloseClick);
+  Bind(btnAddTask, &QToolButton::clicked, this, &TForm1::btnAddTaskClick);
+  Bind(btnDelTask, &QToolButton::clicked, this, &TForm1::btnDelTaskClick);
+  Bind(btnEditTask, &QToolButton::clicked, this, &TForm1::EditSelectedTask);
+  Bind(AutoDeact, &QCheckBox::toggled, this, &TForm1::AutoDeactClick);
+  LView->OnChange = [this] { LViewChange(); };
+  LView->OnDblClick = [this] { EditSelectedTask(); };
+}
+
+void TForm1::FormCreate() {
+  FCheckOnly = IsCheckOnlyArgument(ParamStr(1));
+  btnDelTask->setEnabled(false);  // no row can be selected yet
+}
+
+void TForm1::StartUpTimerTimer() {
+  StartUp->stop();
+  DTPicker->SetDate(Date());
+  TimeText->setText(DateTimeToStr(Now()));
+  FIniFileName = IniFileNameOfProgram();
+  try {
+    AutoDeact->setChecked(PrepareIniFile(FIniFileName));
+    StartUpTasks tasks = LoadStartUpTasks(FIniFileName, AutoDeact->isChecked(), Now());
+    std::vector<TListItem> items;
+    items.reserve(tasks.Rows.size());
+    for (TaskRow& row : tasks.Rows) items.push_back({std::move(row.DateText), std::move(row.Message), row.Enabled});
+    LView->Append(std::move(items));
+    FTasksLoaded = true;
+    for (const QString& line : tasks.Reminders) AddReminder(line);
+  } catch (const std::exception& error) {
+    // The file could not be written: say so, and never stay running unseen.
+    HandleException(error);
+    Show();
+    return;
+  }
+  if (Form2->MsgLB->count() == 0 && FCheckOnly) {
+    try {
+      Close();
+    } catch (const std::exception& error) {
+      HandleException(error);
+      Show();
+    }
+    return;
+  }
+  if (Form2->MsgLB->count() == 0) Show();
+  CaptionUpdate();
+}
+
+void TForm1::Timer1Timer() { TimeText->setText(DateTimeToStr(Now())); }
+
+void TForm1::btnCloseClick() { Close(); }
+
+void TForm1::btnAddTaskClick() { FCommands.Add(); }
+
+void TForm1::btnDelTaskClick() { FCommands.DeleteSelected(); }
+
+void TForm1::LViewChange() { FCommands.SelectionChanged(); }
+
+void TForm1::EditSelectedTask() {
+  if (LView->Selected() >= 0) fmEditTask->ShowModal();
+}
+
+void TForm1::AutoDeactClick() { Form2->AutoDeact->setChecked(AutoDeact->isChecked()); }
+
+void TForm1::CaptionUpdate() {
+  SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)]").arg(LView->Count()));
+}
+
+void TForm1::AddReminder(const QString& line) {
+  Form2->MsgLB->addItem(line);
+  Form2->Show();
+}
+
+bool TForm1::IsTaskDue(const QString& dateText) const { return ::IsTaskDue(dateText, Now()); }
+
+std::vector<TaskRow> TForm1::TaskRows() const {
+  std::vector<TaskRow> rows;
+  rows.reserve(std::size_t(LView->Count()));
+  for (const TListItem& item : LView->Items()) rows.push_back({item.Caption, item.SubItem, item.Checked});
+  return rows;
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) { CanClose = FCommands.CloseGuard(); }
+
+void TForm1::FormClose() {
+  // When the start stopped before the rows were loaded, an empty list would
+  // only erase the tasks the file still holds.
+  if (!FTasksLoaded && LView->Count() == 0) return;
+  SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows());
+}
+
+void TForm1::FormKeyPress(QChar& Key) {
+  if (Key == QChar(13)) FCommands.Add();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The main window: the task list, the controls to add, delete and edit
+// tasks, the clock, the start-up sequence and the closing of the program.
+#include "editing/task_list_commands.h"
+#include "platform/form.h"
+#include "store/task_row.h"
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class TDateTimePicker;
+class TListView;
+
+class TForm1 : public TForm {
+ public:
+  TForm1();
+
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* TimeText;
+  TDateTimePicker* DTPicker;
+  QLineEdit* edNewTask;
+  QToolButton* btnAddTask;
+  TListView* LView;
+  QToolButton* btnClose;
+  QToolButton* btnDelTask;
+  QToolButton* btnEditTask;
+  QCheckBox* AutoDeact;
+  QTimer* StartUp;
+  QTimer* Timer1;
+
+  void FormCreate() override;
+  void StartUpTimerTimer();
+  void Timer1Timer();
+  void btnCloseClick();
+  void btnAddTaskClick();
+  void btnDelTaskClick();
+  void LViewChange();
+  void EditSelectedTask();
+  void AutoDeactClick();
+
+  // "Nudgel 2 - [n Task(s)]"
+  void CaptionUpdate();
+  // Appends a line to the reminder window and shows it.
+  void AddReminder(const QString& line);
+  bool IsTaskDue(const QString& dateText) const;
+
+  const QString& IniFileName() const { return FIniFileName; }
+  bool CheckOnly() const { return FCheckOnly; }
+  std::vector<TaskRow> TaskRows() const;
+
+ protected:
+  void FormCloseQuery(bool& CanClose) override;
+  void FormClose() override;
+  void FormKeyPress(QChar& Key) override;
+
+ private:
+  QString FIniFileName;
+  bool FCheckOnly = false;
+  bool FTasksLoaded = false;
+  TaskListCommands FCommands;
+};
+
+extern TForm1* Form1;

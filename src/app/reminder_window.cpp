@@ -1,0 +1,78 @@
+#include "reminder_window.h"
+
+#include "main_window.h"
+#include "platform/app_events.h"
+#include "platform/beep.h"
+#include "platform/events.h"
+#include "platform/fonts.h"
+#include "platform/list_box.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+TForm2* Form2 = nullptr;
+
+namespace {
+QToolButton* FlatButton(const QString& caption, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+}  // namespace
+
+TForm2::TForm2()
+    : TForm(490, 171, TBorderStyle::bsSingle, TFormStyle::fsStayOnTop),
+      MsgLB(new TListBox(this, 13)),
+      btnClose(FlatButton(QStringLiteral("&Beenden"), this)),
+      btnTaskEdit(FlatButton(QStringLiteral("&Task bearbeiten..."), this)),
+      AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
+      AppEvents(new TAppEvents(this)) {
+  SetCaption(QStringLiteral("Aktuelle Termine - Nudgel"));
+  SetKeyPreview(true);
+  Place(MsgLB, 4, 6, 481, 131);
+  MsgLB->setFont(ProgramFont(true));
+  Place(btnClose, 4, 144, 100, 23);
+  Place(btnTaskEdit, 110, 144, 100, 23);
+  Place(AutoDeact, 278, 147, 207, 17);
+  setTabOrder(MsgLB, AutoDeact);
+  MsgLB->setFocus();
+
+  Bind(btnClose, &QToolButton::clicked, this, &TForm2::btnCloseClick);
+  Bind(btnTaskEdit, &QToolButton::clicked, this, &TForm2::btnTaskEditClick);
+  Bind(AutoDeact, &QCheckBox::toggled, this, &TForm2::AutoDeactClick);
+  MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
+  AppEvents->OnDeactivate = [this] { AppEventsDeactivate(); };
+}
+
+void TForm2::FormShow() {
+  Form1->Hide();
+  MessageBeep(MB_ICONASTERISK);
+}
+
+void TForm2::btnCloseClick() { Form1->btnCloseClick(); }
+
+void TForm2::btnTaskEditClick() {
+  Hide();
+  Form1->Show();
+}
+
+void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
+
+void TForm2::AutoDeactClick() { Form1->AutoDeact->setChecked(AutoDeact->isChecked()); }
+
+void TForm2::AppEventsDeactivate() {
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
+}
+
+void TForm2::FormClose() { Form1->Show(); }
+
+void TForm2::FormKeyPress(QChar& Key) {
+  if (Key != QChar(27)) return;
+  if (Form1->CheckOnly()) Form1->btnCloseClick();
+  else btnTaskEditClick();
+}

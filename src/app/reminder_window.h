@@ -1,0 +1,33 @@
+#pragma once
+// The reminder window: the tasks found due at start-up, above all other
+// windows. From here the user ends the program or goes on to the main window.
+#include "platform/form.h"
+
+class QCheckBox;
+class QToolButton;
+class TAppEvents;
+class TListBox;
+
+class TForm2 : public TForm {
+ public:
+  TForm2();
+
+  TListBox* MsgLB;
+  QToolButton* btnClose;
+  QToolButton* btnTaskEdit;
+  QCheckBox* AutoDeact;
+  TAppEvents* AppEvents;
+
+  void btnCloseClick();
+  void btnTaskEditClick();
+  void MsgLBDblClick();
+  void AutoDeactClick();
+  void AppEventsDeactivate();
+
+ protected:
+  void FormShow() override;
+  void FormClose() override;
+  void FormKeyPress(QChar& Key) override;
+};
+
+extern TForm2* Form2;

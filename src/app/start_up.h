@@ -1,0 +1,20 @@
+#pragma once
+// The parts of the start-up that need no window, shared by the windowed
+// start and the check at login.
+#include "platform/date_time.h"
+#include "store/task_row.h"
+
+#include <vector>
+
+// Check-only mode: the first argument holds "CHECKONLY" in any case.
+bool IsCheckOnlyArgument(const QString& firstArgument);
+
+// Makes sure the file exists and reads the auto-deactivate setting.
+bool PrepareIniFile(const QString& iniFileName);
+
+struct StartUpTasks {
+  std::vector<TaskRow> Rows;
+  std::vector<QString> Reminders;
+};
+// Loads the rows and applies the due rule to them once.
+StartUpTasks LoadStartUpTasks(const QString& iniFileName, bool autoDeactivate, const TDateTime& now);

@@ -1,0 +1,12 @@
+#pragma once
+// Reports that the application as a whole lost activation (the user went
+// to another program), not a change between the program's own windows.
+#include <QObject>
+
+#include <functional>
+
+class TAppEvents : public QObject {
+ public:
+  explicit TAppEvents(QObject* parent);
+  std::function<void()> OnDeactivate;
+};

@@ -1,0 +1,53 @@
+#include "application.h"
+
+#include "error_handler.h"
+#include "fonts.h"
+#include "form.h"
+#include "message_box_widget.h"
+
+#include <QKeyEvent>
+
+TApplication Application;
+
+TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setQuitOnLastWindowClosed(false);  // the program ends when its main form closes, not before
+  InstallProgramFonts();
+  InstallMessageBoxDialogs();
+}
+
+bool TQtApplication::notify(QObject* receiver, QEvent* event) {
+  // notify() sees each key once, before the control and before it travels
+  // to the control's parents: the place for a form's key preview.
+  if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+    if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window()); form && form->KeyPreview())
+      Guarded([&] { form->PreviewKey(*static_cast<QKeyEvent*>(event)); });
+  }
+  return QApplication::notify(receiver, event);
+}
+
+void TApplication::SetTitle(const QString& title) {
+  SetApplicationTitle(title);
+}
+
+QString TApplication::Title() const { return ApplicationTitle(); }
+
+void TApplication::Register(TForm* form) {
+  if (!FMainForm) FMainForm = form;
+  Guarded([&] { form->FormCreate(); });
+}
+
+int TApplication::Run() {
+  if (ShowMainForm && FMainForm) FMainForm->Show();
+  if (FTerminated) return 0;
+  return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  QCoreApplication::quit();
+}
+
+void TApplication::Reset() {
+  FMainForm = nullptr;
+  FTerminated = false;
+}

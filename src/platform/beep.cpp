@@ -1,0 +1,31 @@
+#include "beep.h"
+
+#include <QApplication>
+
+#include <canberra.h>
+
+namespace {
+std::function<void(unsigned)>& TestBeep() {
+  static std::function<void(unsigned)> beep;
+  return beep;
+}
+
+// The freedesktop sound theme's information sound, or the display's bell
+// where no sound can be played. The context lives on: playing is asynchronous.
+void PlaySound() {
+  static ca_context* context = [] {
+    ca_context* c = nullptr;
+    return ca_context_create(&c) == CA_SUCCESS ? c : nullptr;
+  }();
+  if (!context || ca_context_play(context, 0, CA_PROP_EVENT_ID, "dialog-information", CA_PROP_EVENT_DESCRIPTION,
+                                  "Nudgel reminder", nullptr) != CA_SUCCESS)
+    QApplication::beep();
+}
+}  // namespace
+
+void MessageBeep(unsigned type) {
+  if (TestBeep()) TestBeep()(type);
+  else PlaySound();
+}
+
+void SetBeepForTesting(std::function<void(unsigned)> beep) { TestBeep() = std::move(beep); }

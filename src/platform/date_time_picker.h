@@ -1,0 +1,16 @@
+#pragma once
+// A date picker in the user's short date format with a drop-down calendar.
+#include "date_settings.h"
+
+#include <QDateEdit>
+
+class TDateTimePicker : public QDateEdit {
+ public:
+  explicit TDateTimePicker(QWidget* parent, const DateSettings& settings = CurrentDateSettings());
+
+  QDate Date() const { return date(); }
+  void SetDate(const QDate& value) { setDate(value); }
+};
+
+// The short date format in Qt's display-format letters ("dd.mm.yyyy" -> "dd.MM.yyyy").
+QString QtDisplayFormat(const DateSettings& settings);

@@ -1,0 +1,26 @@
+#pragma once
+// Errors the platform raises. They travel up to the default error handler,
+// which shows Message() in a box and lets the program run on.
+#include <QString>
+#include <exception>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(QString message) : FMessage(std::move(message)), FWhat(FMessage.toUtf8()) {}
+  const QString& Message() const { return FMessage; }
+  const char* what() const noexcept override { return FWhat.constData(); }
+
+ private:
+  QString FMessage;
+  QByteArray FWhat;
+};
+
+// A text that is not a date in the user's short date format.
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+
+// The INI file could not be written (or, when it exists, read).
+class EIniFileError : public Exception {
+  using Exception::Exception;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The base of every window: a fixed client area, a border kind, centred on
+// the screen at its first showing, optionally on top of all windows and
+// with key preview. Derived forms override the Form* events.
+#include "message_dialog.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QEventLoop;
+class QKeyEvent;
+
+enum class TBorderStyle {
+  bsSingle,  // not resizable; system menu and minimize box
+  bsDialog   // not resizable; no minimize or maximize box
+};
+enum class TFormStyle { fsNormal, fsStayOnTop };
+
+// Places a control at its position in the client area.
+void Place(QWidget* control, int left, int top, int width, int height);
+
+class TForm : public QWidget {
+ public:
+  TForm(int clientWidth, int clientHeight, TBorderStyle border, TFormStyle style = TFormStyle::fsNormal);
+  ~TForm() override;
+
+  void SetCaption(const QString& caption) { setWindowTitle(caption); }
+  QString Caption() const { return windowTitle(); }
+  void SetKeyPreview(bool on) { FKeyPreview = on; }
+  bool KeyPreview() const { return FKeyPreview; }
+
+  // FormShow runs before the window appears; an error it raises leaves the
+  // window hidden and travels on to the caller.
+  void Show();
+  void Hide() { hide(); }
+  // The closing path: FormCloseQuery may refuse; then FormClose, the window
+  // hides, and closing the main form ends the program. Returns false when
+  // refused; an error raised by FormClose travels on and the window stays.
+  bool Close();
+
+  // Shows the form modally until a button with a modal result, or Close, ends it.
+  TModalResult ShowModal();
+  void SetModalResult(TModalResult result);
+  bool IsModal() const { return FModalLoop != nullptr; }
+  // Enter presses the default button, Esc the cancel button, anywhere in the form.
+  void SetDefaultButton(QAbstractButton* button) { FDefaultButton = button; }
+  void SetCancelButton(QAbstractButton* button) { FCancelButton = button; }
+
+  virtual void FormCreate() {}
+  // Called for each key before the focused control sees it, when key preview is on.
+  void PreviewKey(const QKeyEvent& event);
+
+ protected:
+  virtual void FormShow() {}
+  virtual void FormCloseQuery(bool& /*CanClose*/) {}
+  virtual void FormClose() {}
+  virtual void FormKeyPress(QChar& /*Key*/) {}
+
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool FKeyPreview = false;
+  bool FPlaced = false;
+  QEventLoop* FModalLoop = nullptr;
+  TModalResult FModalResult = TModalResult::mrNone;
+  QAbstractButton* FDefaultButton = nullptr;
+  QAbstractButton* FCancelButton = nullptr;
+};

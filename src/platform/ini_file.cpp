@@ -1,0 +1,84 @@
+#include "ini_file.h"
+
+#include "exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
+  if (!QFileInfo(FFileName).isFile()) return;  // a missing file reads as empty
+  QFile file(FFileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EIniFileError(QString("Unable to read %1").arg(FFileName));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw EIniFileError(QString("Unable to read %1").arg(FFileName));
+  FFile = ProfileFile::Parse(std::string(bytes.constData(), std::size_t(bytes.size())));
+}
+
+QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {
+  if (auto value = FFile.Read(section, ident)) return *value;
+  return defaultValue;
+}
+
+std::optional<int> ParseIniInteger(const QString& text) {
+  bool ok = false;
+  if (text.size() > 2 && text.at(0) == '0' && (text.at(1) == 'x' || text.at(1) == 'X')) {
+    const QStringView digits = QStringView(text).mid(2);
+    if (digits.size() > 8 || digits.startsWith('+') || digits.startsWith('-')) return std::nullopt;
+    const uint value = digits.toUInt(&ok, 16);
+    return ok ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
+  }
+  const int value = text.toInt(&ok, 10);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const {
+  const auto value = FFile.Read(section, ident);
+  if (!value) return defaultValue;
+  return ParseIniInteger(*value).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {
+  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+std::vector<std::pair<std::string, QString>> TIniFile::ReadSectionValues(std::string_view section) const {
+  return FFile.SectionEntries(section);
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view ident, const QString& value) {
+  FFile.Write(section, ident, value);
+  FModified = true;
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int value) {
+  WriteString(section, ident, QString::number(value));
+}
+
+void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
+  WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::EraseSection(std::string_view section) {
+  FFile.EraseSection(section);
+  FModified = true;
+}
+
+void TIniFile::UpdateFile() {
+  if (!FModified) return;
+  const auto fail = [this] { throw EIniFileError(QString("Unable to write to %1").arg(FFileName)); };
+  const QFileInfo info(FFileName);
+  // A read-only file stays as it is, although its directory would let us replace it.
+  if (info.exists() && (!info.isFile() || !info.isWritable())) fail();
+
+  const std::string bytes = FFile.Serialize();
+  QSaveFile out(FFileName);
+  out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
+  if (!out.open(QIODevice::WriteOnly)) fail();
+  if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+    out.cancelWriting();
+    fail();
+  }
+  if (!out.commit()) fail();
+  FModified = false;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// An INI file object for one load or one save: the file is read and parsed
+// when the object is made, changed in memory, and written once by UpdateFile.
+#include "profile_file.h"
+
+#include <QString>
+
+class TIniFile {
+ public:
+  // Raises EIniFileError "Unable to read %s" when the file exists but cannot
+  // be read: writing it back later would otherwise lose what it holds.
+  explicit TIniFile(QString fileName);
+
+  const QString& FileName() const { return FFileName; }
+
+  QString ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const;
+  // Decimal, or hexadecimal after "0x"; anything else gives the default.
+  int ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const;
+  // Read as an integer: true for any value but 0.
+  bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
+  // Every key of the section in file order, with its value.
+  std::vector<std::pair<std::string, QString>> ReadSectionValues(std::string_view section) const;
+  std::size_t SectionKeyCount(std::string_view section) const { return FFile.KeyCount(section); }
+
+  void WriteString(std::string_view section, std::string_view ident, const QString& value);
+  void WriteInteger(std::string_view section, std::string_view ident, int value);
+  void WriteBool(std::string_view section, std::string_view ident, bool value);
+  void EraseSection(std::string_view section);
+
+  // Replaces the file by the changed one in a single step (a temporary file
+  // renamed over it), so a failure leaves the old file as it was. Raises
+  // EIniFileError "Unable to write to %s".
+  void UpdateFile();
+
+ private:
+  QString FFileName;
+  ProfileFile FFile;
+  bool FModified = false;
+};
+
+// The integer rule of ReadInteger, on a text.
+std::optional<int> ParseIniInteger(const QString& text);

@@ -1,0 +1,159 @@
+#include "list_view.h"
+
+#include "error_handler.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+class TListViewModel : public QAbstractTableModel {
+ public:
+  std::vector<TListItem> Rows;
+  QStringList Columns;
+  std::function<void()> CheckChanged;
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Rows.size()); }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Columns.size()); }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const TListItem& row = Rows[std::size_t(index.row())];
+    if (role == Qt::DisplayRole) return index.column() == 0 ? row.Caption : row.SubItem;
+    if (role == Qt::CheckStateRole && index.column() == 0) return row.Checked ? Qt::Checked : Qt::Unchecked;
+    return {};
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::CheckStateRole || index.column() != 0) return false;
+    SetChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < Columns.size()) return Columns[section];
+    return {};
+  }
+
+  void SetChecked(int row, bool checked) {
+    TListItem& item = Rows[std::size_t(row)];
+    if (item.Checked == checked) return;
+    item.Checked = checked;
+    const QModelIndex i = index(row, 0);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+    if (CheckChanged) CheckChanged();
+  }
+
+  void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, int(Columns.size()) - 1)); }
+
+  void AddColumn(const QString& caption) {
+    const int column = int(Columns.size());
+    beginInsertColumns({}, column, column);
+    Columns.append(caption);
+    endInsertColumns();
+  }
+
+  void InsertRow(int row, TListItem item) {
+    beginInsertRows({}, row, row);
+    Rows.insert(Rows.begin() + row, std::move(item));
+    endInsertRows();
+  }
+
+  void AppendRows(std::vector<TListItem> items) {
+    if (items.empty()) return;
+    const int first = int(Rows.size());
+    beginInsertRows({}, first, first + int(items.size()) - 1);
+    if (Rows.empty()) Rows = std::move(items);
+    else Rows.insert(Rows.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    endInsertRows();
+  }
+
+  void RemoveRow(int row) {
+    beginRemoveRows({}, row, row);
+    Rows.erase(Rows.begin() + row);
+    endRemoveRows();
+  }
+};
+
+TListView::TListView(QWidget* parent) : QTreeView(parent), FModel(new TListViewModel) {
+  FModel->setParent(this);
+  setModel(FModel);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);  // keeps a list of many thousand rows instant
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(false);
+  FModel->CheckChanged = [this] { Changed(); };
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Changed(); });
+}
+
+TListView::~TListView() = default;
+
+void TListView::AddColumn(const QString& caption, int width) {
+  FModel->AddColumn(caption);
+  header()->resizeSection(int(FModel->Columns.size()) - 1, width);
+}
+
+int TListView::Count() const { return int(FModel->Rows.size()); }
+const TListItem& TListView::Item(int index) const { return FModel->Rows.at(std::size_t(index)); }
+const std::vector<TListItem>& TListView::Items() const { return FModel->Rows; }
+
+void TListView::Insert(int index, TListItem item) {
+  FModel->InsertRow(index, std::move(item));
+}
+
+void TListView::Append(std::vector<TListItem> items) {
+  FModel->AppendRows(std::move(items));
+}
+
+void TListView::Delete(int index) {
+  FModel->RemoveRow(index);
+  Changed();
+}
+
+void TListView::SetCaption(int index, const QString& caption) {
+  FModel->Rows.at(std::size_t(index)).Caption = caption;
+  FModel->RowChanged(index);
+  Changed();
+}
+
+void TListView::SetSubItem(int index, const QString& text) {
+  FModel->Rows.at(std::size_t(index)).SubItem = text;
+  FModel->RowChanged(index);
+  Changed();
+}
+
+void TListView::SetChecked(int index, bool checked) { FModel->SetChecked(index, checked); }
+
+int TListView::Selected() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TListView::SetSelected(int index) {
+  if (index < 0) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  const QModelIndex i = FModel->index(index, 0);
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TListView::Changed() {
+  if (OnChange) Guarded([this] { OnChange(); });
+}
+
+void TListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  if (OnDblClick) Guarded([this] { OnDblClick(); });
+}

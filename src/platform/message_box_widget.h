@@ -1,0 +1,3 @@
+#pragma once
+// Puts the real message dialog behind MessageDlg.
+void InstallMessageBoxDialogs();

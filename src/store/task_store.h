@@ -1,0 +1,27 @@
+#pragma once
+// The task list and the one setting in the INI file beside the executable.
+// Nothing is kept between calls: each operation opens the file, does its
+// work, writes it once if it changed anything, and lets it go.
+#include "task_row.h"
+
+#include <vector>
+
+// The executable's directory and name with the extension ".Ini".
+QString IniFileNameOfProgram();
+
+// Writes the welcome task when no file exists yet; an existing file is not touched.
+void EnsureDefaultFile(const QString& iniFileName);
+
+bool ReadAutoDeactivate(const QString& iniFileName);
+
+// The stored rows in index order. A damaged task count is reported in a
+// message box; the rows that still have keys are then recovered and the
+// section is written anew with a correct count.
+std::vector<TaskRow> LoadRows(const QString& iniFileName);
+
+// Writes the setting and every row; the old task section goes first, so no
+// key of a removed row remains.
+void SaveTasks(const QString& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows);
+
+inline const QString kDamagedFileMessage =
+    QStringLiteral("Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.");
