@@ -274,7 +274,12 @@ void ProfileFile::Write(std::string_view section, std::string_view key, const QS
   auto block = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
   if (block == FBlocks.end()) {
     Block fresh;
-    fresh.Header = ParseLine("[" + std::string(section) + "]", NewLineEnd());
+    std::string header;
+    header.reserve(section.size() + 2);
+    header += '[';
+    header += section;
+    header += ']';
+    fresh.Header = ParseLine(std::move(header), NewLineEnd());
     fresh.Name = lowerSection;
     fresh.Indexed = true;  // starts empty, so its index is complete from the start
     fresh.Index.Slots.assign(16, 0);

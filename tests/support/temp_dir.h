@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/printers.h"
+
 #include <string>
 
 class TempDir {

@@ -1,0 +1,119 @@
+#include "platform/date_text.h"
+#include "platform/exception.h"
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kToday(2026, 12, 16);
+
+struct Settings {
+  const char* name;
+  DateSettings settings;
+};
+const Settings kGerman{"German", DateSettings::German()};
+const Settings kUS{"US", DateSettings::US()};
+const Settings kIso{"Iso", DateSettings::Iso()};
+
+struct ParseCase {
+  const Settings* settings;
+  const char* text;
+  std::optional<TDateTime> expected;  // empty: does not parse
+};
+
+TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return {QDate(y, m, d), QTime(h, n, s)}; }
+
+const ParseCase kDateTimeCases[] = {
+    {&kGerman, "16.12.2026", At(2026, 12, 16)},
+    {&kGerman, "1.11.98", At(2098, 11, 1)},  // short years land in the current century
+    {&kGerman, "1.11.0098", At(2098, 11, 1)},
+    {&kGerman, " 3 . 4 . 2027 ", At(2027, 4, 3)},
+    {&kGerman, "3.4", At(2026, 4, 3)},  // two numbers: this year
+    {&kGerman, "29.2.2028", At(2028, 2, 29)},
+    {&kGerman, "29.2.2027", std::nullopt},
+    {&kGerman, "31.4.2027", std::nullopt},
+    {&kGerman, "1.13.2027", std::nullopt},
+    {&kGerman, "0.1.2027", std::nullopt},
+    {&kGerman, "16.12.2026 14:30", At(2026, 12, 16, 14, 30)},
+    {&kGerman, "16.12.2026 14", At(2026, 12, 16, 14)},
+    {&kGerman, "16.12.2026 14:30:15", At(2026, 12, 16, 14, 30, 15)},
+    {&kGerman, "16.12.2026 24:00", std::nullopt},
+    {&kGerman, "16.12.2026 12:60", std::nullopt},
+    {&kGerman, "16.12.2026 2:05 PM", At(2026, 12, 16, 14, 5)},
+    {&kGerman, "16.12.2026 am 12:05", At(2026, 12, 16, 0, 5)},
+    {&kGerman, "16.12.2026 13:00 PM", std::nullopt},  // with a designator the hour is 1 to 12
+    {&kGerman, "16.12.2026 0:00 AM", std::nullopt},
+    {&kGerman, "16.12.2026 x", std::nullopt},
+    {&kGerman, "16.12.2026 14:", std::nullopt},
+    {&kGerman, "12/16/2026", std::nullopt},
+    {&kGerman, "", std::nullopt},
+    {&kGerman, "(16.12.2026)", std::nullopt},
+    {&kGerman, "16.12.", std::nullopt},
+    {&kGerman, "16..12", std::nullopt},
+    {&kUS, "12/16/2026", At(2026, 12, 16)},
+    {&kUS, "2/29/28", At(2028, 2, 29)},
+    {&kUS, "12/16", At(2026, 12, 16)},
+    {&kUS, "12/16/2026 9:15:00 PM", At(2026, 12, 16, 21, 15)},
+    {&kUS, "1.11.98", std::nullopt},
+    {&kUS, "16/12/2026", std::nullopt},
+    {&kIso, "2026-12-16", At(2026, 12, 16)},
+    {&kIso, "12-16", At(2026, 12, 16)},  // two numbers: month and day
+    {&kIso, "99-1-2", At(2099, 1, 2)},
+    {&kIso, "2026-12-16 07:08", At(2026, 12, 16, 7, 8)},
+};
+
+TEST(DateText, DateTimeParserFollowsTheShortFormat) {
+  for (const ParseCase& c : kDateTimeCases) {
+    EXPECT_EQ(TryStrToDateTime(c.text, kToday, c.settings->settings), c.expected)
+        << c.settings->name << " '" << c.text << "'";
+  }
+}
+
+TEST(DateText, DateOnlyParserAcceptsNothingAfterTheDate) {
+  for (const ParseCase& c : kDateTimeCases) {
+    const bool dateAlone = c.expected && c.expected->Time == QTime(0, 0) && !QString(c.text).contains(':');
+    EXPECT_EQ(TryStrToDate(c.text, kToday, c.settings->settings),
+              dateAlone ? std::optional<QDate>(c.expected->Date) : std::nullopt)
+        << c.settings->name << " '" << c.text << "'";
+  }
+}
+
+TEST(DateText, StrToDateRaisesTheConversionError) {
+  try {
+    StrToDate("(1.1.2020)", DateSettings::German());
+    FAIL() << "no error raised";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'(1.1.2020)' is not a valid date");
+  }
+}
+
+TEST(DateText, FormatsInTheShortDateFormat) {
+  const QDate date(2026, 3, 7);
+  EXPECT_EQ(DateToStr(date, DateSettings::German()), "07.03.2026");
+  EXPECT_EQ(DateToStr(date, DateSettings::US()), "3/7/2026");
+  EXPECT_EQ(DateToStr(date, DateSettings::Iso()), "2026-03-07");
+  EXPECT_EQ(DateToStr(date, {"m/d/yy", '/', "hh:nn:ss", ':', "", ""}), "3/7/26");
+  EXPECT_EQ(DateToStr(date, {"dd/mm/yyyy", '.', "hh:nn:ss", ':', "", ""}), "07.03.2026");
+}
+
+TEST(DateText, DateAndTimeLeavesMidnightOut) {
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16), DateSettings::German()), "16.12.2026");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 9, 5, 3), DateSettings::German()), "16.12.2026 09:05:03");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 0, 0, 1), DateSettings::German()), "16.12.2026 00:00:01");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 21, 5, 3), DateSettings::US()), "12/16/2026 9:05:03 PM");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 0, 30), DateSettings::US()), "12/16/2026 12:30:00 AM");
+}
+
+TEST(DateText, FormattedDatesParseBack) {
+  for (const Settings* s : {&kGerman, &kUS, &kIso}) {
+    for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(17)) {
+      EXPECT_EQ(TryStrToDate(DateToStr(d, s->settings), kToday, s->settings), d) << s->name;
+      const TDateTime moment{d, QTime(13, 14, 15)};
+      EXPECT_EQ(TryStrToDateTime(DateTimeToStr(moment, s->settings), kToday, s->settings), moment) << s->name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "platform/exception.h"
+#include "platform/ini_file.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct IntegerCase {
+  const char* text;
+  std::optional<int> expected;
+};
+
+TEST(IniFile, IntegerRule) {
+  const IntegerCase cases[] = {
+      {"0", 0},          {"42", 42},         {"-7", -7},           {"+3", 3},       {"0x10", 16},
+      {"0X1f", 31},      {"0x", std::nullopt}, {"0x1", 1},         {"0xg", std::nullopt}, {"abc", std::nullopt},
+      {"", std::nullopt}, {"12abc", std::nullopt}, {"4000000000", std::nullopt}, {"2147483647", 2147483647},
+      {"0xFFFFFFFF", -1}, {"0x100000000", std::nullopt}, {"1.5", std::nullopt},
+  };
+  for (const IntegerCase& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.expected) << c.text;
+}
+
+TEST(IniFile, ReadsWithDefaults) {
+  TempDir dir;
+  const QString path = dir.Path("a.Ini");
+  WriteFile(path, "[S]\nn=0x3\nbad=abc\nflag=5\noff=0\nword=yes\n");
+  const TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("S", "n", -1), 3);
+  EXPECT_EQ(ini.ReadInteger("S", "bad", -1), -1);
+  EXPECT_EQ(ini.ReadInteger("S", "none", -1), -1);
+  EXPECT_TRUE(ini.ReadBool("S", "flag", false));
+  EXPECT_FALSE(ini.ReadBool("S", "off", true));
+  EXPECT_TRUE(ini.ReadBool("S", "word", true));
+  EXPECT_FALSE(ini.ReadBool("S", "word", false));
+  EXPECT_EQ(ini.ReadString("S", "none", "dflt"), "dflt");
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndComesIntoBeingOnUpdate) {
+  TempDir dir;
+  const QString path = dir.Path("new.Ini");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
+  EXPECT_FALSE(QFileInfo::exists(path));
+  ini.WriteBool("S", "k", true);
+  ini.WriteInteger("S", "n", -12);
+  EXPECT_FALSE(QFileInfo::exists(path)) << "written before UpdateFile";
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(path), "[S]\nk=1\nn=-12\n");
+}
+
+void ExpectWriteFails(TIniFile& ini, const QString& path) {
+  try {
+    ini.UpdateFile();
+    FAIL() << "no error for " << path.toStdString();
+  } catch (const EIniFileError& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + path);
+  }
+}
+
+TEST(IniFile, FailedWriteLeavesTheOldFile) {
+  TempDir dir;
+  const QString path = dir.Path("full.Ini");
+  // /dev/full takes no byte: a full disk.
+  ASSERT_TRUE(QFile::link("/dev/full", path));
+  TIniFile ini(path);
+  ini.WriteString("S", "k", "v");
+  ExpectWriteFails(ini, path);
+}
+
+TEST(IniFile, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  TempDir dir;
+  const QString path = dir.Path("ro.Ini");
+  WriteFile(path, "[S]\nk=old\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner);
+  TIniFile ini(path);
+  ini.WriteString("S", "k", "new");
+  ExpectWriteFails(ini, path);
+  EXPECT_EQ(ReadFile(path), "[S]\nk=old\n");
+}
+
+TEST(IniFile, ReadOnlyDirectoryRefusesANewFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  TempDir dir;
+  QDir().mkdir(dir.Path("ro"));
+  const QString path = dir.Path("ro/x.Ini");
+  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  TIniFile ini(path);
+  ini.WriteString("S", "k", "v");
+  ExpectWriteFails(ini, path);
+  EXPECT_FALSE(QFileInfo::exists(path));
+  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(IniFile, ReadOnlyDirectoryStillLetsAWritableFileBeWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  TempDir dir;
+  QDir().mkdir(dir.Path("ro"));
+  const QString path = dir.Path("ro/x.Ini");
+  WriteFile(path, "[S]\nk=old\n");
+  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  TIniFile ini(path);
+  ini.WriteString("S", "k", "new");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(path), "[S]\nk=new\n");
+  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(IniFile, DirectoryInPlaceOfTheFileIsAWriteError) {
+  TempDir dir;
+  const QString path = dir.Path("dir.Ini");
+  QDir().mkdir(path);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
+  ini.WriteString("S", "k", "v");
+  ExpectWriteFails(ini, path);
+}
+
+TEST(IniFile, SymlinkStaysALinkAndPermissionsStay) {
+  TempDir dir;
+  const QString target = dir.Path("real.Ini");
+  const QString link = dir.Path("link.Ini");
+  WriteFile(target, "[S]\nk=old\n");
+  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+  ASSERT_TRUE(QFile::link(target, link));
+  TIniFile ini(link);
+  ini.WriteString("S", "k", "new");
+  ini.UpdateFile();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadFile(target), "[S]\nk=new\n");
+  struct stat info {};
+  ASSERT_EQ(stat(target.toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(IniFile, UnreadableFileIsAnErrorNotAnEmptyFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  TempDir dir;
+  const QString path = dir.Path("secret.Ini");
+  WriteFile(path, "[Tasks]\nTaskCount=1\n");
+  QFile::setPermissions(path, QFileDevice::WriteOwner);
+  EXPECT_THROW(TIniFile{path}, EIniFileError);
+}
+
+}  // namespace
