@@ -1,0 +1,74 @@
+# Installs the desktop entries. Runs at install time, because only then is the
+# prefix known (cmake --install --prefix, cpack): each entry's Exec line gets
+# the absolute path of the installed executable, so that the menu and the
+# check at login find it even where its directory is not on PATH.
+#
+# Set by packaging/CMakeLists.txt before this script runs:
+#   NUDGEL_ENTRY_SOURCE_DIR   where nudgel.desktop and nudgel-autostart.desktop are
+#   NUDGEL_ENTRY_WORK_DIR     a directory in the build tree for the rewritten entries
+#   NUDGEL_BINDIR, NUDGEL_DATADIR, NUDGEL_SYSCONFDIR   as in GNUInstallDirs
+#   NUDGEL_INSTALL_AUTOSTART  ON to install the autostart entry
+
+function(nudgel_install_path out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(path "${dir}")
+  else()
+    set(path "${CMAKE_INSTALL_PREFIX}/${dir}")
+  endif()
+  string(REGEX REPLACE "/+" "/" path "${path}")
+  string(REGEX REPLACE "(.)/$" "\\1" path "${path}")
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The configuration directory as GNUInstallDirs makes it for the prefix: the
+# system's /etc for / and /usr, else one inside the prefix.
+function(nudgel_sysconf_path out)
+  if(NOT IS_ABSOLUTE "${NUDGEL_SYSCONFDIR}" AND CMAKE_INSTALL_PREFIX MATCHES "^/(usr/?)?$")
+    set(${out} "/${NUDGEL_SYSCONFDIR}" PARENT_SCOPE)
+  else()
+    nudgel_install_path(path "${NUDGEL_SYSCONFDIR}")
+    set(${out} "${path}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The program's path as an Exec argument: quoted where it holds anything but
+# the plainest characters, with the desktop entry's own escapes on top.
+function(nudgel_exec_argument out path)
+  string(REPLACE "%" "%%" arg "${path}")
+  if(NOT arg MATCHES "^[A-Za-z0-9/._+,@=-]+$")
+    string(REPLACE "\\" "\\\\" arg "${arg}")
+    string(REPLACE "\"" "\\\"" arg "${arg}")
+    string(REPLACE "`" "\\`" arg "${arg}")
+    string(REPLACE "$" "\\$" arg "${arg}")
+    set(arg "\"${arg}\"")
+  endif()
+  string(REPLACE "\\" "\\\\" arg "${arg}")
+  set(${out} "${arg}" PARENT_SCOPE)
+endfunction()
+
+# Copies an entry into the work directory with its Exec line rewritten and
+# installs it as <destination>/nudgel.desktop.
+function(nudgel_install_entry source destination)
+  file(READ "${NUDGEL_ENTRY_SOURCE_DIR}/${source}" content)
+  string(FIND "${content}" "\nExec=nudgel" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${source} has no line Exec=nudgel")
+  endif()
+  nudgel_install_path(bindir "${NUDGEL_BINDIR}")
+  nudgel_exec_argument(program "${bindir}/nudgel")
+  string(REPLACE "\nExec=nudgel" "\nExec=${program}" content "${content}")
+  get_filename_component(name "${source}" NAME_WE)
+  set(staged "${NUDGEL_ENTRY_WORK_DIR}/${name}/nudgel.desktop")
+  file(WRITE "${staged}" "${content}")
+  file(INSTALL DESTINATION "${destination}" TYPE FILE
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${staged}")
+endfunction()
+
+if(NOT CMAKE_INSTALL_COMPONENT OR CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified")
+  nudgel_install_path(datadir "${NUDGEL_DATADIR}")
+  nudgel_install_entry(nudgel.desktop "${datadir}/applications")
+  if(NUDGEL_INSTALL_AUTOSTART)
+    nudgel_sysconf_path(sysconfdir)
+    nudgel_install_entry(nudgel-autostart.desktop "${sysconfdir}/xdg/autostart")
+  endif()
+endif()
