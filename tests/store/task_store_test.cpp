@@ -1,0 +1,189 @@
+#include "platform/command_line.h"
+#include "platform/exception.h"
+#include "store/task_store.h"
+#include "support/message_box_recorder.h"
+#include "support/temp_dir.h"
+#include "tools/tools.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+void PrintTo(const TaskRow& row, std::ostream* os) {
+  *os << "{" << row.DateText.toStdString() << " | " << row.Message.toStdString() << " | " << row.Enabled << "}";
+}
+
+namespace {
+
+const std::string kDefaultFile =
+    "[Tasks]\nDate0=1.11.98\nMessage0=Welcome to Nudgel 2.0!\nEnabled0=1\nTaskCount=1\n";
+
+class TaskStore : public ::testing::Test {
+ protected:
+  QString Ini() const { return FDir.Path("nudgel.Ini"); }
+  MessageBoxRecorder FBoxes;
+  TempDir FDir;
+};
+
+TEST_F(TaskStore, IniFileSitsBesideTheExecutable) {
+  char arg0[] = "/somewhere/else/nudgel.bin";
+  char* argv[] = {arg0};
+  SetCommandLine(1, argv);
+  EXPECT_EQ(IniFileNameOfProgram(), GetExeDir() + "nudgel.Ini");
+}
+
+TEST_F(TaskStore, DefaultFileOnFirstStart) {
+  EnsureDefaultFile(Ini());
+  EXPECT_EQ(ReadFile(Ini()), kDefaultFile);
+  EXPECT_EQ(LoadRows(Ini()), (std::vector<TaskRow>{{"1.11.98", "Welcome to Nudgel 2.0!", true}}));
+  EXPECT_FALSE(ReadAutoDeactivate(Ini()));
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+}
+
+TEST_F(TaskStore, ExistingFileIsNotTouched) {
+  WriteFile(Ini(), "; mine\n[Tasks]\nTaskCount=0\n");
+  EnsureDefaultFile(Ini());
+  EXPECT_EQ(ReadFile(Ini()), "; mine\n[Tasks]\nTaskCount=0\n");
+}
+
+TEST_F(TaskStore, AutoDeactivateSetting) {
+  const struct {
+    const char* file;
+    bool expected;
+  } cases[] = {{"", false}, {"[Settings]\nAutoDeactivateTasks=1\n", true},
+               {"[settings]\nautodeactivatetasks=7\n", true}, {"[Settings]\nAutoDeactivateTasks=0\n", false},
+               {"[Settings]\nAutoDeactivateTasks=yes\n", false}};
+  for (const auto& c : cases) {
+    WriteFile(Ini(), c.file);
+    EXPECT_EQ(ReadAutoDeactivate(Ini()), c.expected) << c.file;
+  }
+}
+
+struct LoadCase {
+  const char* name;
+  std::string file;
+  std::vector<TaskRow> rows;
+};
+
+TEST_F(TaskStore, LoadsRowsByTheirCount) {
+  const LoadCase cases[] = {
+      {"no rows", "[Tasks]\nTaskCount=0\nDate0=x\n", {}},
+      {"count beyond the rows gives empty enabled rows", "[Tasks]\nTaskCount=2\nDate0=a\nMessage0=b\nEnabled0=0\n",
+       {{"a", "b", false}, {"", "", true}}},
+      {"hexadecimal count", "[Tasks]\nTaskCount=0x3\nDate0=a\nDate1=b\nDate2=c\n",
+       {{"a", "", true}, {"b", "", true}, {"c", "", true}}},
+      {"a smaller count is obeyed", "[Tasks]\nTaskCount=1\nDate0=a\nDate1=b\n", {{"a", "", true}}},
+      {"enabled flags", "[Tasks]\nTaskCount=3\nEnabled0=0\nEnabled1=2\nEnabled2=no\n",
+       {{"", "", false}, {"", "", true}, {"", "", true}}},
+      {"values as stored", "[TASKS]\ntaskcount=1\nDATE0=(1.1.2020)\nmessage0=\"  Grüße  \"\n",
+       {{"(1.1.2020)", QString::fromUtf8("  Grüße  "), true}}},
+      {"Windows-1252 umlauts", "[Tasks]\nTaskCount=1\nMessage0=M\xFC\x6C\x6C\n", {{"", QString::fromUtf8("Müll"), true}}},
+  };
+  for (const LoadCase& c : cases) {
+    WriteFile(Ini(), c.file);
+    EXPECT_EQ(LoadRows(Ini()), c.rows) << c.name;
+    EXPECT_EQ(ReadFile(Ini()), c.file) << c.name << ": loading changed the file";
+  }
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+}
+
+TEST_F(TaskStore, DamagedCountIsReportedAndTheRowsRecovered) {
+  const std::string rows =
+      "Date0=a\nMessage0=first\nEnabled0=0\nMessage3=fourth\nDate01=not a row key\nEnabled7=0\nForeign=x\n";
+  for (const char* count : {"", "TaskCount=abc\n", "TaskCount=-1\n", "TaskCount=-7\n", "TaskCount=4000000000\n",
+                            "TaskCount=0x\n", "TaskCount=2000000000\n", "TaskCount=0x10\n"}) {
+    SCOPED_TRACE(count);
+    WriteFile(Ini(), "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\n" + std::string(count) + rows + "[Other]\nk=v\n");
+    const std::size_t boxesBefore = FBoxes.Boxes().size();
+    const std::vector<TaskRow> expected = {{"a", "first", false}, {"", "fourth", true}, {"", "", false}};
+    EXPECT_EQ(LoadRows(Ini()), expected);
+    ASSERT_EQ(FBoxes.Boxes().size(), boxesBefore + 1);
+    const MessageBoxRequest& box = FBoxes.Boxes().back();
+    EXPECT_EQ(box.Text, kDamagedFileMessage);
+    EXPECT_EQ(box.Kind, TMsgDlgType::mtError);
+    EXPECT_EQ(box.Buttons, TMsgDlgButtons(mbOK));
+    EXPECT_EQ(ReadFile(Ini()),
+              "[Settings]\nAutoDeactivateTasks=1\n[Other]\nk=v\n[Tasks]\nTaskCount=3\n"
+              "Date0=a\nMessage0=first\nEnabled0=0\nDate1=\nMessage1=fourth\nEnabled1=1\n"
+              "Date2=\nMessage2=\nEnabled2=0\n");
+    EXPECT_EQ(LoadRows(Ini()), expected) << "the repaired file reads back";
+  }
+}
+
+TEST_F(TaskStore, MissingFileWithoutCountIsNoDamage) {
+  EXPECT_TRUE(LoadRows(Ini()).empty());
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+  EXPECT_FALSE(QFileInfo::exists(Ini()));
+}
+
+TEST_F(TaskStore, SaveWritesTheSettingAndEveryRow) {
+  WriteFile(Ini(), "; notes\n[Tasks]\nTaskCount=5\nDate4=old\n\n[Settings]\nAutoDeactivateTasks=0\nOwn=1\n[X]\ny=2\n");
+  SaveTasks(Ini(), true, {{"16.12.2026", " blanks ", true}, {"(1.1.2020)", "", false}, {"1.2.2027", "Grüße", true}});
+  EXPECT_EQ(ReadFile(Ini()),
+            "; notes\n[Settings]\nAutoDeactivateTasks=1\nOwn=1\n[X]\ny=2\n[Tasks]\nTaskCount=3\n"
+            "Date0=16.12.2026\nMessage0=\" blanks \"\nEnabled0=1\n"
+            "Date1=(1.1.2020)\nMessage1=\nEnabled1=0\n"
+            "Date2=1.2.2027\nMessage2=Grüße\nEnabled2=1\n");
+}
+
+TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
+  WriteFile(Ini(), kDefaultFile);
+  SaveTasks(Ini(), false, {});
+  EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=0\n");
+  EXPECT_TRUE(LoadRows(Ini()).empty());
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+}
+
+TEST_F(TaskStore, MessagesReadBackAsTyped) {
+  const std::vector<TaskRow> rows = {{"1.1.27", "  both ends  ", true},  {"1.1.27", "\"quoted\"", true},
+                                     {"1.1.27", "tab\tinside", true},       {"1.1.27", QString(100000, 'x'), true},
+                                     {"1.1.27", "key=value; [x]", false},    {"1.1.27", "'", true}};
+  SaveTasks(Ini(), false, rows);
+  EXPECT_EQ(LoadRows(Ini()), rows);
+}
+
+TEST_F(TaskStore, LineBreakInAMessageCannotAddKeys) {
+  SaveTasks(Ini(), false, {{"1.1.27", "one\n[Tasks]\nTaskCount=99\nDate5=x", true}});
+  EXPECT_EQ(LoadRows(Ini()), (std::vector<TaskRow>{{"1.1.27", "one [Tasks] TaskCount=99 Date5=x", true}}));
+}
+
+TEST_F(TaskStore, ReadOnlyFileSaveFailsAndKeepsTheFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  WriteFile(Ini(), kDefaultFile);
+  QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
+  EXPECT_THROW(SaveTasks(Ini(), true, {}), EIniFileError);
+  EXPECT_EQ(ReadFile(Ini()), kDefaultFile);
+}
+
+TEST_F(TaskStore, ReadOnlyFileRepairFailsAfterTheMessageAndKeepsTheFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  WriteFile(Ini(), "[Tasks]\nDate0=a\n");
+  QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
+  EXPECT_THROW(LoadRows(Ini()), EIniFileError);
+  EXPECT_EQ(FBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(ReadFile(Ini()), "[Tasks]\nDate0=a\n");
+}
+
+TEST_F(TaskStore, ReadOnlyDirectoryDefaultFileFails) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  const QString dir = FDir.Path("ro");
+  ASSERT_TRUE(QDir().mkdir(dir));
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  try {
+    EnsureDefaultFile(dir + "/nudgel.Ini");
+    ADD_FAILURE() << "no error";
+  } catch (const EIniFileError& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + dir + "/nudgel.Ini");
+  }
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(TaskStore, FullDiskSaveFails) {
+  ASSERT_TRUE(QFile::link("/dev/full", Ini()));
+  EXPECT_THROW(SaveTasks(Ini(), true, {{"a", "b", true}}), EIniFileError);
+}
+
+}  // namespace
