@@ -57,11 +57,13 @@ function(nudgel_install_entry source destination)
   nudgel_install_path(bindir "${NUDGEL_BINDIR}")
   nudgel_exec_argument(program "${bindir}/nudgel")
   string(REPLACE "\nExec=nudgel" "\nExec=${program}" content "${content}")
-  get_filename_component(name "${source}" NAME_WE)
-  set(staged "${NUDGEL_ENTRY_WORK_DIR}/${name}/nudgel.desktop")
+  # A directory of its own, as installs (cpack, tests) may run side by side.
+  string(RANDOM LENGTH 16 unique)
+  set(staged "${NUDGEL_ENTRY_WORK_DIR}/${unique}/nudgel.desktop")
   file(WRITE "${staged}" "${content}")
   file(INSTALL DESTINATION "${destination}" TYPE FILE
        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${staged}")
+  file(REMOVE_RECURSE "${NUDGEL_ENTRY_WORK_DIR}/${unique}")
 endfunction()
 
 if(NOT CMAKE_INSTALL_COMPONENT OR CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified")
