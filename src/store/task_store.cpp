@@ -58,7 +58,8 @@ int RowIndexOf(std::string_view key) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
       continue;
     const std::string_view digits = key.substr(prefix.size());
-    if (digits.size() > 1 && digits.front() == '0') return -1;  // "Date01" is not the key of row 1
+    // "Date01" is not the key of row 1, nor "Date-0" (from_chars takes a sign) that of row 0.
+    if (digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return -1;
     int index = -1;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
