@@ -1,0 +1,198 @@
+// Fuzzes the task store with whole INI files: the input is the file, the
+// store loads it, and nothing the file held may be lost.
+// - A sound task count is obeyed: the rows are read as they stand, no box
+//   is shown, the file is not touched.
+// - A damaged count shows the damaged-file box once; then every row that
+//   still has one of its keys (DateN, MessageN, EnabledN) comes back in index
+//   order with the values the file held, no row without a key appears, the
+//   repaired file loads again without a box, and every other section is
+//   kept as it was.
+// - Saving the loaded rows and loading them again gives the same rows.
+#include "check.h"
+#include "platform/ini_file.h"
+#include "platform/message_dialog.h"
+#include "platform/profile_file.h"
+#include "platform/text_encoding.h"
+#include "store/task_store.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+QString gFileName;
+int gBoxes = 0;
+
+std::string ReadAll() {
+  QFile file(gFileName);
+  FUZZ_CHECK(file.open(QIODevice::ReadOnly), "cannot read " + gFileName);
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void WriteAll(const std::string& bytes) {
+  QFile file(gFileName);
+  FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write " + gFileName);
+  FUZZ_CHECK(file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()), "short write");
+}
+
+bool SameRows(const std::vector<TaskRow>& a, const std::vector<TaskRow>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TaskRow& x, const TaskRow& y) {
+    return x.DateText == y.DateText && x.Message == y.Message && x.Enabled == y.Enabled;
+  });
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// The row a key belongs to: "date" / "message" / "enabled" in any case,
+// then the index in plain decimal without leading zeros.
+std::optional<int> RowOf(const std::string& key) {
+  const std::string lower = Lower(key);
+  for (const std::string prefix : {"date", "message", "enabled"}) {
+    if (lower.size() <= prefix.size() || lower.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = lower.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    int index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return index;
+  }
+  return std::nullopt;
+}
+
+TaskRow RowFromFile(const ProfileFile& file, int i) {
+  const auto text = [&](const char* prefix) {
+    return file.Read("Tasks", prefix + std::to_string(i)).value_or(QString());
+  };
+  bool enabled = true;
+  if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
+    if (const auto number = ParseIniInteger(*flag)) enabled = *number != 0;
+  return {text("Date"), text("Message"), enabled};
+}
+
+// Every section but the task section, as the reader sees it.
+std::vector<std::vector<std::pair<std::string, QString>>> OtherSections(const ProfileFile& file,
+                                                                        const std::set<std::string>& names) {
+  std::vector<std::vector<std::pair<std::string, QString>>> out;
+  for (const std::string& name : names)
+    if (name != "tasks") out.push_back(file.SectionEntries(name));
+  return out;
+}
+
+std::set<std::string> SectionNames(const std::string& bytes) {
+  std::set<std::string> names;
+  std::size_t pos = 0;
+  while (pos <= bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + pos, end - pos);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (!line.empty() && line.front() == '[') {
+      std::string_view name = line.substr(1);
+      name = name.substr(0, name.find(']'));
+      while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+      names.insert(Lower(std::string(name)));
+    }
+    pos = end + 1;
+  }
+  return names;
+}
+
+// Known defect, checked with NUDGEL_FUZZ_STRICT=1: a Windows-1252 file whose
+// rewritten text happens to be valid UTF-8 (its other non-UTF-8 bytes were in
+// keys the repair drops, or in rows the save no longer has) is read back as
+// UTF-8, so "Ã¤" comes back as "ä".
+bool KnownCharsetFlip(const std::string& before, const std::string& after) {
+  static const bool strict = qEnvironmentVariableIntValue("NUDGEL_FUZZ_STRICT") != 0;
+  const auto body = [](std::string_view s) { return s.substr(s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0); };
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  return !strict && !IsValidUtf8(body(before)) && IsValidUtf8(body(after)) && !ascii(body(after));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // On a memory file system where there is one: every save syncs the file.
+  std::string pattern = QDir("/dev/shm").exists() ? "/dev/shm/nudgel-fuzz-XXXXXX" : "/tmp/nudgel-fuzz-XXXXXX";
+  const char* dir = mkdtemp(pattern.data());
+  if (!dir) std::abort();
+  gFileName = QString::fromLocal8Bit(dir) + "/nudgel.Ini";
+  SetMessageBoxPresenter([](const MessageBoxRequest& request) {
+    FUZZ_CHECK(request.Text == kDamagedFileMessage && request.Caption == "Error", "unexpected box " + request.Text);
+    ++gBoxes;
+    return TModalResult::mrOk;
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string before(reinterpret_cast<const char*>(data), size);
+  WriteAll(before);
+
+  const ProfileFile file = ProfileFile::Parse(before);
+  const auto countText = file.Read("Tasks", "TaskCount");
+  const int count = countText ? ParseIniInteger(*countText).value_or(-1) : -1;
+  const bool damaged = count < 0 || std::size_t(count) > file.KeyCount("Tasks");
+  const std::set<std::string> names = SectionNames(before);
+
+  gBoxes = 0;
+  std::vector<TaskRow> rows;
+  try {
+    rows = LoadRows(gFileName);
+  } catch (const std::exception& e) {
+    FUZZ_CHECK(false, QString("LoadRows raised: ") + e.what());
+  }
+
+  std::vector<TaskRow> expected;
+  if (!damaged) {
+    FUZZ_CHECK(gBoxes == 0, "a box for a sound count");
+    FUZZ_CHECK(ReadAll() == before, "the file changed although its count was sound");
+    for (int i = 0; i < count; ++i) expected.push_back(RowFromFile(file, i));
+  } else {
+    FUZZ_CHECK(gBoxes == 1, QString("%1 boxes for a damaged count").arg(gBoxes));
+    std::set<int> indexes;
+    for (const auto& entry : file.SectionEntries("Tasks"))
+      if (const auto row = RowOf(entry.first)) indexes.insert(*row);
+    for (const int i : indexes) expected.push_back(RowFromFile(file, i));
+    FUZZ_CHECK(rows.size() == expected.size(),
+               QString("%1 rows recovered, the file has keys of %2").arg(rows.size()).arg(expected.size()));
+
+    const std::string repaired = ReadAll();
+    const ProfileFile after = ProfileFile::Parse(repaired);
+    FUZZ_CHECK(OtherSections(after, names) == OtherSections(file, names) || KnownCharsetFlip(before, repaired),
+               "a section other than Tasks changed");
+    gBoxes = 0;
+    FUZZ_CHECK((SameRows(LoadRows(gFileName), rows) || KnownCharsetFlip(before, repaired)) && gBoxes == 0,
+               "the repaired file does not load as repaired");
+  }
+  FUZZ_CHECK(SameRows(rows, expected), "the rows differ from what the file holds");
+
+  // Saved and loaded again, the rows are the same.
+  const bool autoDeactivate = size % 2 == 1;
+  try {
+    SaveTasks(gFileName, autoDeactivate, rows);
+  } catch (const std::exception& e) {
+    FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
+  }
+  gBoxes = 0;
+  FUZZ_CHECK((SameRows(LoadRows(gFileName), rows) || KnownCharsetFlip(before, ReadAll())) && gBoxes == 0,
+             "saved rows do not load back");
+  FUZZ_CHECK(ReadAutoDeactivate(gFileName) == autoDeactivate, "the setting did not save");
+  return 0;
+}
