@@ -44,7 +44,9 @@ int TApplication::Run() {
 
 void TApplication::Terminate() {
   FTerminated = true;
-  QCoreApplication::quit();
+  // exit(), not quit(): quit() closes every window first, and a window that
+  // refuses (the reminder window shows the main form again) cancels it.
+  QCoreApplication::exit(0);
 }
 
 void TApplication::Reset() {
