@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <limits>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -75,6 +77,7 @@ TForm1::TForm1()
   setTabOrder(edNewTask, LView);
   setTabOrder(LView, AutoDeact);
   setTabOrder(AutoDeact, DTPicker);
+  edNewTask->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   edNewTask->setFocus();
 
   Bind(StartUp, &QTimer::timeout, this, &TForm1::StartUpTimerTimer);

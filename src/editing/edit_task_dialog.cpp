@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 TfmEditTask* fmEditTask = nullptr;
 
 TfmEditTask::TfmEditTask(TListView* taskList)
@@ -27,6 +29,7 @@ TfmEditTask::TfmEditTask(TListView* taskList)
   Place(Label2, 97, 6, 41, 13);
   Place(dtpEditTimer, 6, 21, 82, 21);
   Place(edEditTimer, 96, 21, 270, 21);
+  edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   Place(cbTimActive, 6, 56, 105, 17);
   Place(btnOK, 200, 50, 80, 25);
   Place(btnCancel, 286, 50, 80, 25);
