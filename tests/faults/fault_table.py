@@ -26,6 +26,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TIMEOUT = 30  # seconds to wait for a window or an exit; a limit, never a delay
@@ -202,7 +203,6 @@ class Run:
         cmd = [self.exe, *args]
         if self.unprivileged:
             cmd = ["setpriv", "--reuid=" + USER, "--regid=" + GROUP, "--clear-groups", *cmd]
-        err = open(os.path.join(os.path.dirname(self.dir), "stderr-" + instance), "wb")
         limit = self.case.get("file_size_limit")
 
         def before_exec():
@@ -210,8 +210,13 @@ class Run:
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails instead
                 resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        self.procs[instance] = (subprocess.Popen(cmd, cwd=self.dir, env=env, stdout=err, stderr=err,
-                                                 preexec_fn=before_exec), err.name)
+        # Output through a pipe: a file size limit does not cut a pipe short.
+        p = subprocess.Popen(cmd, cwd=self.dir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             preexec_fn=before_exec)
+        output = []
+        reader = threading.Thread(target=lambda: output.append(p.stdout.read()), daemon=True)
+        reader.start()
+        self.procs[instance] = (p, (reader, output))
         self.log.append("started %s %s" % (instance, " ".join(args)))
 
     def proc(self, instance):
@@ -323,8 +328,9 @@ class Run:
                 p.wait()
             elif p.returncode < 0 and instance not in self.killed:
                 problems.append("%s died of signal %d" % (instance, -p.returncode))
-            with open(err, "rb") as f:
-                text = f.read()
+            reader, output = err
+            reader.join(TIMEOUT)
+            text = b"".join(output)
             if SANITIZER.search(text):
                 problems.append("%s: sanitizer report:\n%s" % (instance, text.decode("utf-8", "replace")[-3000:]))
         return problems
@@ -391,7 +397,9 @@ def run_case(case, work):
         problems.append(str(e))
     problems += run.finish()
     if "restore" in case:
-        case["restore"](run)
+        problem = case["restore"](run)
+        if problem:
+            problems.append(problem)
     if not problems:
         problems += check_after(run, case, before)
     return problems, run.log
@@ -517,8 +525,8 @@ def full_disk(run):
     mount = os.path.join(os.path.dirname(run.dir), "full")
     os.mkdir(mount)
     data = ini(*TWO)
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount],
-                      stderr=subprocess.DEVNULL).returncode == 0:
+    if not os.environ.get("NUDGEL_FAULTS_NO_MOUNT") and subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount], stderr=subprocess.DEVNULL).returncode == 0:
         run.mounted = mount
         target = os.path.join(mount, "nudgel.Ini")
         with open(target, "wb") as f:
@@ -534,17 +542,17 @@ def full_disk(run):
         run.log.append("full tmpfs at %s" % mount)
     else:
         # No mounting here: a file size limit fails the write the same way.
-        run.case["file_size_limit"] = len(data) + 64
+        run.case["file_size_limit"] = 4096  # the file fits, the pasted message does not
         with open(run.ini, "wb") as f:
             f.write(data)
-        run.log.append("file size limit %d bytes" % (len(data) + 64))
+        run.log.append("file size limit 4096 bytes")
     return data
 
 
 def unmount(run):
     if getattr(run, "mounted", None):
-        with open(os.path.join(run.mounted, "nudgel.Ini"), "rb") as f:
-            run.full_disk_file = f.read()
+        if not os.path.islink(run.ini):
+            return "the symlinked file is no longer a link"
         shutil.copy(os.path.join(run.mounted, "nudgel.Ini"), run.ini + ".saved")
         os.remove(run.ini)
         os.rename(run.ini + ".saved", run.ini)  # what the link pointed at, for the checks
@@ -582,8 +590,9 @@ CASES = [
          steps=session(16)),
     dict(name="TaskCount 1 of 2 rows is obeyed", before=ini(*TWO, count="1"), steps=session(1), keep=False,
          check=lambda b, a, rows: None if [r[1] for r in rows] == ["Zahnarzt"] else "rows: %r" % rows),
-    dict(name="a row key with a sign", before=ini(*TWO, count="-1", extra=b"Message-0=kein Task\n"),
-         steps=damaged(2)),
+    dict(name="a row key with a sign",  # "Message-0" is no key of row 0: no row 0 appears
+         before=b"[Tasks]\nTaskCount=-1\nDate1=%s\nMessage1=eins\nDate2=%s\nMessage2=zwei\nMessage-0=kein Task\n"
+         % (FUTURE.encode(), FUTURE.encode()), steps=damaged(2)),
     dict(name="keys in odd case", before=ini(*TWO).replace(b"[Tasks]", b"[tASKS]").replace(b"TaskCount", b"TASKCOUNT")
          .replace(b"Message1", b"mEsSaGe1"), steps=session(2)),
     dict(name="duplicate Tasks sections",
