@@ -39,14 +39,18 @@ void TApplication::Register(TForm* form) {
 int TApplication::Run() {
   if (ShowMainForm && FMainForm) FMainForm->Show();
   if (FTerminated) return 0;
-  return QApplication::exec();
+  FRunning = true;
+  const int status = QApplication::exec();
+  FRunning = false;
+  return status;
 }
 
 void TApplication::Terminate() {
   FTerminated = true;
   // exit(), not quit(): quit() closes every window first, and a window that
   // refuses (the reminder window shows the main form again) cancels it.
-  QCoreApplication::exit(0);
+  // Outside the message loop there is nothing to end (Run sees FTerminated).
+  if (FRunning) QCoreApplication::exit(0);
 }
 
 void TApplication::Reset() {

@@ -38,6 +38,7 @@ class TApplication {
   void Register(TForm* form);
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
+  bool FRunning = false;  // inside Run's message loop
 };
 
 extern TApplication Application;
