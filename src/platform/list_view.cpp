@@ -118,6 +118,7 @@ void TListView::Append(std::vector<TListItem> items) {
 
 void TListView::Delete(int index) {
   FModel->RemoveRow(index);
+  selectionModel()->clearSelection();  // no neighbour inherits the selection, as in a native list
   Changed();
 }
 

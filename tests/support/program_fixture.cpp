@@ -1,0 +1,66 @@
+#include "support/program_fixture.h"
+
+#include "platform/beep.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/date_settings.h"
+#include "store/task_store.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+void ProgramFixture::SetUp() {
+  SetCurrentDateSettings(DateSettings::German());
+  SetClockForTesting([] { return kNow; });
+  SetBeepForTesting([this](unsigned type) {
+    EXPECT_EQ(type, MB_ICONASTERISK);
+    ++FBeeps;
+  });
+  FProgramName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+  char* argv[] = {FProgramName.data()};
+  SetCommandLine(1, argv);
+  FIni = IniFileNameOfProgram();
+  QFile::remove(FIni);
+}
+
+void ProgramFixture::TearDown() {
+  DestroyProgramForms();
+  QFile::remove(FIni);
+  SetClockForTesting({});
+  SetBeepForTesting({});
+}
+
+void ProgramFixture::GivenFile(const std::string& bytes) { WriteFile(FIni, bytes); }
+
+void ProgramFixture::Start(const char* firstArgument) {
+  std::string arg0 = FProgramName, arg1 = firstArgument ? firstArgument : "";
+  char* argv[] = {arg0.data(), arg1.data()};
+  SetCommandLine(firstArgument ? 2 : 1, argv);
+  CreateProgramForms();
+  Form1->StartUpTimerTimer();
+}
+
+QStringList ProgramFixture::ReminderLines() const {
+  QStringList lines;
+  for (int i = 0; i < Form2->MsgLB->count(); ++i) lines << Form2->MsgLB->item(i)->text();
+  return lines;
+}
+
+std::vector<bool> ProgramFixture::Ticks() const {
+  std::vector<bool> ticks;
+  for (const TListItem& item : Form1->LView->Items()) ticks.push_back(item.Checked);
+  return ticks;
+}
+
+std::string TasksFile(const std::vector<std::tuple<std::string, std::string, bool>>& rows,
+                      const std::string& settings) {
+  std::string text = settings.empty() ? "" : "[Settings]\n" + settings + "\n";
+  text += "[Tasks]\nTaskCount=" + std::to_string(rows.size()) + "\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& [date, message, enabled] = rows[i];
+    const std::string n = std::to_string(i);
+    text += "Date" + n + "=" + date + "\nMessage" + n + "=" + message + "\nEnabled" + n + "=" + (enabled ? "1" : "0") + "\n";
+  }
+  return text;
+}

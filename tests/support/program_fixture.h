@@ -1,0 +1,48 @@
+#pragma once
+// Builds the program's three windows the way the program does, against an
+// INI file beside the test executable, with a fixed clock, German dates,
+// counted beeps and every message box answered through the recorder.
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/date_time.h"
+#include "app/program.h"
+#include "app/reminder_window.h"
+#include "editing/edit_task_dialog.h"
+#include "platform/application.h"
+#include "platform/list_box.h"
+#include "platform/list_view.h"
+#include "support/message_box_recorder.h"
+#include "support/temp_dir.h"
+
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class ProgramFixture : public ::testing::Test {
+ protected:
+  inline static const TDateTime kNow{QDate(2026, 12, 16), QTime(10, 0)};
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the INI file the program will find; an empty text means no file.
+  void GivenFile(const std::string& bytes);
+  // Creates the windows and runs the start-up sequence, as the first timer tick would.
+  void Start(const char* firstArgument = nullptr);
+  std::string FileNow() const { return ReadFile(FIni); }
+  QStringList ReminderLines() const;
+  std::vector<bool> Ticks() const;
+
+  std::string FProgramName;
+  QString FIni;
+  MessageBoxRecorder FBoxes;
+  int FBeeps = 0;
+};
+
+// A [Tasks] section with the given rows (date, message, enabled).
+std::string TasksFile(const std::vector<std::tuple<std::string, std::string, bool>>& rows,
+                      const std::string& settings = "");
