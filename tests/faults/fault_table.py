@@ -283,11 +283,16 @@ class Run:
             xdotool("key", "--clearmodifiers", "Return")
             self.wait_window(instance, lambda n: n == "Nudgel 2 - [%d Task(s)]" % (before + 1), "the added task")
             self.log.append("%s %d characters" % (kind, len(s[1])))
-        elif kind == "double-click":  # on a point of the main window, as (x, y) inside it
+        elif kind in ("click", "double-click"):  # on a point of the main window, as (x, y) inside it
             w, _ = self.wait_window(instance, lambda n: MAIN_TITLE.match(n) is not None, "main window")
             xdotool("windowactivate", "--sync", w)
-            xdotool("mousemove", "--window", w, str(s[1][0]), str(s[1][1]), "click", "--repeat", "2", "--delay", "80", "1")
-            self.log.append("double-click at %s" % (s[1],))
+            xdotool("mousemove", "--window", w, str(s[1][0]), str(s[1][1]), "click", "--repeat",
+                    "2" if kind == "double-click" else "1", "--delay", "80", "1")
+            self.log.append("%s at %s" % (kind, s[1]))
+        elif kind == "keys":  # keys on the main window
+            w, _ = self.wait_window(instance, lambda n: MAIN_TITLE.match(n) is not None, "main window")
+            self.press(w, *s[1].split())
+            self.log.append("keys %s" % s[1])
         elif kind == "close":  # Alt+F4 on the main window, as the user closes it
             w, _ = self.wait_window(instance, lambda n: MAIN_TITLE.match(n) is not None or n == STOPPED_TITLE,
                                     "main window")
@@ -424,6 +429,14 @@ FIRST_ROW = (150, 76)  # the first row of the task list, in the main window
 
 def double_click(point, instance="A"):
     return ("double-click", point, instance)
+
+
+def click(point, instance="A"):
+    return ("click", point, instance)
+
+
+def keys(k, instance="A"):
+    return ("keys", k, instance)
 
 
 def close(instance="A"):
@@ -571,6 +584,14 @@ CASES = [
     dict(name="a byte-order mark", before=b"\xef\xbb\xbf" + ini(*TWO), steps=session(2), check=keeps_bom),
     dict(name="Windows-1252 umlauts", before=ini((FUTURE, "x")).replace(b"Message0=x", b"Message0=Gr\xfc\xdfe"),
          steps=session(1), check=lambda b, a, rows: None if rows[0][1] == "Grüße" else "umlauts lost: %r" % rows),
+    dict(name="Windows-1252, the last umlaut deleted", keep=False,
+         before=ini((FUTURE, "x"), (FUTURE, "y")).replace(b"Message0=x", b"Message0=M\xfcller")
+         .replace(b"Message1=y", b"Message1=\xc3\xa4-Test"),
+         steps=[start(), main(2), click(FIRST_ROW), keys("alt+l"), box("Confirm"), main(1), close(), exits()],
+         check=lambda b, a, rows: None if [r[1] for r in rows] == ["Ã¤-Test"] else
+         "the remaining message reads back as %r" % [r[1] for r in rows],
+         known_failure="the file is read as Windows-1252 because of its bytes; once the task with the only byte "
+                       "that is not UTF-8 is gone, the rest (\"\xc3\xa4\") is valid UTF-8 and reads as \"ä\""),
     dict(name="the file is a directory", before=directory_in_place,
          steps=[start(), box(CANNOT_WRITE), main(None), close(), exits()], file="directory"),
     dict(name="an empty file", before=b"", steps=damaged(0)),
