@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""The program end to end: started from a copy in a fresh directory, driven
+like a user with xdotool, its INI file read afterwards.
+
+  program_e2e.py <nudgel>
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TIMEOUT = 30  # a limit for waiting on a window or an exit, never a delay
+NUDGEL = os.path.abspath(sys.argv[1])
+TODAY = datetime.date.today()
+
+
+def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
+    return d.strftime("%m/%d/%y")
+
+
+class Program:
+    """One copy of the program in a directory of its own."""
+
+    def __init__(self, ini=None):
+        self.dir = tempfile.mkdtemp(prefix="nudgel-e2e-")
+        self.exe = os.path.join(self.dir, "nudgel")
+        self.ini = os.path.join(self.dir, "nudgel.Ini")
+        shutil.copy(NUDGEL, self.exe)
+        if ini is not None:
+            with open(self.ini, "w", encoding="utf-8") as f:
+                f.write(ini)
+
+    def start(self, *args, env=None):
+        self.proc = subprocess.Popen([self.exe, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return self
+
+    def wait(self):
+        out, err = self.proc.communicate(timeout=TIMEOUT)
+        return self.proc.returncode, err.decode()
+
+    def file(self):
+        with open(self.ini, encoding="utf-8") as f:
+            return f.read()
+
+
+def window(title):
+    """The id of the window with this exact title, once it is mapped."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    raise AssertionError(f"no window '{title}' appeared")
+
+
+def keys(win, *sequence):
+    subprocess.run(["xdotool", "windowactivate", "--sync", win], check=True)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *sequence], check=True)
+
+
+def mapped_windows_while(action):
+    """Names of every window the window manager took on while `action` ran."""
+    spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], stdout=subprocess.PIPE, text=True)
+    seen = []
+    reader = threading.Thread(target=lambda: seen.extend(spy.stdout), daemon=True)
+    reader.start()
+    result = action()
+    time.sleep(0.2)  # let the spy report what already happened
+    spy.terminate()
+    reader.join(timeout=5)
+    ids = {w for line in seen for w in line.replace(",", " ").split() if w.startswith("0x")}
+    initial = ids and seen[0]
+    return result, [w for w in ids if initial and w not in seen[0]]
+
+
+def tasks(*rows, settings=""):
+    text = f"[Settings]\n{settings}\n" if settings else ""
+    text += f"[Tasks]\nTaskCount={len(rows)}\n"
+    for i, (date, message, enabled) in enumerate(rows):
+        text += f"Date{i}={date}\nMessage{i}={message}\nEnabled{i}={1 if enabled else 0}\n"
+    return text
+
+
+# ------------------------------------------------------------------ cases
+
+def check_only_with_nothing_due_shows_nothing():
+    before = tasks((us_date(TODAY + datetime.timedelta(days=30)), "Zukunft", True))
+    p = Program(before)
+    (status, err), new_windows = mapped_windows_while(lambda: p.start("/checkonly").wait())
+    assert status == 0, (status, err)
+    assert new_windows == [], f"windows appeared: {new_windows}"
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + before, p.file()
+
+
+def check_only_without_a_display():
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    idle = Program(tasks(("(01/01/20)", "geparkt", True)))
+    status, err = idle.start("CHECKONLY", env=env).wait()
+    assert status == 0 and err == "", (status, err)
+    assert "AutoDeactivateTasks=0" in idle.file(), idle.file()
+
+    before = tasks((us_date(TODAY), "heute", True))
+    due = Program(before)
+    status, err = due.start("CHECKONLY", env=env).wait()
+    assert status != 0, status
+    assert len(err.strip().splitlines()) == 1 and "DISPLAY" in err, err
+    assert due.file() == before, "the file must stay untouched"
+
+
+def check_only_reminder_then_escape_stores_the_row_unticked():
+    p = Program(tasks((us_date(TODAY), "Zahnarzt", True), ("12/24/99", "später", True),
+                      settings="AutoDeactivateTasks=1"))
+    p.start("CHECKONLY")
+    reminders = window("Aktuelle Termine - Nudgel")
+    keys(reminders, "Escape")
+    status, err = p.wait()
+    assert status == 0, (status, err)
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=1\n" + tasks(
+        (us_date(TODAY), "Zahnarzt", False), ("12/24/99", "später", True)), p.file()
+
+
+def first_start_then_add_with_enter_and_close():
+    p = Program()
+    p.start()
+    main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
+    subprocess.run(["xdotool", "windowactivate", "--sync", main], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", "Muell rausbringen"], check=True)
+    keys(main, "Return")
+    window(r"Nudgel 2 - \[2 Task\(s\)\]")
+    keys(main, "alt+F4")
+    status, err = p.wait()
+    assert status == 0, (status, err)
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        (us_date(TODAY), "Muell rausbringen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True)), p.file()
+
+
+def unadded_task_is_asked_for_on_close():
+    p = Program(tasks(("(x)", "alt", True)))
+    p.start()
+    main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
+    subprocess.run(["xdotool", "windowactivate", "--sync", main], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", "vergessen"], check=True)
+    keys(main, "alt+F4")
+    keys(window("Warning"), "Escape")  # Cancel: the window stays
+    window(r"Nudgel 2 - \[1 Task\(s\)\]")
+    keys(main, "alt+F4")
+    keys(window("Warning"), "Return")  # Yes: added, then closed
+    status, err = p.wait()
+    assert status == 0, (status, err)
+    assert "Message0=vergessen\n" in p.file() and "TaskCount=2\n" in p.file(), p.file()
+
+
+CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display,
+         check_only_reminder_then_escape_stores_the_row_unticked, first_start_then_add_with_enter_and_close,
+         unadded_task_is_asked_for_on_close]
+
+if __name__ == "__main__":
+    failed = 0
+    for case in CASES:
+        try:
+            case()
+            print(f"ok   {case.__name__}")
+        except Exception as e:  # report every case, then fail as a whole
+            failed += 1
+            print(f"FAIL {case.__name__}: {e!r}")
+    sys.exit(1 if failed else 0)
