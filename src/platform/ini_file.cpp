@@ -6,13 +6,27 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   if (!QFileInfo(FFileName).isFile()) return;  // a missing file reads as empty
+  const auto fail = [this] { throw EIniFileError(QString("Unable to read %1").arg(FFileName)); };
   QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly)) throw EIniFileError(QString("Unable to read %1").arg(FFileName));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw EIniFileError(QString("Unable to read %1").arg(FFileName));
-  FFile = ProfileFile::Parse(std::string(bytes.constData(), std::size_t(bytes.size())));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail();
+  // Straight into the buffer the parsed file keeps; read on past the size
+  // for a file that grows meanwhile.
+  std::string bytes(std::size_t(std::max<qint64>(file.size(), 0)) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const qint64 got = file.read(bytes.data() + filled, qint64(bytes.size() - filled));
+    if (got < 0) fail();
+    if (got == 0) break;
+    filled += std::size_t(got);
+  }
+  if (file.error() != QFileDevice::NoError) fail();
+  bytes.resize(filled);
+  FFile = ProfileFile::Parse(std::move(bytes));
 }
 
 QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {
@@ -36,6 +50,12 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int 
   const auto value = FFile.Read(section, ident);
   if (!value) return defaultValue;
   return ParseIniInteger(*value).value_or(defaultValue);
+}
+
+bool ParseIniBool(const TIniFile& ini, std::string_view value, bool defaultValue) {
+  if (value == "1") return true;
+  if (value == "0") return false;
+  return ParseIniInteger(ini.DecodeValue(value)).value_or(defaultValue ? 1 : 0) != 0;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {
@@ -71,11 +91,13 @@ void TIniFile::UpdateFile() {
   // A read-only file stays as it is, although its directory would let us replace it.
   if (info.exists() && (!info.isFile() || !info.isWritable())) fail();
 
-  const std::string bytes = FFile.Serialize();
   QSaveFile out(FFileName);
   out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
   if (!out.open(QIODevice::WriteOnly)) fail();
-  if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+  const bool written = FFile.SerializeTo([&](std::string_view piece) {
+    return out.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
+  });
+  if (!written) {
     out.cancelWriting();
     fail();
   }

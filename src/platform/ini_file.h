@@ -21,11 +21,23 @@ class TIniFile {
   // Every key of the section in file order, with its value.
   std::vector<std::pair<std::string, QString>> ReadSectionValues(std::string_view section) const;
   std::size_t SectionKeyCount(std::string_view section) const { return FFile.KeyCount(section); }
+  // Every key of the section in file order, with its value before decoding
+  // (see ProfileFile::VisitSection); DecodeValue makes it text.
+  template <typename Visit>
+  void VisitSection(std::string_view section, Visit&& visit) const {
+    FFile.VisitSection(section, std::forward<Visit>(visit));
+  }
+  QString DecodeValue(std::string_view value) const { return FFile.DecodeValue(value); }
 
   void WriteString(std::string_view section, std::string_view ident, const QString& value);
   void WriteInteger(std::string_view section, std::string_view ident, int value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);
   void EraseSection(std::string_view section);
+  // Many keys into one section, in order; see ProfileFile::WriteSection.
+  ProfileFile::SectionWriter WriteSection(std::string_view section) {
+    FModified = true;
+    return FFile.WriteSection(section);
+  }
 
   // Replaces the file by the changed one in a single step (a temporary file
   // renamed over it), so a failure leaves the old file as it was. Raises
@@ -40,3 +52,5 @@ class TIniFile {
 
 // The integer rule of ReadInteger, on a text.
 std::optional<int> ParseIniInteger(const QString& text);
+// ReadBool's rule on a value as VisitSection gives it.
+bool ParseIniBool(const TIniFile& ini, std::string_view value, bool defaultValue);

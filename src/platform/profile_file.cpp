@@ -3,150 +3,267 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace profile_detail {
+
+std::string ToLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+static bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view Unquote(std::string_view raw) {
+  raw = TrimBlanks(raw);
+  if (raw.size() >= 2 && IsQuote(raw.front()) && raw.back() == raw.front()) raw = raw.substr(1, raw.size() - 2);
+  return raw;
+}
+
+}  // namespace profile_detail
+
+using namespace profile_detail;
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string ToLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
-bool EqualsLower(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (Lower(text[i]) != lower[i]) return false;
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 std::uint32_t HashLower(std::string_view s) {
   std::uint32_t h = 2166136261u;
-  for (const char c : s) h = (h ^ std::uint8_t(Lower(c))) * 16777619u;
+  for (const char c : s) h = (h ^ std::uint8_t(LowerAscii(c))) * 16777619u;
   return h;
 }
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+std::string_view EolText(std::uint8_t eol) {
+  switch (eol) {
+    case 1: return "\n";
+    case 2: return "\r\n";
+    case 3: return "\r";
+    default: return {};
+  }
+}
+
+// Sections with more lines than this get a key index once they are searched twice.
+constexpr std::size_t kDirectSearchLines = 16;
 
 }  // namespace
 
-ProfileFile::Line ProfileFile::ParseLine(std::string text, Eol eol) {
-  Line line;
-  line.LineEnd = eol;
-  const std::string_view t(text);
+void ProfileFile::ClassifyLine(std::string_view t, Line& line) {
   std::size_t begin = 0;
   while (begin < t.size() && IsBlank(t[begin])) ++begin;
-  const std::size_t eq = t.find('=', begin);
-  if (begin < t.size() && t[begin] != '[' && t[begin] != ';' && eq != std::string_view::npos) {
-    std::size_t keyEnd = eq;
-    while (keyEnd > begin && IsBlank(t[keyEnd - 1])) --keyEnd;
-    if (keyEnd > begin) {
-      line.IsKey = true;
-      line.KeyBegin = std::uint32_t(begin);
-      line.KeyLength = std::uint32_t(keyEnd - begin);
-      line.ValueBegin = std::uint32_t(eq + 1);
-    }
+  if (begin >= t.size() || t[begin] == '[' || t[begin] == ';') return;
+  const void* eqAt = std::memchr(t.data() + begin, '=', t.size() - begin);
+  if (!eqAt) return;
+  const std::size_t eq = std::size_t(static_cast<const char*>(eqAt) - t.data());
+  std::size_t keyEnd = eq;
+  while (keyEnd > begin && IsBlank(t[keyEnd - 1])) --keyEnd;
+  if (keyEnd > begin) line.ValueBegin = std::uint32_t(eq + 1);
+}
+
+std::string_view ProfileFile::Key(const Line& line) const {
+  return TrimBlanks(Text(line).substr(0, line.ValueBegin - 1));
+}
+
+ProfileFile::Buffer& ProfileFile::Buffer::operator=(const Buffer& other) {
+  if (this == &other) return *this;
+  FData.reset(other.FSize ? new char[other.FSize] : nullptr);
+  if (other.FSize) std::memcpy(FData.get(), other.FData.get(), other.FSize);
+  FSize = FCapacity = other.FSize;
+  return *this;
+}
+
+void ProfileFile::Buffer::Reserve(std::size_t more) {
+  if (FCapacity - FSize >= more) return;
+  const std::size_t capacity = std::max(FSize + more, FCapacity * 2);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (FSize) std::memcpy(data.get(), FData.get(), FSize);
+  FData = std::move(data);
+  FCapacity = capacity;
+}
+
+void ProfileFile::Buffer::Append(std::string_view bytes) {
+  char* d = Room(bytes.size());
+  if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());
+  Commit(d + bytes.size());
+}
+
+ProfileFile::Line ProfileFile::AddLine(std::string_view text, Eol eol) {
+  Line line;
+  line.Offset = FSource.size() + FAdded.Size();
+  line.Length = std::uint32_t(text.size());
+  line.LineEnd = eol;
+  FAdded.Append(text);
+  FAdded.Append(EolText(std::uint8_t(eol)));
+  ClassifyLine(text, line);
+  return line;
+}
+
+ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
+  if (FWindows1252 && !FitsWindows1252(value)) ConvertToUtf8();
+  const Eol eol = NewLineEnd();  // the converted file's, if it was converted
+  // A line break would end the line and let the rest pose as keys or sections;
+  // blanks at either end, or a quote pair, would be lost on reading: quote the value.
+  const auto at = [&](qsizetype i) {
+    const char16_t c = value.at(i).unicode();
+    return c == '\r' || c == '\n' ? char16_t(' ') : c;
+  };
+  bool quotes = false;
+  if (!value.isEmpty()) {
+    const char16_t first = at(0), last = at(value.size() - 1);
+    quotes = first == ' ' || first == '\t' || last == ' ' || last == '\t' ||
+             (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
   }
-  line.Text = std::move(text);
+  Line line;
+  line.Offset = FSource.size() + FAdded.Size();
+  line.ValueBegin = std::uint32_t(key.size() + 1);
+  line.LineEnd = eol;
+  const std::string_view eolText = EolText(std::uint8_t(eol));
+  char* const start = FAdded.Room(key.size() + 3 + 3 * std::size_t(value.size()) + eolText.size());
+  char* d = start;
+  if (!key.empty()) std::memcpy(d, key.data(), key.size());
+  d += key.size();
+  *d++ = '=';
+  if (quotes) *d++ = '"';
+  d = FWindows1252 ? EncodeWindows1252To(d, value, true) : EncodeUtf8To(d, value, true);
+  if (quotes) *d++ = '"';
+  line.Length = std::uint32_t(d - start);
+  for (const char c : eolText) *d++ = c;
+  FAdded.Commit(d);
   return line;
 }
 
 ProfileFile ProfileFile::Parse(std::string bytes) {
   ProfileFile file;
-  std::string_view all(bytes);
+  file.FSource = std::move(bytes);
+  const std::string_view all(file.FSource);
+  std::size_t pos = 0;
   if (all.substr(0, kBom.size()) == kBom) {
     file.FBom = true;
-    all.remove_prefix(kBom.size());
+    pos = kBom.size();
   }
-  file.FWindows1252 = !IsValidUtf8(all);
+  file.FWindows1252 = !IsValidUtf8(all.substr(pos));
+  const char* data = all.data();
+  const std::size_t size = all.size();
+  const bool anyCr = std::memchr(data + pos, '\r', size - pos) != nullptr;
 
   std::vector<Line>* target = &file.FPreamble;
-  std::size_t pos = 0;
-  while (pos < all.size()) {
-    std::size_t end = all.find_first_of("\r\n", pos);
+  Block* block = nullptr;
+  bool reserved = false;
+  while (pos < size) {
+    std::size_t end = size, next = size;
     Eol eol = Eol::None;
-    std::size_t next = all.size();
-    if (end == std::string_view::npos) {
-      end = all.size();
-    } else if (all[end] == '\n') {
-      eol = Eol::LF, next = end + 1;
-    } else if (end + 1 < all.size() && all[end + 1] == '\n') {
-      eol = Eol::CRLF, next = end + 2;
-    } else {
-      eol = Eol::CR, next = end + 1;
+    const void* lf = std::memchr(data + pos, '\n', size - pos);
+    if (lf) end = std::size_t(static_cast<const char*>(lf) - data);
+    if (anyCr) {
+      if (const void* cr = std::memchr(data + pos, '\r', end - pos)) end = std::size_t(static_cast<const char*>(cr) - data);
+    }
+    if (end < size) {
+      if (data[end] == '\n') eol = Eol::LF, next = end + 1;
+      else if (end + 1 < size && data[end + 1] == '\n') eol = Eol::CRLF, next = end + 2;
+      else eol = Eol::CR, next = end + 1;
     }
     if (file.FLineEnd == Eol::None) file.FLineEnd = eol;
 
-    Line line = ParseLine(std::string(all.substr(pos, end - pos)), eol);
-    const std::string_view t = Trim(line.Text);
+    Line line;
+    line.Offset = pos;
+    line.Length = std::uint32_t(end - pos);
+    line.LineEnd = eol;
+    const std::string_view text = all.substr(pos, end - pos);
+    const std::string_view t = TrimBlanks(text);
     if (!t.empty() && t.front() == '[') {
-      Block block;
       std::string_view name = t.substr(1);
       name = name.substr(0, name.find(']'));
-      block.Name = ToLower(Trim(name));
-      block.Header = std::move(line);
-      file.FBlocks.push_back(std::move(block));
-      target = &file.FBlocks.back().Body;
+      file.FBlocks.emplace_back();
+      block = &file.FBlocks.back();
+      block->Name = ToLower(TrimBlanks(name));
+      block->Header = line;
+      target = &block->Body;
     } else {
-      target->push_back(std::move(line));
+      ClassifyLine(text, line);
+      if (block && line.IsKey()) ++block->Keys;
+      if (!reserved && target->size() == 256) {
+        // A large section: room for the rest of the file, judged by its lines so far.
+        const std::size_t perLine = (pos - target->front().Offset) / target->size() + 1;
+        target->reserve(target->size() + (size - pos) / perLine * 9 / 8 + 16);
+        reserved = true;
+      }
+      target->push_back(line);
     }
     pos = next;
   }
   return file;
 }
 
-std::string ProfileFile::Serialize() const {
-  std::size_t size = kBom.size();
-  for (const Line& l : FPreamble) size += l.Text.size() + 2;
-  for (const Block& b : FBlocks) {
-    size += b.Header.Text.size() + 2;
-    for (const Line& l : b.Body) size += l.Text.size() + 2;
-  }
-  std::string out;
-  out.reserve(size);
-  if (FBom) out += kBom;
-
-  // A line that had no ending (the last of the file) gets one once another follows it.
+bool ProfileFile::SerializeTo(const std::function<bool(std::string_view)>& put) const {
+  if (FBom && !put(kBom)) return false;
+  // Lines that follow each other in a buffer, endings included, go out in one piece.
+  const char* runBegin = nullptr;
+  const char* runEnd = nullptr;
+  const char* bufferEnd = nullptr;
+  bool runInSource = false;
   Eol pending = Eol::None;
   bool first = true;
-  const auto put = [&](const Line& line) {
-    if (!first && pending == Eol::None) pending = NewLineEnd();
-    switch (pending) {
-      case Eol::LF: out += '\n'; break;
-      case Eol::CRLF: out += "\r\n"; break;
-      case Eol::CR: out += '\r'; break;
-      case Eol::None: break;
-    }
-    out += line.Text;
-    pending = line.LineEnd;
-    first = false;
+  const auto flush = [&] {
+    const bool ok = runBegin == runEnd || put(std::string_view(runBegin, std::size_t(runEnd - runBegin)));
+    runBegin = runEnd = nullptr;
+    return ok;
   };
-  for (const Line& l : FPreamble) put(l);
+  const auto add = [&](const Line& line) {
+    // A line that had no ending (the last of the file) gets one once another follows it.
+    if (!first && pending == Eol::None) pending = NewLineEnd();
+    first = false;
+    const std::string_view eol = EolText(std::uint8_t(pending));
+    const std::string_view text = Text(line);
+    pending = line.LineEnd;
+    const bool inSource = line.Offset < FSource.size();
+    if (runBegin && inSource == runInSource && text.data() == runEnd + eol.size() &&
+        std::size_t(bufferEnd - runEnd) >= eol.size() && (eol.empty() || std::memcmp(runEnd, eol.data(), eol.size()) == 0)) {
+      runEnd = text.data() + text.size();
+      return true;
+    }
+    if (!flush()) return false;
+    if (!eol.empty() && !put(eol)) return false;
+    runInSource = inSource;
+    bufferEnd = inSource ? FSource.data() + FSource.size() : FAdded.Data() + FAdded.Size();
+    runBegin = text.data();
+    runEnd = text.data() + text.size();
+    return true;
+  };
+  for (const Line& l : FPreamble)
+    if (!add(l)) return false;
   for (const Block& b : FBlocks) {
-    put(b.Header);
-    for (const Line& l : b.Body) put(l);
+    if (!add(b.Header)) return false;
+    for (const Line& l : b.Body)
+      if (!add(l)) return false;
   }
-  switch (pending) {
-    case Eol::LF: out += '\n'; break;
-    case Eol::CRLF: out += "\r\n"; break;
-    case Eol::CR: out += '\r'; break;
-    case Eol::None: break;
-  }
+  const std::string_view eol = EolText(std::uint8_t(pending));
+  if (eol.empty()) return flush();
+  if (runBegin && std::size_t(bufferEnd - runEnd) >= eol.size() && std::memcmp(runEnd, eol.data(), eol.size()) == 0)
+    runEnd += eol.size();
+  else if (!flush() || (!eol.empty() && !put(eol)))
+    return false;
+  return flush();
+}
+
+std::string ProfileFile::Serialize() const {
+  std::string out;
+  out.reserve(FSource.size() + FAdded.Size());
+  SerializeTo([&](std::string_view piece) {
+    out += piece;
+    return true;
+  });
   return out;
 }
 
-void ProfileFile::IndexInsert(const Block& block, std::uint32_t bodyIndex) {
+void ProfileFile::IndexInsert(const Block& block, std::uint32_t bodyIndex) const {
   KeyIndex& index = block.Index;
   if ((index.Used + 1) * 2 > index.Slots.size()) {
     // Grow and re-insert, keeping the first of duplicate keys.
@@ -157,7 +274,7 @@ void ProfileFile::IndexInsert(const Block& block, std::uint32_t bodyIndex) {
     for (const std::uint32_t slot : old)
       if (slot != 0) IndexInsert(block, slot - 1);
   }
-  const std::string_view key = block.Body[bodyIndex].Key();
+  const std::string_view key = Key(block.Body[bodyIndex]);
   const std::uint32_t mask = std::uint32_t(index.Slots.size() - 1);
   for (std::uint32_t i = HashLower(key) & mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = index.Slots[i];
@@ -166,30 +283,33 @@ void ProfileFile::IndexInsert(const Block& block, std::uint32_t bodyIndex) {
       ++index.Used;
       return;
     }
-    if (EqualsLower(block.Body[slot - 1].Key(), ToLower(key))) return;
+    if (EqualsIgnoreCase(Key(block.Body[slot - 1]), key)) return;
   }
 }
 
-const ProfileFile::Line* ProfileFile::FindInBlock(const Block& block, std::string_view lowerKey) {
-  // Small sections are searched directly; large ones get an index on first use.
-  if (!block.Indexed && block.Body.size() <= 16) {
+const ProfileFile::Line* ProfileFile::FindInBlock(const Block& block, std::string_view lowerKey) const {
+  // Small sections, and any section on its first look-up, are searched
+  // directly; a large one searched again gets an index.
+  if (!block.Indexed && (block.Body.size() <= kDirectSearchLines || block.Lookups++ == 0)) {
     for (const Line& l : block.Body)
-      if (l.IsKey && EqualsLower(l.Key(), lowerKey)) return &l;
+      if (l.IsKey() && EqualsLower(Key(l), lowerKey)) return &l;
     return nullptr;
   }
   if (!block.Indexed) {
     block.Indexed = true;
-    block.Index.Slots.assign(16, 0);
+    std::size_t slotCount = 16;
+    while (slotCount < block.Keys * 2 + 2) slotCount *= 2;
+    block.Index.Slots.assign(slotCount, 0);
     block.Index.Used = 0;
     for (std::uint32_t i = 0; i < block.Body.size(); ++i)
-      if (block.Body[i].IsKey) IndexInsert(block, i);
+      if (block.Body[i].IsKey()) IndexInsert(block, i);
   }
   const KeyIndex& index = block.Index;
   const std::uint32_t mask = std::uint32_t(index.Slots.size() - 1);
   for (std::uint32_t i = HashLower(lowerKey) & mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = index.Slots[i];
     if (slot == 0) return nullptr;
-    if (EqualsLower(block.Body[slot - 1].Key(), lowerKey)) return &block.Body[slot - 1];
+    if (EqualsLower(Key(block.Body[slot - 1]), lowerKey)) return &block.Body[slot - 1];
   }
 }
 
@@ -200,105 +320,122 @@ const ProfileFile::Line* ProfileFile::Find(std::string_view lowerSection, std::s
   return nullptr;
 }
 
-ProfileFile::Line* ProfileFile::Find(std::string_view lowerSection, std::string_view lowerKey) {
-  return const_cast<Line*>(std::as_const(*this).Find(lowerSection, lowerKey));
-}
-
-QString ProfileFile::DecodeValue(std::string_view raw) const {
-  raw = Trim(raw);
-  if (raw.size() >= 2 && IsQuote(raw.front()) && raw.back() == raw.front()) raw = raw.substr(1, raw.size() - 2);
-  if (FWindows1252) return DecodeWindows1252(raw);
-  return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+QString ProfileFile::DecodeValue(std::string_view value) const {
+  if (FWindows1252) return DecodeWindows1252(value);
+  return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
 std::optional<QString> ProfileFile::Read(std::string_view section, std::string_view key) const {
-  const Line* l = Find(ToLower(Trim(section)), ToLower(Trim(key)));
+  const Line* l = Find(ToLower(TrimBlanks(section)), ToLower(TrimBlanks(key)));
   if (!l) return std::nullopt;
-  return DecodeValue(std::string_view(l->Text).substr(l->ValueBegin));
+  return DecodeValue(Unquote(RawValue(*l)));
 }
 
 std::vector<std::pair<std::string, QString>> ProfileFile::SectionEntries(std::string_view section) const {
-  const std::string lower = ToLower(Trim(section));
   std::vector<std::pair<std::string, QString>> entries;
-  for (const Block& b : FBlocks)
-    if (b.Name == lower)
-      for (const Line& l : b.Body)
-        if (l.IsKey) entries.emplace_back(std::string(l.Key()), DecodeValue(std::string_view(l.Text).substr(l.ValueBegin)));
+  VisitSection(section, [&](std::string_view key, std::string_view value) {
+    entries.emplace_back(std::string(key), DecodeValue(value));
+  });
   return entries;
 }
 
 std::size_t ProfileFile::KeyCount(std::string_view section) const {
-  const std::string lower = ToLower(Trim(section));
+  const std::string lower = ToLower(TrimBlanks(section));
   std::size_t count = 0;
   for (const Block& b : FBlocks)
-    if (b.Name == lower) count += std::size_t(std::count_if(b.Body.begin(), b.Body.end(), [](const Line& l) { return l.IsKey; }));
+    if (b.Name == lower) count += b.Keys;
   return count;
 }
 
-std::string ProfileFile::EncodeValue(const QString& value) {
-  // A line break would end the line and let the rest pose as keys or sections.
-  QString text = value;
-  text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  // Blanks at either end, or a quote pair, would be lost on reading: quote the value.
-  const bool needsQuotes = !text.isEmpty() && (text.front() == ' ' || text.front() == '\t' ||
-                                               text.back() == ' ' || text.back() == '\t' ||
-                                               (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-                                                text.back() == text.front()));
-  if (needsQuotes) text = '"' + text + '"';
+void ProfileFile::ConvertToUtf8() {
+  // The value does not fit the old character set: the whole file becomes UTF-8.
+  const bool bom = FBom;
+  FBom = false;
+  *this = Parse(Windows1252ToUtf8(Serialize()));
+  FBom = bom;
+}
 
-  if (FWindows1252) {
-    if (auto bytes = EncodeWindows1252(text)) return *bytes;
-    // The value does not fit the old character set: the whole file becomes UTF-8.
-    const bool bom = FBom;
-    FBom = false;
-    *this = Parse(Windows1252ToUtf8(Serialize()));
-    FBom = bom;
-  }
-  const QByteArray utf8 = text.toUtf8();
-  return std::string(utf8.constData(), std::size_t(utf8.size()));
+ProfileFile::Block& ProfileFile::AppendKey(Block& block, Line line) {
+  // After the section's last non-blank line, so that a blank separator line stays last.
+  std::size_t at = block.Body.size();
+  while (at > 0 && TrimBlanks(Text(block.Body[at - 1])).empty()) --at;
+  if (at > 0 && block.Body[at - 1].LineEnd == Eol::None) block.Body[at - 1].LineEnd = NewLineEnd();
+  if (at == 0 && block.Header.LineEnd == Eol::None) block.Header.LineEnd = NewLineEnd();
+  block.Body.insert(block.Body.begin() + std::ptrdiff_t(at), line);
+  ++block.Keys;
+  // Only blank lines follow the insertion point, so no indexed position moves.
+  if (block.Indexed) IndexInsert(block, std::uint32_t(at));
+  return block;
 }
 
 void ProfileFile::Write(std::string_view section, std::string_view key, const QString& value) {
-  section = Trim(section);
-  key = Trim(key);
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
   const std::string lowerSection = ToLower(section);
   const std::string lowerKey = ToLower(key);
-  std::string text(key);
-  text += '=';
-  text += EncodeValue(value);  // may re-parse the file, so nothing is looked up before it
+  Line line = AddKeyLine(key, value);  // may re-parse the file, so nothing is looked up before it
 
-  if (Line* existing = Find(lowerSection, lowerKey)) {
-    *existing = ParseLine(std::move(text), existing->LineEnd);
+  if (const Line* found = Find(lowerSection, lowerKey)) {
+    Line& existing = const_cast<Line&>(*found);
+    line.LineEnd = existing.LineEnd;
+    existing = line;
     return;
   }
   auto block = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
   if (block == FBlocks.end()) {
-    Block fresh;
     std::string header;
     header.reserve(section.size() + 2);
     header += '[';
     header += section;
     header += ']';
-    fresh.Header = ParseLine(std::move(header), NewLineEnd());
+    Block fresh;
+    fresh.Header = AddLine(header, NewLineEnd());
     fresh.Name = lowerSection;
-    fresh.Indexed = true;  // starts empty, so its index is complete from the start
-    fresh.Index.Slots.assign(16, 0);
     FBlocks.push_back(std::move(fresh));
     block = FBlocks.end() - 1;
   }
-  // After the section's last non-blank line, so that a blank separator line stays last.
-  std::size_t at = block->Body.size();
-  while (at > 0 && Trim(block->Body[at - 1].Text).empty()) --at;
-  Line line = ParseLine(std::move(text), NewLineEnd());
-  if (at > 0 && block->Body[at - 1].LineEnd == Eol::None) block->Body[at - 1].LineEnd = NewLineEnd();
-  if (at == 0 && block->Header.LineEnd == Eol::None) block->Header.LineEnd = NewLineEnd();
-  if (at < block->Body.size()) line.LineEnd = NewLineEnd();
-  block->Body.insert(block->Body.begin() + std::ptrdiff_t(at), std::move(line));
-  // Only blank lines follow the insertion point, so no indexed position moves.
-  if (block->Indexed) IndexInsert(*block, std::uint32_t(at));
+  AppendKey(*block, line);
 }
 
 void ProfileFile::EraseSection(std::string_view section) {
-  const std::string lower = ToLower(Trim(section));
+  const std::string lower = ToLower(TrimBlanks(section));
   std::erase_if(FBlocks, [&](const Block& b) { return b.Name == lower; });
+}
+
+ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section)
+    : FFile(file), FSection(TrimBlanks(section)) {
+  const std::string lower = ToLower(FSection);
+  FFresh = std::none_of(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
+  if (!FFresh) return;
+  std::string header;
+  header.reserve(FSection.size() + 2);
+  header += '[';
+  header += FSection;
+  header += ']';
+  Block fresh;
+  fresh.Header = file.AddLine(header, file.NewLineEnd());
+  fresh.Name = lower;
+  file.FBlocks.push_back(std::move(fresh));
+}
+
+void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
+  if (!FFresh) {
+    FFile.Write(FSection, key, value.toString());
+    return;
+  }
+  const Line line = FFile.AddKeyLine(TrimBlanks(key), value);
+  // The section is the last one unless something else was written meanwhile.
+  Block* block = &FFile.FBlocks.back();
+  if (!EqualsLower(FSection, block->Name)) {
+    const std::string lower = ToLower(FSection);
+    const auto found =
+        std::find_if(FFile.FBlocks.begin(), FFile.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
+    if (found == FFile.FBlocks.end()) {  // erased meanwhile
+      FFresh = false;
+      FFile.Write(FSection, key, value.toString());
+      return;
+    }
+    block = &*found;
+  }
+  FFile.AppendKey(*block, line);
 }

@@ -9,9 +9,17 @@
 // quotes around a value; the first of duplicate keys wins, looking through
 // every copy of a section in file order; a new key goes after the last line
 // of its section's first copy, a new section at the end of the file.
+//
+// The file's bytes are kept as they were read, in one buffer, and a line is
+// a place in it; lines written later are appended to a second buffer. So a
+// line costs no allocation of its own, and runs of lines that follow each
+// other in a buffer are written out again in one piece.
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +30,8 @@ class ProfileFile {
  public:
   static ProfileFile Parse(std::string bytes);
   std::string Serialize() const;
+  // The serialised file in pieces, in order; returns false as soon as put does.
+  bool SerializeTo(const std::function<bool(std::string_view)>& put) const;
 
   std::optional<QString> Read(std::string_view section, std::string_view key) const;
   void Write(std::string_view section, std::string_view key, const QString& value);
@@ -32,15 +42,42 @@ class ProfileFile {
   std::size_t KeyCount(std::string_view section) const;
   bool IsWindows1252() const { return FWindows1252; }
 
+  // Calls visit(key, value) for every key line of the section (all its
+  // copies) in file order. The value is still in the file's character set,
+  // with blanks and one pair of quotes taken off: DecodeValue makes it text.
+  // Nothing may be written while visiting.
+  template <typename Visit>
+  void VisitSection(std::string_view section, Visit&& visit) const;
+  QString DecodeValue(std::string_view value) const;
+
+  // Writes the keys into the section in the given order, as Write would one
+  // by one; the keys must differ from each other. When the section does not
+  // exist yet (after EraseSection, say), this takes one step per key instead
+  // of a look-up per key.
+  class SectionWriter {
+   public:
+    void Add(std::string_view key, QStringView value);
+    // Room for about this many more bytes of written lines.
+    void Reserve(std::size_t bytes) { FFile.FAdded.Reserve(bytes); }
+
+   private:
+    friend class ProfileFile;
+    SectionWriter(ProfileFile& file, std::string_view section);
+    ProfileFile& FFile;
+    std::string FSection;
+    bool FFresh;  // the section was made by this writer and holds only what it added
+  };
+  SectionWriter WriteSection(std::string_view section) { return SectionWriter(*this, section); }
+
  private:
   enum class Eol : std::uint8_t { None, LF, CRLF, CR };
   struct Line {
-    std::string Text;  // without its line ending
+    std::size_t Offset = 0;          // in FSource, or past its end in FAdded
+    std::uint32_t Length = 0;        // without the line ending
+    std::uint32_t ValueBegin = 0;    // after the '=' of a key line; 0 for any other line
     Eol LineEnd = Eol::None;
-    bool IsKey = false;
-    std::uint32_t KeyBegin = 0, KeyLength = 0, ValueBegin = 0;
 
-    std::string_view Key() const { return std::string_view(Text).substr(KeyBegin, KeyLength); }
+    bool IsKey() const { return ValueBegin != 0; }
   };
   // Open addressing over the key lines of one section copy; slots hold body index + 1.
   struct KeyIndex {
@@ -51,22 +88,87 @@ class ProfileFile {
     Line Header;
     std::string Name;  // lower case, trimmed
     std::vector<Line> Body;
+    std::size_t Keys = 0;  // key lines in Body
     mutable KeyIndex Index;
     mutable bool Indexed = false;
+    mutable std::uint32_t Lookups = 0;
   };
 
-  static Line ParseLine(std::string text, Eol eol);
-  static void IndexInsert(const Block& block, std::uint32_t bodyIndex);
-  static const Line* FindInBlock(const Block& block, std::string_view lowerKey);
-  Line* Find(std::string_view lowerSection, std::string_view lowerKey);
+  std::string_view Text(const Line& line) const {
+    return line.Offset < FSource.size() ? std::string_view(FSource).substr(line.Offset, line.Length)
+                                        : std::string_view(FAdded.Data() + (line.Offset - FSource.size()), line.Length);
+  }
+  std::string_view Key(const Line& line) const;
+  std::string_view RawValue(const Line& line) const { return Text(line).substr(line.ValueBegin); }
+  // Appends the line's text and its ending to FAdded.
+  Line AddLine(std::string_view text, Eol eol);
+  // A key line ending the file's way; may first make the file UTF-8 (see ConvertToUtf8).
+  Line AddKeyLine(std::string_view key, QStringView value);
+  static void ClassifyLine(std::string_view text, Line& line);
+  void IndexInsert(const Block& block, std::uint32_t bodyIndex) const;
+  const Line* FindInBlock(const Block& block, std::string_view lowerKey) const;
   const Line* Find(std::string_view lowerSection, std::string_view lowerKey) const;
-  std::string EncodeValue(const QString& value);
-  QString DecodeValue(std::string_view raw) const;
+  // Makes a Windows-1252 file UTF-8 when the value does not fit its character set.
+  void ConvertToUtf8();
+  Block& AppendKey(Block& block, Line line);
   Eol NewLineEnd() const { return FLineEnd == Eol::None ? Eol::LF : FLineEnd; }
 
+  std::string FSource;  // the file as read, with its byte-order mark
+  // Bytes appended without being cleared first.
+  class Buffer {
+   public:
+    Buffer() = default;
+    Buffer(const Buffer& other) { *this = other; }
+    Buffer(Buffer&&) noexcept = default;
+    Buffer& operator=(const Buffer& other);
+    Buffer& operator=(Buffer&&) noexcept = default;
+    const char* Data() const { return FData.get(); }
+    std::size_t Size() const { return FSize; }
+    void Reserve(std::size_t more);
+    // Room for `most` more bytes; Commit says where the written ones end.
+    char* Room(std::size_t most) {
+      if (FCapacity - FSize < most) Reserve(most);
+      return FData.get() + FSize;
+    }
+    void Commit(const char* end) { FSize = std::size_t(end - FData.get()); }
+    void Append(std::string_view bytes);
+
+   private:
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0, FCapacity = 0;
+  };
+  Buffer FAdded;  // every line written since, each with its line ending
   bool FBom = false;
   bool FWindows1252 = false;
   Eol FLineEnd = Eol::None;  // the file's own, from its first line ending
   std::vector<Line> FPreamble;  // lines before the first section
   std::vector<Block> FBlocks;
 };
+
+namespace profile_detail {
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+inline bool EqualsLower(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (LowerAscii(text[i]) != lower[i]) return false;
+  return true;
+}
+std::string ToLower(std::string_view s);
+std::string_view Unquote(std::string_view raw);
+}  // namespace profile_detail
+
+template <typename Visit>
+void ProfileFile::VisitSection(std::string_view section, Visit&& visit) const {
+  const std::string lower = profile_detail::ToLower(profile_detail::TrimBlanks(section));
+  for (const Block& b : FBlocks) {
+    if (b.Name != lower) continue;
+    for (const Line& l : b.Body)
+      if (l.IsKey()) visit(Key(l), profile_detail::Unquote(RawValue(l)));
+  }
+}

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 // 0x80..0x9F; the rest of Windows-1252 is Latin-1. Unassigned bytes map to
 // the C1 control of the same value, so every byte survives a round trip.
@@ -13,6 +17,19 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char16_t FromByte(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b); }
+
+// The Windows-1252 byte of a character, or -1.
+int ToByte(char16_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+  for (std::size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == u) return int(0x80 + i);
+  return -1;
+}
+
+void BreaksToBlanks(char* p, char* end) {
+  for (; p < end; ++p)
+    if (*p == '\r' || *p == '\n') *p = ' ';
+}
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -31,6 +48,12 @@ bool IsValidUtf8(std::string_view bytes) {
     const unsigned char c = *p;
     if (c < 0x80) {
       ++p;
+      continue;
+    }
+    // Two-byte sequences (umlauts and the rest of Latin-1) are the common case.
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+      p += 2;
       continue;
     }
     int extra;
@@ -60,20 +83,77 @@ QString DecodeWindows1252(std::string_view bytes) {
 }
 
 std::optional<std::string> EncodeWindows1252(const QString& text) {
-  std::string out;
-  out.reserve(std::size_t(text.size()));
+  if (!FitsWindows1252(text)) return std::nullopt;
+  std::string out(std::size_t(text.size()), '\0');
+  EncodeWindows1252To(out.data(), text);
+  return out;
+}
+
+bool FitsWindows1252(QStringView text) {
+  for (const QChar ch : text)
+    if (ToByte(ch.unicode()) < 0) return false;
+  return true;
+}
+
+char* EncodeWindows1252To(char* out, QStringView text, bool breaksToBlanks) {
+  char* d = out;
   for (const QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out += char(u);
+    const int b = ToByte(ch.unicode());
+    *d++ = char(b < 0 ? '?' : b);
+  }
+  if (breaksToBlanks) BreaksToBlanks(out, d);
+  return d;
+}
+
+namespace {
+// Writes one character (or a surrogate pair) at s; returns the next one.
+inline const char16_t* EncodeOne(const char16_t* s, const char16_t* end, char*& d) {
+  const char16_t u = *s++;
+  if (u < 0x80) {
+    *d++ = char(u);
+  } else if (u < 0x800) {
+    *d++ = char(0xC0 | (u >> 6));
+    *d++ = char(0x80 | (u & 0x3F));
+  } else if (u >= 0xD800 && u <= 0xDFFF) {
+    if (u <= 0xDBFF && s < end && *s >= 0xDC00 && *s <= 0xDFFF) {
+      const std::uint32_t cp = 0x10000u + ((std::uint32_t(u) - 0xD800u) << 10) + (std::uint32_t(*s++) - 0xDC00u);
+      *d++ = char(0xF0 | (cp >> 18));
+      *d++ = char(0x80 | ((cp >> 12) & 0x3F));
+      *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+      *d++ = char(0x80 | (cp & 0x3F));
+    } else {
+      *d++ = '?';  // a lone surrogate, as QString::toUtf8 writes it
+    }
+  } else {
+    *d++ = char(0xE0 | (u >> 12));
+    *d++ = char(0x80 | ((u >> 6) & 0x3F));
+    *d++ = char(0x80 | (u & 0x3F));
+  }
+  return s;
+}
+}  // namespace
+
+char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks) {
+  char* d = out;
+  const char16_t* s = text.utf16();
+  const char16_t* const end = s + text.size();
+  while (end - s >= 8) {
+#ifdef __SSE2__
+    // Eight ASCII characters at a time.
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(units, units));
+      d += 8, s += 8;
       continue;
     }
-    std::size_t i = 0;
-    while (i < kHigh.size() && kHigh[i] != u) ++i;
-    if (i == kHigh.size()) return std::nullopt;
-    out += char(0x80 + i);
+#endif
+    const char16_t* const stop = s + 8;
+    while (s < stop) s = EncodeOne(s, end, d);
   }
-  return out;
+  while (s < end) s = EncodeOne(s, end, d);
+  if (breaksToBlanks) BreaksToBlanks(out, d);
+  return d;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

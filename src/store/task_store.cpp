@@ -42,30 +42,49 @@ TaskRow ReadRow(const TIniFile& ini, int i) {
 }
 
 void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
-  ini.WriteInteger(kTasks, kTaskCount, int(rows.size()));
+  // The task section is new here, so the keys go in one after another.
+  ProfileFile::SectionWriter section = ini.WriteSection(kTasks);
+  std::size_t bytes = 0;
+  for (const TaskRow& row : rows) bytes += std::size_t(row.DateText.size() + row.Message.size()) * 5 / 4 + 40;
+  section.Reserve(bytes);
+  section.Add(kTaskCount, QString::number(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ini.WriteString(kTasks, IndexedKey(kDate, int(i)), rows[i].DateText);
-    ini.WriteString(kTasks, IndexedKey(kMessage, int(i)), rows[i].Message);
-    ini.WriteBool(kTasks, IndexedKey(kEnabled, int(i)), rows[i].Enabled);
+    section.Add(IndexedKey(kDate, int(i)), rows[i].DateText);
+    section.Add(IndexedKey(kMessage, int(i)), rows[i].Message);
+    section.Add(IndexedKey(kEnabled, int(i)), rows[i].Enabled ? u"1" : u"0");
   }
 }
 
-// The index of a row key ("date7", "Message12"), or -1 for any other key.
-int RowIndexOf(std::string_view key) {
-  for (const std::string_view prefix : {kDate, kMessage, kEnabled}) {
-    if (key.size() <= prefix.size()) continue;
-    if (!std::equal(prefix.begin(), prefix.end(), key.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
-      continue;
-    const std::string_view digits = key.substr(prefix.size());
-    // "Date01" is not the key of row 1, nor "Date-0" (from_chars takes a sign) that of row 0.
-    if (digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return -1;
-    int index = -1;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
+enum RowField : std::uint8_t { kNoField = 0, kDateField = 1, kMessageField = 2, kEnabledField = 4 };
+
+struct RowKey {
+  RowField Field = kNoField;
+  int Index = -1;
+};
+
+// The field and row of a row key ("date7", "Message12"); kNoField for any other key.
+RowKey RowKeyOf(std::string_view key) {
+  std::string_view prefix;
+  RowField field = kNoField;
+  switch (key.empty() ? '\0' : profile_detail::LowerAscii(key.front())) {
+    case 'd': prefix = kDate, field = kDateField; break;
+    case 'm': prefix = kMessage, field = kMessageField; break;
+    case 'e': prefix = kEnabled, field = kEnabledField; break;
+    default: return {};
   }
-  return -1;
+  if (key.size() <= prefix.size()) return {};
+  for (std::size_t i = 1; i < prefix.size(); ++i)
+    if (profile_detail::LowerAscii(key[i]) != profile_detail::LowerAscii(prefix[i])) return {};
+  const std::string_view digits = key.substr(prefix.size());
+  // "Date01" is not the key of row 1, nor "Date-0" (from_chars takes a sign) that of row 0.
+  if (digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return {};
+  int index = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size() || index < 0) return {};
+  return {field, index};
 }
+
+int RowIndexOf(std::string_view key) { return RowKeyOf(key).Index; }
 
 // Every row that still has at least one of its keys, in index order.
 std::vector<TaskRow> RecoverRows(const TIniFile& ini) {
@@ -112,9 +131,24 @@ std::vector<TaskRow> LoadRows(const QString& iniFileName) {
     ini.UpdateFile();
     return rows;
   }
-  std::vector<TaskRow> rows;
-  rows.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) rows.push_back(ReadRow(ini, i));
+  // One pass over the section instead of a look-up per key; the first of
+  // duplicate keys wins, as it does for a look-up.
+  std::vector<TaskRow> rows(std::size_t(count), TaskRow{QString(), QString(), true});
+  std::vector<std::uint8_t> seen(std::size_t(count), 0);
+  ini.VisitSection(kTasks, [&](std::string_view key, std::string_view value) {
+    const RowKey k = RowKeyOf(key);
+    if (k.Field == kNoField || k.Index >= count) return;
+    std::uint8_t& fields = seen[std::size_t(k.Index)];
+    if (fields & k.Field) return;
+    fields |= k.Field;
+    TaskRow& row = rows[std::size_t(k.Index)];
+    switch (k.Field) {
+      case kDateField: row.DateText = ini.DecodeValue(value); break;
+      case kMessageField: row.Message = ini.DecodeValue(value); break;
+      case kEnabledField: row.Enabled = ParseIniBool(ini, value, true); break;
+      case kNoField: break;
+    }
+  });
   return rows;
 }
 

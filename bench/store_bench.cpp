@@ -1,0 +1,144 @@
+// The store's load and save and the date parser, per task, beside what
+// merely reading and copying the same file costs.
+#include "platform/date_settings.h"
+#include "platform/date_text.h"
+#include "store/task_store.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+const char* const kWords[] = {"Zahnarzttermin", "Steuererklärung", "Müllabfuhr", "Geburtstag", "Überweisung",
+                              "Frühstück",      "Bücher",          "zurückgeben", "Gemüse",     "kaufen",
+                              "Öl",             "wechseln",        "Präsentation", "Führerschein", "Kündigung",
+                              "Äpfel",          "Straße",          "Schlüssel",   "für",        "Jürgen"};
+
+std::vector<TaskRow> MakeRows(int count) {
+  std::mt19937 rng{unsigned(count)};
+  const QDate first(2000, 1, 1);
+  std::vector<TaskRow> rows;
+  rows.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const QDate day = first.addDays(qint64(rng() % 36500));
+    QString message;
+    for (unsigned long w = 0, n = 2 + rng() % 5; w < n; ++w)
+      message += QString::fromUtf8(kWords[rng() % std::size(kWords)]) + ' ';
+    message += QStringLiteral("Nr. %1").arg(i);
+    rows.push_back({DateToStr(day), message, day > QDate::currentDate()});
+  }
+  return rows;
+}
+
+struct Files {
+  QTemporaryDir Dir;
+  std::map<int, std::vector<TaskRow>> Rows;
+  QString Of(int count) {
+    const QString name = Dir.filePath(QStringLiteral("tasks%1.Ini").arg(count));
+    if (!Rows.count(count)) {
+      Rows[count] = MakeRows(count);
+      SaveTasks(name, false, Rows[count]);
+    }
+    return name;
+  }
+};
+
+Files& TheFiles() {
+  static Files files;
+  return files;
+}
+
+void PerTask(benchmark::State& state) {
+  state.counters["per_task"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+QByteArray ReadAll(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
+// Baseline: read the file once.
+void BM_ReadFile(benchmark::State& state) {
+  const QString name = TheFiles().Of(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAll(name));
+  PerTask(state);
+}
+
+// Baseline: read the file and write a copy of it (the work of a save, without the INI).
+void BM_CopyFile(benchmark::State& state) {
+  const QString name = TheFiles().Of(int(state.range(0)));
+  const QString copy = name + QStringLiteral(".copy");
+  for (auto _ : state) {
+    const QByteArray bytes = ReadAll(name);
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) std::abort();
+  }
+  PerTask(state);
+}
+
+void BM_LoadRows(benchmark::State& state) {
+  const QString name = TheFiles().Of(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(LoadRows(name));
+  PerTask(state);
+}
+
+void BM_SaveTasks(benchmark::State& state) {
+  const QString name = TheFiles().Of(int(state.range(0)));
+  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))];
+  for (auto _ : state) SaveTasks(name, false, rows);
+  PerTask(state);
+}
+
+std::vector<QString> DateTexts(int count) {
+  std::vector<QString> texts;
+  for (const TaskRow& row : MakeRows(count)) texts.push_back(row.DateText);
+  return texts;
+}
+
+void BM_TryStrToDateTime(benchmark::State& state) {
+  const std::vector<QString> texts = DateTexts(int(state.range(0)));
+  const QDate today = QDate::currentDate();
+  const DateSettings& settings = CurrentDateSettings();
+  for (auto _ : state)
+    for (const QString& text : texts) benchmark::DoNotOptimize(TryStrToDateTime(text, today, settings));
+  PerTask(state);
+}
+
+// Baseline for the date parser: Qt's own, with the format fixed in advance.
+void BM_QDateFromString(benchmark::State& state) {
+  const std::vector<QString> texts = DateTexts(int(state.range(0)));
+  QString format = CurrentDateSettings().ShortDateFormat;
+  format.replace(QLatin1Char('m'), QLatin1Char('M')).replace(QLatin1Char('/'), CurrentDateSettings().DateSeparator);
+  for (auto _ : state)
+    for (const QString& text : texts) benchmark::DoNotOptimize(QDate::fromString(text, format));
+  PerTask(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTasks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TryStrToDateTime)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QDateFromString)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
