@@ -1,0 +1,113 @@
+// The form base: key preview, default and cancel buttons, modal showing,
+// the closing path.
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "platform/form.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestForm : public TForm {
+ public:
+  TestForm() : TForm(200, 100, TBorderStyle::bsDialog), edit(new QLineEdit(this)), ok(new QPushButton("OK", this)),
+               cancel(new QPushButton("Cancel", this)) {
+    Place(edit, 5, 5, 100, 21);
+    SetDefaultButton(ok);
+    SetCancelButton(cancel);
+    QObject::connect(ok, &QPushButton::clicked, [this] { SetModalResult(TModalResult::mrOk); });
+    QObject::connect(cancel, &QPushButton::clicked, [this] { SetModalResult(TModalResult::mrCancel); });
+  }
+  QLineEdit* edit;
+  QPushButton* ok;
+  QPushButton* cancel;
+  QString previewed;
+  int shows = 0;
+  bool refuseClose = false;
+  bool failShow = false;
+  bool failClose = false;
+  int closes = 0;
+
+ protected:
+  void FormKeyPress(QChar& Key) override { previewed += Key; }
+  void FormShow() override {
+    ++shows;
+    if (failShow) throw EConvertError("no");
+  }
+  void FormCloseQuery(bool& CanClose) override { CanClose = !refuseClose; }
+  void FormClose() override {
+    if (failClose) throw EIniFileError("Unable to write to x");
+    ++closes;
+  }
+};
+
+TEST(Form, KeyPreviewSeesKeysFirstAndTheControlStillGetsThem) {
+  TestForm form;
+  form.SetKeyPreview(true);
+  QTest::keyClicks(form.edit, "ab");
+  QTest::keyClick(form.edit, Qt::Key_Escape);
+  EXPECT_EQ(form.previewed, QString("ab") + QChar(27));
+  EXPECT_EQ(form.edit->text(), "ab");
+  form.SetKeyPreview(false);
+  QTest::keyClick(form.edit, Qt::Key_C);
+  EXPECT_EQ(form.previewed.size(), 3);
+}
+
+TEST(Form, ShowModalEndsByButtonsEnterEscapeAndClose) {
+  TestForm form;
+  const std::function<void()> ways[] = {
+      [&] { QTest::keyClick(form.edit, Qt::Key_Return); },
+      [&] { QTest::keyClick(form.edit, Qt::Key_Escape); },
+      [&] { form.close(); },
+      [&] { form.ok->click(); },
+  };
+  const TModalResult expected[] = {TModalResult::mrOk, TModalResult::mrCancel, TModalResult::mrCancel,
+                                   TModalResult::mrOk};
+  for (int i = 0; i < 4; ++i) {
+    QTimer::singleShot(0, ways[i]);
+    EXPECT_EQ(form.ShowModal(), expected[i]) << i;
+    EXPECT_FALSE(form.isVisible());
+  }
+  EXPECT_EQ(form.shows, 4) << "FormShow on each showing";
+}
+
+TEST(Form, FailingFormShowLeavesTheFormHidden) {
+  TestForm form;
+  form.failShow = true;
+  EXPECT_THROW(form.ShowModal(), EConvertError);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.isModal() || form.IsModal());
+}
+
+TEST(Form, ClosingPath) {
+  TestForm form;
+  form.Show();
+  form.refuseClose = true;
+  EXPECT_FALSE(form.Close());
+  EXPECT_TRUE(form.isVisible());
+  form.refuseClose = false;
+  form.failClose = true;
+  EXPECT_THROW(form.Close(), EIniFileError);
+  EXPECT_TRUE(form.isVisible()) << "a failed close keeps the window";
+  form.failClose = false;
+  EXPECT_TRUE(form.Close());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.closes, 1);
+  EXPECT_FALSE(Application.Terminated()) << "not the main form";
+}
+
+TEST(Form, FixedSizeAndCentred) {
+  TestForm form;
+  form.Show();
+  EXPECT_EQ(form.size(), QSize(200, 100));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((form.geometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+}  // namespace
