@@ -120,7 +120,9 @@ void TForm1::StartUpTimerTimer() {
     try {
       Close();
     } catch (const std::exception& error) {
+      // The silent save failed: the user sees the error and the loaded list.
       HandleException(error);
+      CaptionUpdate();
       Show();
     }
     return;

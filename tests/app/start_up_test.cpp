@@ -145,6 +145,7 @@ TEST_F(StartUp, ReadOnlyFileInCheckOnlyShowsTheErrorAndTheMainWindow) {
   ASSERT_EQ(FBoxes.Boxes().size(), 1u);
   EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to write to " + FIni + ".");
   EXPECT_EQ(FileNow(), kOneFutureRow);
+  EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [1 Task(s)]");
   QFile::setPermissions(FIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
