@@ -406,16 +406,6 @@ ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view se
     : FFile(file), FSection(TrimBlanks(section)) {
   const std::string lower = ToLower(FSection);
   FFresh = std::none_of(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
-  if (!FFresh) return;
-  std::string header;
-  header.reserve(FSection.size() + 2);
-  header += '[';
-  header += FSection;
-  header += ']';
-  Block fresh;
-  fresh.Header = file.AddLine(header, file.NewLineEnd());
-  fresh.Name = lower;
-  file.FBlocks.push_back(std::move(fresh));
 }
 
 void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
@@ -423,11 +413,24 @@ void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
     FFile.Write(FSection, key, value.toString());
     return;
   }
+  // May make the file UTF-8 first, and so change its line ending: the section is made after it.
   const Line line = FFile.AddKeyLine(TrimBlanks(key), value);
+  const std::string lower = ToLower(FSection);
+  if (!FCreated) {
+    FCreated = true;
+    std::string header;
+    header.reserve(FSection.size() + 2);
+    header += '[';
+    header += FSection;
+    header += ']';
+    Block fresh;
+    fresh.Header = FFile.AddLine(header, FFile.NewLineEnd());
+    fresh.Name = lower;
+    FFile.FBlocks.push_back(std::move(fresh));
+  }
   // The section is the last one unless something else was written meanwhile.
   Block* block = &FFile.FBlocks.back();
-  if (!EqualsLower(FSection, block->Name)) {
-    const std::string lower = ToLower(FSection);
+  if (block->Name != lower) {
     const auto found =
         std::find_if(FFile.FBlocks.begin(), FFile.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
     if (found == FFile.FBlocks.end()) {  // erased meanwhile

@@ -65,7 +65,8 @@ class ProfileFile {
     SectionWriter(ProfileFile& file, std::string_view section);
     ProfileFile& FFile;
     std::string FSection;
-    bool FFresh;  // the section was made by this writer and holds only what it added
+    bool FFresh;  // the section did not exist: this writer makes it, and it holds only what was added
+    bool FCreated = false;
   };
   SectionWriter WriteSection(std::string_view section) { return SectionWriter(*this, section); }
 
