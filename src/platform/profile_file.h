@@ -111,6 +111,7 @@ class ProfileFile {
   const Line* Find(std::string_view lowerSection, std::string_view lowerKey) const;
   // Makes a Windows-1252 file UTF-8 when the value does not fit its character set.
   void ConvertToUtf8();
+  bool SerializeAsIs(const std::function<bool(std::string_view)>& put) const;
   Block& AppendKey(Block& block, Line line);
   Eol NewLineEnd() const { return FLineEnd == Eol::None ? Eol::LF : FLineEnd; }
 
