@@ -18,10 +18,10 @@
 
 namespace {
 
-const char* const kWords[] = {"Zahnarzttermin", "Steuererklärung", "Müllabfuhr", "Geburtstag", "Überweisung",
-                              "Frühstück",      "Bücher",          "zurückgeben", "Gemüse",     "kaufen",
-                              "Öl",             "wechseln",        "Präsentation", "Führerschein", "Kündigung",
-                              "Äpfel",          "Straße",          "Schlüssel",   "für",        "Jürgen"};
+const char* const kWords[] = {
+    "Zahnarzttermin", "Steuererklärung", "Müllabfuhr", "Geburtstag", "Überweisung", "Frühstück",    "Bücher",
+    "zurückgeben",    "Gemüse",          "kaufen",     "Öl",         "wechseln",    "Präsentation", "Führerschein",
+    "Kündigung",      "Äpfel",           "Straße",     "Schlüssel",  "für",         "Jürgen"};
 
 std::vector<TaskRow> MakeRows(int count) {
   std::mt19937 rng{unsigned(count)};
@@ -58,8 +58,8 @@ Files& TheFiles() {
 }
 
 void PerTask(benchmark::State& state) {
-  state.counters["per_task"] =
-      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_task"] = benchmark::Counter(
+      double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 QByteArray ReadAll(const QString& name) {

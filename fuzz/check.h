@@ -13,8 +13,8 @@
   std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                                                  \
-  do {                                                                                 \
+#define FUZZ_CHECK(condition, detail)                                                   \
+  do {                                                                                  \
     if (!(condition)) FuzzCheckFailed(#condition, __FILE__, __LINE__, QString(detail)); \
   } while (false)
 
@@ -23,8 +23,10 @@ inline QString Printable(std::string_view bytes) {
   QString out;
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '\\') out += QChar(c);
-    else out += QString("\\x%1").arg(c, 2, 16, QChar('0'));
+    if (c >= 0x20 && c < 0x7F && c != '\\')
+      out += QChar(c);
+    else
+      out += QString("\\x%1").arg(c, 2, 16, QChar('0'));
   }
   return out;
 }

@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    where + Text(date) + " formats as \"" + formatted + "\", which reads as " + Text(back));
       }
       if (moment) {
-        FUZZ_CHECK(moment->Date.isValid() && moment->Time.isValid() && moment->Time.msec() == 0,
-                   where + Text(moment));
+        FUZZ_CHECK(moment->Date.isValid() && moment->Time.isValid() && moment->Time.msec() == 0, where + Text(moment));
         const QString formatted = DateTimeToStr(*moment, s);
         const auto back = TryStrToDateTime(formatted, today, s);
         const auto expectedDate = ExpectedBack(moment->Date, today, s);

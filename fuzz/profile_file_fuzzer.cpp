@@ -57,14 +57,22 @@ bool ValidUtf8(std::string_view s) {
     }
     std::size_t n = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 1;
-    else if (c == 0xE0) n = 2, lo = 0xA0;
-    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) n = 2;
-    else if (c == 0xED) n = 2, hi = 0x9F;
-    else if (c == 0xF0) n = 3, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 3;
-    else if (c == 0xF4) n = 3, hi = 0x8F;
-    else return false;
+    if (c >= 0xC2 && c <= 0xDF)
+      n = 1;
+    else if (c == 0xE0)
+      n = 2, lo = 0xA0;
+    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+      n = 2;
+    else if (c == 0xED)
+      n = 2, hi = 0x9F;
+    else if (c == 0xF0)
+      n = 3, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3)
+      n = 3;
+    else if (c == 0xF4)
+      n = 3, hi = 0x8F;
+    else
+      return false;
     if (s.size() - i <= n) return false;
     const auto c1 = static_cast<unsigned char>(s[i + 1]);
     if (c1 < lo || c1 > hi) return false;
@@ -142,7 +150,8 @@ class Model {
       std::size_t end = pos;
       while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
       std::string eol;
-      if (end < bytes.size()) eol = bytes.substr(end, bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+      if (end < bytes.size())
+        eol = bytes.substr(end, bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
       if (m.FLineEnd.empty()) m.FLineEnd = eol;
       m.FLines.push_back(Classify(std::string(bytes.substr(pos, end - pos)), eol));
       pos = end + eol.size();
@@ -172,8 +181,10 @@ class Model {
     std::vector<const ModelLine*> out;
     const std::string* current = nullptr;
     for (const ModelLine& l : FLines) {
-      if (l.IsHeader) current = &l.Section;
-      else if (l.IsKey && current && *current == lowerSection) out.push_back(&l);
+      if (l.IsHeader)
+        current = &l.Section;
+      else if (l.IsKey && current && *current == lowerSection)
+        out.push_back(&l);
     }
     return out;
   }
@@ -215,7 +226,8 @@ class Model {
     // Replace the first key of that name, in file order.
     const std::string* current = nullptr;
     for (ModelLine& l : FLines) {
-      if (l.IsHeader) current = &l.Section;
+      if (l.IsHeader)
+        current = &l.Section;
       else if (l.IsKey && current && *current == lowerSection && Lower(l.Key) == lowerKey) {
         l = Classify(line, l.Eol);
         return;
@@ -262,7 +274,8 @@ QString Show(const std::optional<QString>& value) { return value ? "\"" + *value
 void Compare(const ProfileFile& file, const Model& model, const char* step) {
   const QString where = QString(step) + ": ";
   const std::string bytes = file.Serialize();
-  FUZZ_CHECK(bytes == model.Bytes(), where + "written bytes " + Printable(bytes) + " expected " + Printable(model.Bytes()));
+  FUZZ_CHECK(bytes == model.Bytes(),
+             where + "written bytes " + Printable(bytes) + " expected " + Printable(model.Bytes()));
   FUZZ_CHECK(file.IsWindows1252() == model.Windows1252(), where + "character set");
 
   std::vector<std::string> sections = model.Sections();
@@ -280,9 +293,8 @@ void Compare(const ProfileFile& file, const Model& model, const char* step) {
       if (seen.emplace(Lower(expected[i]->Key), true).second) {
         // The first of duplicate keys wins; the case of the name does not matter.
         const auto read = file.Read(section, expected[i]->Key);
-        FUZZ_CHECK(read && *read == value,
-                   where + "Read [" + Printable(section) + "] " + Printable(expected[i]->Key) + " = " + Show(read) +
-                       ", expected " + Show(value));
+        FUZZ_CHECK(read && *read == value, where + "Read [" + Printable(section) + "] " + Printable(expected[i]->Key) +
+                                               " = " + Show(read) + ", expected " + Show(value));
         FUZZ_CHECK(file.Read(Upper(section), Upper(expected[i]->Key)) == read, where + "Read in upper case");
         if (const auto number = ParseIniInteger(value))
           FUZZ_CHECK(ParseIniInteger(QString::number(*number)) == number, where + "integer " + value);
@@ -293,10 +305,18 @@ void Compare(const ProfileFile& file, const Model& model, const char* step) {
 }
 
 const QString kValues[] = {
-    QStringLiteral(" leading"),     QStringLiteral("trailing\t"), QStringLiteral("\"quoted\""),
-    QStringLiteral("'single'"),     QStringLiteral("line\r\nbreak"), QStringLiteral("Grüße €"),
-    QStringLiteral("日本語"),        QStringLiteral(""),              QStringLiteral("\""),
-    QStringLiteral("a=b ; [c]"),    QStringLiteral("0x10"),          QStringLiteral("-7"),
+    QStringLiteral(" leading"),
+    QStringLiteral("trailing\t"),
+    QStringLiteral("\"quoted\""),
+    QStringLiteral("'single'"),
+    QStringLiteral("line\r\nbreak"),
+    QStringLiteral("Grüße €"),
+    QStringLiteral("日本語"),
+    QStringLiteral(""),
+    QStringLiteral("\""),
+    QStringLiteral("a=b ; [c]"),
+    QStringLiteral("0x10"),
+    QStringLiteral("-7"),
 };
 
 }  // namespace
@@ -339,13 +359,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     change(file, model);
     Compare(file, model, name);
   };
-  step("replace a key", [&](ProfileFile& f, Model& m) { f.Write(section, key, fromInput); m.Write(section, key, fromInput); });
-  step("add a key", [&](ProfileFile& f, Model& m) { f.Write(section, "NudgelNew", fixed); m.Write(section, "NudgelNew", fixed); });
-  step("add a section", [&](ProfileFile& f, Model& m) { f.Write(" Nudgel ", "Message0", fixed); m.Write(" Nudgel ", "Message0", fixed); });
+  step("replace a key", [&](ProfileFile& f, Model& m) {
+    f.Write(section, key, fromInput);
+    m.Write(section, key, fromInput);
+  });
+  step("add a key", [&](ProfileFile& f, Model& m) {
+    f.Write(section, "NudgelNew", fixed);
+    m.Write(section, "NudgelNew", fixed);
+  });
+  step("add a section", [&](ProfileFile& f, Model& m) {
+    f.Write(" Nudgel ", "Message0", fixed);
+    m.Write(" Nudgel ", "Message0", fixed);
+  });
   if (!sections.empty()) {
     const std::string& erased = sections[(size / 3) % sections.size()];
-    step("erase a section", [&](ProfileFile& f, Model& m) { f.EraseSection(erased); m.Erase(erased); });
-    step("write after erasing", [&](ProfileFile& f, Model& m) { f.Write(erased, "TaskCount", "1"); m.Write(erased, "TaskCount", "1"); });
+    step("erase a section", [&](ProfileFile& f, Model& m) {
+      f.EraseSection(erased);
+      m.Erase(erased);
+    });
+    step("write after erasing", [&](ProfileFile& f, Model& m) {
+      f.Write(erased, "TaskCount", "1");
+      m.Write(erased, "TaskCount", "1");
+    });
   }
   // A file read back holds the texts it held in memory, even a Windows-1252
   // file whose changes left only bytes that would also pass for UTF-8.
@@ -359,7 +394,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "[" + Printable(name) + "] " + Printable(l->Key) + " reads back as " +
                        Show(reread.Read(name, l->Key)) + ", held " + Show(file.Read(name, l->Key)));
   }
-  step("a value beyond Windows-1252", [&](ProfileFile& f, Model& m) { f.Write(section, key, "Ω " + fromInput); m.Write(section, key, "Ω " + fromInput); });
+  step("a value beyond Windows-1252", [&](ProfileFile& f, Model& m) {
+    f.Write(section, key, "Ω " + fromInput);
+    m.Write(section, key, "Ω " + fromInput);
+  });
 
   // What was written reads back from the file as written.
   const std::string written = file.Serialize();

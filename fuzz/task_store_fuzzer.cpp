@@ -162,11 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string repaired = ReadAll();
     const ProfileFile after = ProfileFile::Parse(repaired);
-    FUZZ_CHECK(OtherSections(after, names) == OtherSections(file, names),
-               "a section other than Tasks changed");
+    FUZZ_CHECK(OtherSections(after, names) == OtherSections(file, names), "a section other than Tasks changed");
     gBoxes = 0;
-    FUZZ_CHECK((SameRows(LoadRows(gFileName), rows)) && gBoxes == 0,
-               "the repaired file does not load as repaired");
+    FUZZ_CHECK((SameRows(LoadRows(gFileName), rows)) && gBoxes == 0, "the repaired file does not load as repaired");
   }
   FUZZ_CHECK(SameRows(rows, expected), "the rows differ from what the file holds");
 
@@ -178,8 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
   }
   gBoxes = 0;
-  FUZZ_CHECK((SameRows(LoadRows(gFileName), rows)) && gBoxes == 0,
-             "saved rows do not load back");
+  FUZZ_CHECK((SameRows(LoadRows(gFileName), rows)) && gBoxes == 0, "saved rows do not load back");
   FUZZ_CHECK(ReadAutoDeactivate(gFileName) == autoDeactivate, "the setting did not save");
   return 0;
 }

@@ -147,9 +147,7 @@ void TForm1::EditSelectedTask() {
 
 void TForm1::AutoDeactClick() { Form2->AutoDeact->setChecked(AutoDeact->isChecked()); }
 
-void TForm1::CaptionUpdate() {
-  SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)]").arg(LView->Count()));
-}
+void TForm1::CaptionUpdate() { SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)]").arg(LView->Count())); }
 
 void TForm1::AddReminder(const QString& line) {
   Form2->MsgLB->addItem(line);

@@ -46,9 +46,10 @@ int RunProgram(int argc, char** argv) {
   if (IsCheckOnlyArgument(ParamStr(1))) {
     if (RunCheckOnlyWithoutWindows(IniFileNameOfProgram()) == CheckOnlyOutcome::Done) return 0;
     if (!DisplayAvailable()) {
-      std::fputs("nudgel: Es sind Tasks fällig (oder ein Fehler ist aufgetreten), aber keine grafische Anzeige ist "
-                 "verfügbar (DISPLAY ist nicht gesetzt).\n",
-                 stderr);
+      std::fputs(
+          "nudgel: Es sind Tasks fällig (oder ein Fehler ist aufgetreten), aber keine grafische Anzeige ist "
+          "verfügbar (DISPLAY ist nicht gesetzt).\n",
+          stderr);
       return 1;
     }
   }

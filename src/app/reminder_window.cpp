@@ -73,6 +73,8 @@ void TForm2::FormClose() { Form1->Show(); }
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;
-  if (Form1->CheckOnly()) Form1->btnCloseClick();
-  else btnTaskEditClick();
+  if (Form1->CheckOnly())
+    Form1->btnCloseClick();
+  else
+    btnTaskEditClick();
 }

@@ -25,9 +25,7 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event) {
   return QApplication::notify(receiver, event);
 }
 
-void TApplication::SetTitle(const QString& title) {
-  SetApplicationTitle(title);
-}
+void TApplication::SetTitle(const QString& title) { SetApplicationTitle(title); }
 
 QString TApplication::Title() const { return ApplicationTitle(); }
 

@@ -24,8 +24,10 @@ void PlaySound() {
 }  // namespace
 
 void MessageBeep(unsigned type) {
-  if (TestBeep()) TestBeep()(type);
-  else PlaySound();
+  if (TestBeep())
+    TestBeep()(type);
+  else
+    PlaySound();
 }
 
 void SetBeepForTesting(std::function<void(unsigned)> beep) { TestBeep() = std::move(beep); }

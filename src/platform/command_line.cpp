@@ -16,6 +16,4 @@ void SetCommandLine(int argc, char** argv) {
 
 int ParamCount() { return Arguments().isEmpty() ? 0 : int(Arguments().size()) - 1; }
 
-QString ParamStr(int index) {
-  return index >= 0 && index < Arguments().size() ? Arguments().at(index) : QString();
-}
+QString ParamStr(int index) { return index >= 0 && index < Arguments().size() ? Arguments().at(index) : QString(); }

@@ -20,8 +20,8 @@ struct DateSettings {
   static DateSettings FromLocale();
   // Maps strftime formats ("%d.%m.%Y", "%H:%M:%S") to the tokens above;
   // returns false for a format the program cannot use.
-  static bool FromStrftime(const QString& dateFormat, const QString& timeFormat, const QString& am,
-                           const QString& pm, DateSettings& out);
+  static bool FromStrftime(const QString& dateFormat, const QString& timeFormat, const QString& am, const QString& pm,
+                           DateSettings& out);
 };
 
 // The settings every date text of the program uses: read from the locale on

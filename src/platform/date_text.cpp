@@ -90,8 +90,10 @@ std::optional<QDate> ScanDate(Scanner& s, const QDate& today, const DateSettings
     if (y <= 99) y += today.year() / 100 * 100;
   } else {
     y = today.year();
-    if (order == DateOrder::DMY) d = n1, m = n2;
-    else m = n1, d = n2;
+    if (order == DateOrder::DMY)
+      d = n1, m = n2;
+    else
+      m = n1, d = n2;
   }
   if (y < 1 || y > 9999 || !QDate::isValid(y, m, d)) return std::nullopt;
   return QDate(y, m, d);
@@ -129,11 +131,16 @@ QString DateToStr(const QDate& date, const DateSettings& settings) {
   for (qsizetype i = 0; i < f.size();) {
     const QChar c = f.at(i).toLower();
     const qsizetype n = (c == 'd' || c == 'm' || c == 'y') ? RunLength(f, i) : 1;
-    if (c == 'd') out += Padded(date.day(), n >= 2 ? 2 : 1);
-    else if (c == 'm') out += Padded(date.month(), n >= 2 ? 2 : 1);
-    else if (c == 'y') out += n <= 2 ? Padded(date.year() % 100, 2) : Padded(date.year(), 4);
-    else if (c == '/') out += settings.DateSeparator;
-    else out += f.at(i);
+    if (c == 'd')
+      out += Padded(date.day(), n >= 2 ? 2 : 1);
+    else if (c == 'm')
+      out += Padded(date.month(), n >= 2 ? 2 : 1);
+    else if (c == 'y')
+      out += n <= 2 ? Padded(date.year() % 100, 2) : Padded(date.year(), 4);
+    else if (c == '/')
+      out += settings.DateSeparator;
+    else
+      out += f.at(i);
     i += n;
   }
   return out;
@@ -152,11 +159,16 @@ QString TimeToStr(const QTime& time, const DateSettings& settings) {
     const QChar c = f.at(i).toLower();
     const qsizetype n = (c == 'h' || c == 'n' || c == 's') ? RunLength(f, i) : 1;
     const int width = n >= 2 ? 2 : 1;
-    if (c == 'h') out += Padded(twelveHour ? (time.hour() + 11) % 12 + 1 : time.hour(), width);
-    else if (c == 'n') out += Padded(time.minute(), width);
-    else if (c == 's') out += Padded(time.second(), width);
-    else if (c == ':') out += settings.TimeSeparator;
-    else out += f.at(i);
+    if (c == 'h')
+      out += Padded(twelveHour ? (time.hour() + 11) % 12 + 1 : time.hour(), width);
+    else if (c == 'n')
+      out += Padded(time.minute(), width);
+    else if (c == 's')
+      out += Padded(time.second(), width);
+    else if (c == ':')
+      out += settings.TimeSeparator;
+    else
+      out += f.at(i);
     i += n;
   }
   return out;
@@ -175,8 +187,7 @@ std::optional<QDate> TryStrToDate(const QString& text, const QDate& today, const
   return date;
 }
 
-std::optional<TDateTime> TryStrToDateTime(const QString& text, const QDate& today,
-                                          const DateSettings& settings) {
+std::optional<TDateTime> TryStrToDateTime(const QString& text, const QDate& today, const DateSettings& settings) {
   Scanner s(text);
   const auto date = ScanDate(s, today, settings);
   if (!date) return std::nullopt;

@@ -7,11 +7,16 @@ QString QtDisplayFormat(const DateSettings& settings) {
     const QChar c = f.at(i).toLower();
     qsizetype n = 1;
     while (i + n < f.size() && f.at(i + n).toLower() == c) ++n;
-    if (c == 'd') out += n >= 2 ? "dd" : "d";
-    else if (c == 'm') out += n >= 2 ? "MM" : "M";
-    else if (c == 'y') out += n <= 2 ? "yy" : "yyyy";
-    else if (c == '/') out += QString(n, settings.DateSeparator);
-    else out += QStringLiteral("'%1'").arg(f.mid(i, n));
+    if (c == 'd')
+      out += n >= 2 ? "dd" : "d";
+    else if (c == 'm')
+      out += n >= 2 ? "MM" : "M";
+    else if (c == 'y')
+      out += n <= 2 ? "yy" : "yyyy";
+    else if (c == '/')
+      out += QString(n, settings.DateSeparator);
+    else
+      out += QStringLiteral("'%1'").arg(f.mid(i, n));
     i += n;
   }
   return out;

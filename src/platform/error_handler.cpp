@@ -20,6 +20,8 @@ void ShowException(const QString& message) {
 }
 
 void HandleException(const std::exception& error) {
-  if (const auto* e = dynamic_cast<const Exception*>(&error)) ShowException(e->Message());
-  else ShowException(QString::fromUtf8(error.what()));
+  if (const auto* e = dynamic_cast<const Exception*>(&error))
+    ShowException(e->Message());
+  else
+    ShowException(QString::fromUtf8(error.what()));
 }

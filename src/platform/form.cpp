@@ -15,8 +15,8 @@ void Place(QWidget* control, int left, int top, int width, int height) {
 }
 
 TForm::TForm(int clientWidth, int clientHeight, TBorderStyle border, TFormStyle style) {
-  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags =
+      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   flags |= border == TBorderStyle::bsDialog ? Qt::Dialog : Qt::Window | Qt::WindowMinimizeButtonHint;
   if (style == TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   setWindowFlags(flags);
@@ -84,9 +84,12 @@ void TForm::SetModalResult(TModalResult result) {
 
 void TForm::PreviewKey(const QKeyEvent& event) {
   QChar key;
-  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) key = QChar(13);
-  else if (event.key() == Qt::Key_Escape) key = QChar(27);
-  else if (!event.text().isEmpty()) key = event.text().at(0);
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+    key = QChar(13);
+  else if (event.key() == Qt::Key_Escape)
+    key = QChar(27);
+  else if (!event.text().isEmpty())
+    key = event.text().at(0);
   if (!key.isNull()) FormKeyPress(key);
 }
 

@@ -94,9 +94,8 @@ void TIniFile::UpdateFile() {
   QSaveFile out(FFileName);
   out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
   if (!out.open(QIODevice::WriteOnly)) fail();
-  const bool written = FFile.SerializeTo([&](std::string_view piece) {
-    return out.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
-  });
+  const bool written = FFile.SerializeTo(
+      [&](std::string_view piece) { return out.write(piece.data(), qint64(piece.size())) == qint64(piece.size()); });
   if (!written) {
     out.cancelWriting();
     fail();

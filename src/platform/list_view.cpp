@@ -67,8 +67,10 @@ class TListViewModel : public QAbstractTableModel {
     if (items.empty()) return;
     const int first = int(Rows.size());
     beginInsertRows({}, first, first + int(items.size()) - 1);
-    if (Rows.empty()) Rows = std::move(items);
-    else Rows.insert(Rows.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    if (Rows.empty())
+      Rows = std::move(items);
+    else
+      Rows.insert(Rows.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     endInsertRows();
   }
 
@@ -108,13 +110,9 @@ int TListView::Count() const { return int(FModel->Rows.size()); }
 const TListItem& TListView::Item(int index) const { return FModel->Rows.at(std::size_t(index)); }
 const std::vector<TListItem>& TListView::Items() const { return FModel->Rows; }
 
-void TListView::Insert(int index, TListItem item) {
-  FModel->InsertRow(index, std::move(item));
-}
+void TListView::Insert(int index, TListItem item) { FModel->InsertRow(index, std::move(item)); }
 
-void TListView::Append(std::vector<TListItem> items) {
-  FModel->AppendRows(std::move(items));
-}
+void TListView::Append(std::vector<TListItem> items) { FModel->AppendRows(std::move(items)); }
 
 void TListView::Delete(int index) {
   FModel->RemoveRow(index);

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct TListItem {
-  QString Caption;   // first column
-  QString SubItem;   // second column
+  QString Caption;  // first column
+  QString SubItem;  // second column
   bool Checked = true;
 };
 

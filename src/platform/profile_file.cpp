@@ -163,12 +163,16 @@ ProfileFile ProfileFile::Parse(std::string bytes) {
     const void* lf = std::memchr(data + pos, '\n', size - pos);
     if (lf) end = std::size_t(static_cast<const char*>(lf) - data);
     if (anyCr) {
-      if (const void* cr = std::memchr(data + pos, '\r', end - pos)) end = std::size_t(static_cast<const char*>(cr) - data);
+      if (const void* cr = std::memchr(data + pos, '\r', end - pos))
+        end = std::size_t(static_cast<const char*>(cr) - data);
     }
     if (end < size) {
-      if (data[end] == '\n') eol = Eol::LF, next = end + 1;
-      else if (end + 1 < size && data[end + 1] == '\n') eol = Eol::CRLF, next = end + 2;
-      else eol = Eol::CR, next = end + 1;
+      if (data[end] == '\n')
+        eol = Eol::LF, next = end + 1;
+      else if (end + 1 < size && data[end + 1] == '\n')
+        eol = Eol::CRLF, next = end + 2;
+      else
+        eol = Eol::CR, next = end + 1;
     }
     if (file.FLineEnd == Eol::None) file.FLineEnd = eol;
 
@@ -241,7 +245,8 @@ bool ProfileFile::SerializeAsIs(const std::function<bool(std::string_view)>& put
     pending = line.LineEnd;
     const bool inSource = line.Offset < FSource.size();
     if (runBegin && inSource == runInSource && text.data() == runEnd + eol.size() &&
-        std::size_t(bufferEnd - runEnd) >= eol.size() && (eol.empty() || std::memcmp(runEnd, eol.data(), eol.size()) == 0)) {
+        std::size_t(bufferEnd - runEnd) >= eol.size() &&
+        (eol.empty() || std::memcmp(runEnd, eol.data(), eol.size()) == 0)) {
       runEnd = text.data() + text.size();
       return true;
     }

@@ -73,9 +73,9 @@ class ProfileFile {
  private:
   enum class Eol : std::uint8_t { None, LF, CRLF, CR };
   struct Line {
-    std::size_t Offset = 0;          // in FSource, or past its end in FAdded
-    std::uint32_t Length = 0;        // without the line ending
-    std::uint32_t ValueBegin = 0;    // after the '=' of a key line; 0 for any other line
+    std::size_t Offset = 0;        // in FSource, or past its end in FAdded
+    std::uint32_t Length = 0;      // without the line ending
+    std::uint32_t ValueBegin = 0;  // after the '=' of a key line; 0 for any other line
     Eol LineEnd = Eol::None;
 
     bool IsKey() const { return ValueBegin != 0; }
@@ -142,7 +142,7 @@ class ProfileFile {
   Buffer FAdded;  // every line written since, each with its line ending
   bool FBom = false;
   bool FWindows1252 = false;
-  Eol FLineEnd = Eol::None;  // the file's own, from its first line ending
+  Eol FLineEnd = Eol::None;     // the file's own, from its first line ending
   std::vector<Line> FPreamble;  // lines before the first section
   std::vector<Block> FBlocks;
 };

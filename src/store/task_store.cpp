@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace {
 

@@ -40,8 +40,10 @@ TEST(DueRule, WhichDateTextsAreDue) {
 
 TEST(DueRule, ScanListsEnabledDueRowsInOrderAndUnticksThem) {
   SetCurrentDateSettings(DateSettings::German());
-  std::vector<TaskRow> rows = {{"1.1.2026", "first", true},  {"1.1.2030", "future", true},
-                               {"2.1.2026", "off", false},   {"3.1.2026", "", true},
+  std::vector<TaskRow> rows = {{"1.1.2026", "first", true},
+                               {"1.1.2030", "future", true},
+                               {"2.1.2026", "off", false},
+                               {"3.1.2026", "", true},
                                {"(4.1.2026)", "kept", true}};
   for (const bool autoDeactivate : {false, true}) {
     std::vector<TaskRow> scanned = rows;

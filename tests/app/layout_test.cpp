@@ -110,7 +110,8 @@ TEST_F(Layout, EditDialog) {
 
 TEST_F(Layout, CaptionsFitTheirControls) {
   CreateProgramForms();
-  for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2), static_cast<QWidget*>(fmEditTask)}) {
+  for (QWidget* form :
+       {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2), static_cast<QWidget*>(fmEditTask)}) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
       const QString text = QString(TextOf(w)).remove('&');
       if (text.isEmpty()) continue;

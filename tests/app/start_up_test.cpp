@@ -1,6 +1,6 @@
 #include "platform/date_time_picker.h"
-#include "support/program_fixture.h"
 #include "store/task_store.h"
+#include "support/program_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -41,8 +41,10 @@ TEST_F(StartUp, OutcomeByDueRowsAndRunMode) {
     EXPECT_EQ(Application.Terminated(), c.ended);
     EXPECT_EQ(FBeeps, c.reminders ? 1 : 0);
     EXPECT_FALSE(Form1->StartUp->isActive()) << "the start-up runs once";
-    if (c.ended) EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n" + *c.file) << "saved on the way out";
-    else EXPECT_EQ(FileNow(), *c.file);
+    if (c.ended)
+      EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n" + *c.file) << "saved on the way out";
+    else
+      EXPECT_EQ(FileNow(), *c.file);
     EXPECT_TRUE(FBoxes.Boxes().empty());
     DestroyProgramForms();
   }
@@ -89,8 +91,8 @@ TEST_F(StartUp, RemindersListDueRowsInOrderUnderOneBeep) {
                        {"2.12.2026", "erledigt", false},
                        {"3.12.2026", "", true}}));
   Start();
-  EXPECT_EQ(ReminderLines(), (QStringList{QString::fromUtf8("1.12.2026 - Miete überweisen"),
-                                          "16.12.2026 9:30 - Termin", "3.12.2026 - "}));
+  EXPECT_EQ(ReminderLines(), (QStringList{QString::fromUtf8("1.12.2026 - Miete überweisen"), "16.12.2026 9:30 - Termin",
+                                          "3.12.2026 - "}));
   EXPECT_EQ(FBeeps, 1);
   EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true, true, true, false, true})) << "auto-deactivate is off";
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [7 Task(s)]");
@@ -104,9 +106,9 @@ TEST_F(StartUp, AutoDeactivateUnticksEveryRemindedRowAndTheCloseStoresIt) {
   EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false}));
   Form2->btnCloseClick();
   EXPECT_TRUE(Application.Terminated());
-  EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=1\n" +
-                           TasksFile({{"1.12.2026", "Miete überweisen", false}, {"24.12.2026", "later", true},
-                                      {"16.12.2026", "heute", false}}));
+  EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=1\n" + TasksFile({{"1.12.2026", "Miete überweisen", false},
+                                                                          {"24.12.2026", "later", true},
+                                                                          {"16.12.2026", "heute", false}}));
 }
 
 TEST_F(StartUp, DamagedFileIsReportedAndTheStartGoesOn) {

@@ -31,7 +31,8 @@ class EditTaskDialog : public ProgramFixture {
     user.setSingleShot(true);
     QObject::connect(&user, &QTimer::timeout, [&] {
       shown = fmEditTask->isVisible();
-      FShown = {fmEditTask->dtpEditTimer->Date(), fmEditTask->edEditTimer->text(), fmEditTask->cbTimActive->isChecked()};
+      FShown = {fmEditTask->dtpEditTimer->Date(), fmEditTask->edEditTimer->text(),
+                fmEditTask->cbTimActive->isChecked()};
       inDialog();
     });
     user.start(0);

@@ -1,8 +1,8 @@
 // The form base: key preview, default and cancel buttons, modal showing,
 // the closing path.
+#include "platform/form.h"
 #include "platform/application.h"
 #include "platform/exception.h"
-#include "platform/form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,8 +15,11 @@ namespace {
 
 class TestForm : public TForm {
  public:
-  TestForm() : TForm(200, 100, TBorderStyle::bsDialog), edit(new QLineEdit(this)), ok(new QPushButton("OK", this)),
-               cancel(new QPushButton("Cancel", this)) {
+  TestForm()
+      : TForm(200, 100, TBorderStyle::bsDialog),
+        edit(new QLineEdit(this)),
+        ok(new QPushButton("OK", this)),
+        cancel(new QPushButton("Cancel", this)) {
     Place(edit, 5, 5, 100, 21);
     SetDefaultButton(ok);
     SetCancelButton(cancel);

@@ -1,5 +1,5 @@
-#include "platform/exception.h"
 #include "platform/ini_file.h"
+#include "platform/exception.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -19,10 +19,23 @@ struct IntegerCase {
 
 TEST(IniFile, IntegerRule) {
   const IntegerCase cases[] = {
-      {"0", 0},          {"42", 42},         {"-7", -7},           {"+3", 3},       {"0x10", 16},
-      {"0X1f", 31},      {"0x", std::nullopt}, {"0x1", 1},         {"0xg", std::nullopt}, {"abc", std::nullopt},
-      {"", std::nullopt}, {"12abc", std::nullopt}, {"4000000000", std::nullopt}, {"2147483647", 2147483647},
-      {"0xFFFFFFFF", -1}, {"0x100000000", std::nullopt}, {"1.5", std::nullopt},
+      {"0", 0},
+      {"42", 42},
+      {"-7", -7},
+      {"+3", 3},
+      {"0x10", 16},
+      {"0X1f", 31},
+      {"0x", std::nullopt},
+      {"0x1", 1},
+      {"0xg", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"12abc", std::nullopt},
+      {"4000000000", std::nullopt},
+      {"2147483647", 2147483647},
+      {"0xFFFFFFFF", -1},
+      {"0x100000000", std::nullopt},
+      {"1.5", std::nullopt},
   };
   for (const IntegerCase& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.expected) << c.text;
 }

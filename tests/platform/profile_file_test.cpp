@@ -20,9 +20,8 @@ const EditCase kEdits[] = {
      "; my notes\n[Settings]\nFoo = bar \nAutoDeactivateTasks=0\n\n[Other]\nx=1\n",
      [](ProfileFile& f) { f.Write("settings", "autodeactivatetasks", "1"); },
      "; my notes\n[Settings]\nFoo = bar \nautodeactivatetasks=1\n\n[Other]\nx=1\n"},
-    {"new key goes after the section's last line, before its blank separator",
-     "[Settings]\nFoo=bar\n\n[Other]\nx=1\n", [](ProfileFile& f) { f.Write("Settings", "New", "v"); },
-     "[Settings]\nFoo=bar\nNew=v\n\n[Other]\nx=1\n"},
+    {"new key goes after the section's last line, before its blank separator", "[Settings]\nFoo=bar\n\n[Other]\nx=1\n",
+     [](ProfileFile& f) { f.Write("Settings", "New", "v"); }, "[Settings]\nFoo=bar\nNew=v\n\n[Other]\nx=1\n"},
     {"new section at the end of a file without a final line break", "[Other]\nx=1",
      [](ProfileFile& f) { f.Write("Tasks", "TaskCount", "0"); }, "[Other]\nx=1\n[Tasks]\nTaskCount=0\n"},
     {"new file", "", [](ProfileFile& f) { f.Write("Tasks", "Date0", "1.11.98"); }, "[Tasks]\nDate0=1.11.98\n"},
@@ -30,8 +29,8 @@ const EditCase kEdits[] = {
      "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
     {"CR-only file keeps CR", "[A]\rx=1\r", [](ProfileFile& f) { f.Write("A", "y", "2"); }, "[A]\rx=1\ry=2\r"},
     {"erase removes every copy of the section with its lines",
-     "[Tasks]\nTaskCount=1\n; gone\n[Keep]\nk=v\n[tasks]\nDate0=x\n",
-     [](ProfileFile& f) { f.EraseSection("TASKS"); }, "[Keep]\nk=v\n"},
+     "[Tasks]\nTaskCount=1\n; gone\n[Keep]\nk=v\n[tasks]\nDate0=x\n", [](ProfileFile& f) { f.EraseSection("TASKS"); },
+     "[Keep]\nk=v\n"},
     {"byte-order mark is kept", "\xEF\xBB\xBF[A]\nx=1\n", [](ProfileFile& f) { f.Write("A", "x", "2"); },
      "\xEF\xBB\xBF[A]\nx=2\n"},
     {"line breaks in a value become blanks", "", [](ProfileFile& f) { f.Write("A", "m", "one\r\n[Evil]\nx=1"); },
@@ -68,7 +67,8 @@ TEST(ProfileFile, EditsLeaveEverythingElseByteForByte) {
 TEST(ProfileFile, UnchangedFileSerialisesToItsOwnBytes) {
   for (const std::string& bytes :
        {std::string("\xEF\xBB\xBF;c\r\n[A]\r\n  x = 1 \r\n\r\n[B]\nno equals\n=novalue\n"), std::string("[A]\rx=1"),
-        std::string("junk\0bytes\n[A\nx=\xFF\xFE\n", sizeof "junk\0bytes\n[A\nx=\xFF\xFE\n" - 1), std::string("\n\n\n")}) {
+        std::string("junk\0bytes\n[A\nx=\xFF\xFE\n", sizeof "junk\0bytes\n[A\nx=\xFF\xFE\n" - 1),
+        std::string("\n\n\n")}) {
     EXPECT_EQ(ProfileFile::Parse(bytes).Serialize(), bytes);
   }
 }

@@ -1,12 +1,12 @@
+#include "store/task_store.h"
 #include "platform/command_line.h"
 #include "platform/exception.h"
-#include "store/task_store.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"
 #include "tools/tools.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -18,8 +18,7 @@ void PrintTo(const TaskRow& row, std::ostream* os) {
 
 namespace {
 
-const std::string kDefaultFile =
-    "[Tasks]\nDate0=1.11.98\nMessage0=Welcome to Nudgel 2.0!\nEnabled0=1\nTaskCount=1\n";
+const std::string kDefaultFile = "[Tasks]\nDate0=1.11.98\nMessage0=Welcome to Nudgel 2.0!\nEnabled0=1\nTaskCount=1\n";
 
 class TaskStore : public ::testing::Test {
  protected:
@@ -53,8 +52,10 @@ TEST_F(TaskStore, AutoDeactivateSetting) {
   const struct {
     const char* file;
     bool expected;
-  } cases[] = {{"", false}, {"[Settings]\nAutoDeactivateTasks=1\n", true},
-               {"[settings]\nautodeactivatetasks=7\n", true}, {"[Settings]\nAutoDeactivateTasks=0\n", false},
+  } cases[] = {{"", false},
+               {"[Settings]\nAutoDeactivateTasks=1\n", true},
+               {"[settings]\nautodeactivatetasks=7\n", true},
+               {"[Settings]\nAutoDeactivateTasks=0\n", false},
                {"[Settings]\nAutoDeactivateTasks=yes\n", false}};
   for (const auto& c : cases) {
     WriteFile(Ini(), c.file);
@@ -71,16 +72,22 @@ struct LoadCase {
 TEST_F(TaskStore, LoadsRowsByTheirCount) {
   const LoadCase cases[] = {
       {"no rows", "[Tasks]\nTaskCount=0\nDate0=x\n", {}},
-      {"count beyond the rows gives empty enabled rows", "[Tasks]\nTaskCount=2\nDate0=a\nMessage0=b\nEnabled0=0\n",
+      {"count beyond the rows gives empty enabled rows",
+       "[Tasks]\nTaskCount=2\nDate0=a\nMessage0=b\nEnabled0=0\n",
        {{"a", "b", false}, {"", "", true}}},
-      {"hexadecimal count", "[Tasks]\nTaskCount=0x3\nDate0=a\nDate1=b\nDate2=c\n",
+      {"hexadecimal count",
+       "[Tasks]\nTaskCount=0x3\nDate0=a\nDate1=b\nDate2=c\n",
        {{"a", "", true}, {"b", "", true}, {"c", "", true}}},
       {"a smaller count is obeyed", "[Tasks]\nTaskCount=1\nDate0=a\nDate1=b\n", {{"a", "", true}}},
-      {"enabled flags", "[Tasks]\nTaskCount=3\nEnabled0=0\nEnabled1=2\nEnabled2=no\n",
+      {"enabled flags",
+       "[Tasks]\nTaskCount=3\nEnabled0=0\nEnabled1=2\nEnabled2=no\n",
        {{"", "", false}, {"", "", true}, {"", "", true}}},
-      {"values as stored", "[TASKS]\ntaskcount=1\nDATE0=(1.1.2020)\nmessage0=\"  Grüße  \"\n",
+      {"values as stored",
+       "[TASKS]\ntaskcount=1\nDATE0=(1.1.2020)\nmessage0=\"  Grüße  \"\n",
        {{"(1.1.2020)", QString::fromUtf8("  Grüße  "), true}}},
-      {"Windows-1252 umlauts", "[Tasks]\nTaskCount=1\nMessage0=M\xFC\x6C\x6C\n", {{"", QString::fromUtf8("Müll"), true}}},
+      {"Windows-1252 umlauts",
+       "[Tasks]\nTaskCount=1\nMessage0=M\xFC\x6C\x6C\n",
+       {{"", QString::fromUtf8("Müll"), true}}},
   };
   for (const LoadCase& c : cases) {
     WriteFile(Ini(), c.file);
@@ -138,9 +145,9 @@ TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
 }
 
 TEST_F(TaskStore, MessagesReadBackAsTyped) {
-  const std::vector<TaskRow> rows = {{"1.1.27", "  both ends  ", true},  {"1.1.27", "\"quoted\"", true},
-                                     {"1.1.27", "tab\tinside", true},       {"1.1.27", QString(100000, 'x'), true},
-                                     {"1.1.27", "key=value; [x]", false},    {"1.1.27", "'", true}};
+  const std::vector<TaskRow> rows = {{"1.1.27", "  both ends  ", true},   {"1.1.27", "\"quoted\"", true},
+                                     {"1.1.27", "tab\tinside", true},     {"1.1.27", QString(100000, 'x'), true},
+                                     {"1.1.27", "key=value; [x]", false}, {"1.1.27", "'", true}};
   SaveTasks(Ini(), false, rows);
   EXPECT_EQ(LoadRows(Ini()), rows);
 }

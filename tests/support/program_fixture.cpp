@@ -60,7 +60,8 @@ std::string TasksFile(const std::vector<std::tuple<std::string, std::string, boo
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& [date, message, enabled] = rows[i];
     const std::string n = std::to_string(i);
-    text += "Date" + n + "=" + date + "\nMessage" + n + "=" + message + "\nEnabled" + n + "=" + (enabled ? "1" : "0") + "\n";
+    text += "Date" + n + "=" + date + "\nMessage" + n + "=" + message + "\nEnabled" + n + "=" + (enabled ? "1" : "0") +
+            "\n";
   }
   return text;
 }

@@ -3,13 +3,13 @@
 // INI file beside the test executable, with a fixed clock, German dates,
 // counted beeps and every message box answered through the recorder.
 #include "app/main_window.h"
-#include "platform/clock.h"
-#include "platform/command_line.h"
-#include "platform/date_time.h"
 #include "app/program.h"
 #include "app/reminder_window.h"
 #include "editing/edit_task_dialog.h"
 #include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/date_time.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
 #include "support/message_box_recorder.h"

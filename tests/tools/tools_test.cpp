@@ -25,9 +25,8 @@ TEST(Tools, FileNameNoExt) {
   const struct {
     const char* path;
     const char* name;
-  } cases[] = {{"/usr/bin/nudgel", "nudgel"},         {"/opt/Nudgel32.exe", "Nudgel32"},
-               {"/opt/my.tools/nudgel", "nudgel"},    {"nudgel.bin.x", "nudgel.bin"},
-               {"relative/dir/nudgel.sh", "nudgel"},  {"", ""}};
+  } cases[] = {{"/usr/bin/nudgel", "nudgel"},  {"/opt/Nudgel32.exe", "Nudgel32"},    {"/opt/my.tools/nudgel", "nudgel"},
+               {"nudgel.bin.x", "nudgel.bin"}, {"relative/dir/nudgel.sh", "nudgel"}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(FileNameNoExt(c.path), c.name) << c.path;
 }
 
