@@ -10,6 +10,7 @@
 #include "platform/events.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
+#include "platform/speed_button.h"
 #include "reminder_window.h"
 #include "start_up.h"
 #include "store/task_store.h"
@@ -18,22 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <QToolButton>
 
 #include <limits>
 
 TForm1* Form1 = nullptr;
 
 namespace {
-QToolButton* FlatButton(const QString& caption, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setText(caption);
-  button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return button;
-}
-
 QTimer* RunningTimer(int interval, QObject* parent) {
   auto* timer = new QTimer(parent);
   timer->setInterval(interval);
@@ -49,11 +40,11 @@ TForm1::TForm1()
       TimeText(new QLabel(QStringLiteral("Datum..."), this)),
       DTPicker(new TDateTimePicker(this)),
       edNewTask(new QLineEdit(this)),
-      btnAddTask(FlatButton(QStringLiteral("Task &hinzufügen"), this)),
+      btnAddTask(new TSpeedButton(QStringLiteral("Task &hinzufügen"), this)),
       LView(new TListView(this)),
-      btnClose(FlatButton(QStringLiteral("&Beenden"), this)),
-      btnDelTask(FlatButton(QStringLiteral("Task &löschen"), this)),
-      btnEditTask(FlatButton(QStringLiteral("&Task bearbeiten"), this)),
+      btnClose(new TSpeedButton(QStringLiteral("&Beenden"), this)),
+      btnDelTask(new TSpeedButton(QStringLiteral("Task &löschen"), this)),
+      btnEditTask(new TSpeedButton(QStringLiteral("&Task bearbeiten"), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene T. deaktivieren"), this)),
       StartUp(RunningTimer(1, this)),
       Timer1(RunningTimer(1000, this)),
@@ -82,10 +73,10 @@ TForm1::TForm1()
 
   Bind(StartUp, &QTimer::timeout, this, &TForm1::StartUpTimerTimer);
   Bind(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  Bind(btnClose, &QToolButton::clicked, this, &TForm1::btnCloseClick);
-  Bind(btnAddTask, &QToolButton::clicked, this, &TForm1::btnAddTaskClick);
-  Bind(btnDelTask, &QToolButton::clicked, this, &TForm1::btnDelTaskClick);
-  Bind(btnEditTask, &QToolButton::clicked, this, &TForm1::EditSelectedTask);
+  Bind(btnClose, &TSpeedButton::clicked, this, &TForm1::btnCloseClick);
+  Bind(btnAddTask, &TSpeedButton::clicked, this, &TForm1::btnAddTaskClick);
+  Bind(btnDelTask, &TSpeedButton::clicked, this, &TForm1::btnDelTaskClick);
+  Bind(btnEditTask, &TSpeedButton::clicked, this, &TForm1::EditSelectedTask);
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm1::AutoDeactClick);
   LView->OnChange = [this] { LViewChange(); };
   LView->OnDblClick = [this] { EditSelectedTask(); };

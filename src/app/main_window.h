@@ -11,9 +11,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class QToolButton;
 class TDateTimePicker;
 class TListView;
+class TSpeedButton;
 
 class TForm1 : public TForm {
  public:
@@ -24,11 +24,11 @@ class TForm1 : public TForm {
   QLabel* TimeText;
   TDateTimePicker* DTPicker;
   QLineEdit* edNewTask;
-  QToolButton* btnAddTask;
+  TSpeedButton* btnAddTask;
   TListView* LView;
-  QToolButton* btnClose;
-  QToolButton* btnDelTask;
-  QToolButton* btnEditTask;
+  TSpeedButton* btnClose;
+  TSpeedButton* btnDelTask;
+  TSpeedButton* btnEditTask;
   QCheckBox* AutoDeact;
   QTimer* StartUp;
   QTimer* Timer1;

@@ -6,27 +6,17 @@
 #include "platform/events.h"
 #include "platform/fonts.h"
 #include "platform/list_box.h"
+#include "platform/speed_button.h"
 
 #include <QCheckBox>
-#include <QToolButton>
 
 TForm2* Form2 = nullptr;
-
-namespace {
-QToolButton* FlatButton(const QString& caption, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setText(caption);
-  button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-}  // namespace
 
 TForm2::TForm2()
     : TForm(490, 171, TBorderStyle::bsSingle, TFormStyle::fsStayOnTop),
       MsgLB(new TListBox(this, 13)),
-      btnClose(FlatButton(QStringLiteral("&Beenden"), this)),
-      btnTaskEdit(FlatButton(QStringLiteral("&Task bearbeiten..."), this)),
+      btnClose(new TSpeedButton(QStringLiteral("&Beenden"), this)),
+      btnTaskEdit(new TSpeedButton(QStringLiteral("&Task bearbeiten..."), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
       AppEvents(new TAppEvents(this)) {
   SetCaption(QStringLiteral("Aktuelle Termine - Nudgel"));
@@ -39,8 +29,8 @@ TForm2::TForm2()
   setTabOrder(MsgLB, AutoDeact);
   MsgLB->setFocus();
 
-  Bind(btnClose, &QToolButton::clicked, this, &TForm2::btnCloseClick);
-  Bind(btnTaskEdit, &QToolButton::clicked, this, &TForm2::btnTaskEditClick);
+  Bind(btnClose, &TSpeedButton::clicked, this, &TForm2::btnCloseClick);
+  Bind(btnTaskEdit, &TSpeedButton::clicked, this, &TForm2::btnTaskEditClick);
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm2::AutoDeactClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { AppEventsDeactivate(); };

@@ -4,7 +4,7 @@
 #include "platform/form.h"
 
 class QCheckBox;
-class QToolButton;
+class TSpeedButton;
 class TAppEvents;
 class TListBox;
 
@@ -13,8 +13,8 @@ class TForm2 : public TForm {
   TForm2();
 
   TListBox* MsgLB;
-  QToolButton* btnClose;
-  QToolButton* btnTaskEdit;
+  TSpeedButton* btnClose;
+  TSpeedButton* btnTaskEdit;
   QCheckBox* AutoDeact;
   TAppEvents* AppEvents;
 

@@ -403,19 +403,20 @@ void ProfileFile::Write(std::string_view section, std::string_view key, const QS
     return;
   }
   auto block = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
-  if (block == FBlocks.end()) {
-    std::string header;
-    header.reserve(section.size() + 2);
-    header += '[';
-    header += section;
-    header += ']';
-    Block fresh;
-    fresh.Header = AddLine(header, NewLineEnd());
-    fresh.Name = lowerSection;
-    FBlocks.push_back(std::move(fresh));
-    block = FBlocks.end() - 1;
-  }
-  AppendKey(*block, line);
+  AppendKey(block == FBlocks.end() ? AppendSection(section, lowerSection) : *block, line);
+}
+
+ProfileFile::Block& ProfileFile::AppendSection(std::string_view section, std::string lowerName) {
+  std::string header;
+  header.reserve(section.size() + 2);
+  header += '[';
+  header += section;
+  header += ']';
+  Block fresh;
+  fresh.Header = AddLine(header, NewLineEnd());
+  fresh.Name = std::move(lowerName);
+  FBlocks.push_back(std::move(fresh));
+  return FBlocks.back();
 }
 
 void ProfileFile::EraseSection(std::string_view section) {
@@ -439,15 +440,7 @@ void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
   const std::string lower = ToLower(FSection);
   if (!FCreated) {
     FCreated = true;
-    std::string header;
-    header.reserve(FSection.size() + 2);
-    header += '[';
-    header += FSection;
-    header += ']';
-    Block fresh;
-    fresh.Header = FFile.AddLine(header, FFile.NewLineEnd());
-    fresh.Name = lower;
-    FFile.FBlocks.push_back(std::move(fresh));
+    FFile.AppendSection(FSection, lower);
   }
   // The section is the last one unless something else was written meanwhile.
   Block* block = &FFile.FBlocks.back();

@@ -113,6 +113,8 @@ class ProfileFile {
   void ConvertToUtf8();
   bool SerializeAsIs(const std::function<bool(std::string_view)>& put) const;
   Block& AppendKey(Block& block, Line line);
+  // A new, empty section at the end of the file.
+  Block& AppendSection(std::string_view section, std::string lowerName);
   Eol NewLineEnd() const { return FLineEnd == Eol::None ? Eol::LF : FLineEnd; }
 
   std::string FSource;  // the file as read, with its byte-order mark

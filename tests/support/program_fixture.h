@@ -12,6 +12,7 @@
 #include "platform/date_time.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
+#include "platform/speed_button.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"
 
