@@ -160,10 +160,14 @@ class Model {
     return m;
   }
 
+  // A Windows-1252 file whose bytes would pass for UTF-8 (its last other byte
+  // gone) is written as UTF-8, so that it reads back as the same text.
   std::string Bytes(bool withBom = true) const {
-    std::string out = FBom && withBom ? std::string(kBom) : std::string();
-    for (const ModelLine& l : FLines) out += l.Text + l.Eol;
-    return out;
+    std::string body;
+    for (const ModelLine& l : FLines) body += l.Text + l.Eol;
+    const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return (c & 0x80) == 0; });
+    if (FWindows1252 && !ascii && IsValidUtf8(body)) body = Windows1252ToUtf8(body);
+    return (FBom && withBom ? std::string(kBom) : std::string()) + body;
   }
 
   bool Windows1252() const { return FWindows1252; }
@@ -267,12 +271,6 @@ class Model {
   std::string FLineEnd;  // the file's own, from its first line ending
   std::vector<ModelLine> FLines;
 };
-
-// NUDGEL_FUZZ_STRICT=1 also checks the known defects named where they are checked.
-bool Strict() {
-  static const bool strict = qEnvironmentVariableIntValue("NUDGEL_FUZZ_STRICT") != 0;
-  return strict;
-}
 
 QString Show(const std::optional<QString>& value) { return value ? "\"" + *value + "\"" : QString("(none)"); }
 
@@ -388,18 +386,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       m.Write(erased, "TaskCount", "1");
     });
   }
-  // A file read back holds the texts it held in memory. Known defect, checked
-  // with NUDGEL_FUZZ_STRICT=1: a Windows-1252 file whose changes leave only
-  // bytes that happen to be valid UTF-8 ("Ã¤") is read back as UTF-8 ("ä").
-  if (Strict()) {
+  // A file read back holds the texts it held in memory, also a Windows-1252
+  // file whose changes left only bytes that would pass for UTF-8 (it is
+  // written as UTF-8 then, so its names are looked up converted).
+  {
     const std::string now = file.Serialize();
     const ProfileFile reread = ProfileFile::Parse(now);
     const Model layout = Model::Parse(now);
+    const bool converted = file.IsWindows1252() && !reread.IsWindows1252();
+    const auto inFile = [&](const std::string& name) {
+      return converted ? EncodeWindows1252(QString::fromUtf8(name.data(), qsizetype(name.size()))).value_or(name)
+                       : name;
+    };
     for (const std::string& name : layout.Sections())
       for (const ModelLine* l : layout.Entries(name))
-        FUZZ_CHECK(reread.Read(name, l->Key) == file.Read(name, l->Key),
+        FUZZ_CHECK(reread.Read(name, l->Key) == file.Read(inFile(name), inFile(l->Key)),
                    "[" + Printable(name) + "] " + Printable(l->Key) + " reads back as " +
-                       Show(reread.Read(name, l->Key)) + ", held " + Show(file.Read(name, l->Key)));
+                       Show(reread.Read(name, l->Key)) + ", held " + Show(file.Read(inFile(name), inFile(l->Key))));
   }
   step("a value beyond Windows-1252", [&](ProfileFile& f, Model& m) {
     f.Write(section, key, "Ω " + fromInput);

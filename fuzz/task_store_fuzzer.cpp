@@ -112,17 +112,16 @@ std::set<std::string> SectionNames(const std::string& bytes) {
   return names;
 }
 
-// Known defect, checked with NUDGEL_FUZZ_STRICT=1: a Windows-1252 file whose
-// rewritten text happens to be valid UTF-8 (its other non-UTF-8 bytes were in
-// keys the repair drops, or in rows the save no longer has) is read back as
-// UTF-8, so "Ã¤" comes back as "ä".
-bool KnownCharsetFlip(const std::string& before, const std::string& after) {
-  static const bool strict = qEnvironmentVariableIntValue("NUDGEL_FUZZ_STRICT") != 0;
+// A Windows-1252 file is written as UTF-8 once a change took away its last
+// byte that is not UTF-8 (else "\xC3\xA4" would read back as one letter):
+// such a file is compared with the same file converted to UTF-8.
+std::string AsWritten(const std::string& before, const std::string& after) {
   const auto body = [](std::string_view s) { return s.substr(s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0); };
   const auto ascii = [](std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   };
-  return !strict && !IsValidUtf8(body(before)) && IsValidUtf8(body(after)) && !ascii(body(after));
+  if (IsValidUtf8(body(before)) || !IsValidUtf8(body(after)) || ascii(body(after))) return before;
+  return std::string(before.substr(0, before.size() - body(before).size())) + Windows1252ToUtf8(body(before));
 }
 
 }  // namespace
@@ -175,11 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string repaired = ReadAll();
     const ProfileFile after = ProfileFile::Parse(repaired);
-    FUZZ_CHECK(OtherSections(after, names) == OtherSections(file, names) || KnownCharsetFlip(before, repaired),
+    const std::string reference = AsWritten(before, repaired);
+    FUZZ_CHECK(OtherSections(after, SectionNames(reference)) ==
+                   OtherSections(ProfileFile::Parse(reference), SectionNames(reference)),
                "a section other than Tasks changed");
     gBoxes = 0;
-    FUZZ_CHECK((SameRows(LoadRows(gFileName), rows) || KnownCharsetFlip(before, repaired)) && gBoxes == 0,
-               "the repaired file does not load as repaired");
+    FUZZ_CHECK(SameRows(LoadRows(gFileName), rows) && gBoxes == 0, "the repaired file does not load as repaired");
   }
   FUZZ_CHECK(SameRows(rows, expected), "the rows differ from what the file holds");
 
@@ -191,8 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
   }
   gBoxes = 0;
-  FUZZ_CHECK((SameRows(LoadRows(gFileName), rows) || KnownCharsetFlip(before, ReadAll())) && gBoxes == 0,
-             "saved rows do not load back");
+  FUZZ_CHECK(SameRows(LoadRows(gFileName), rows) && gBoxes == 0, "saved rows do not load back");
   FUZZ_CHECK(ReadAutoDeactivate(gFileName) == autoDeactivate, "the setting did not save");
   return 0;
 }

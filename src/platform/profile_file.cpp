@@ -207,6 +207,22 @@ ProfileFile ProfileFile::Parse(std::string bytes) {
 }
 
 bool ProfileFile::SerializeTo(const std::function<bool(std::string_view)>& put) const {
+  if (!FWindows1252) return SerializeAsIs(put);
+  // A Windows-1252 file whose changes took away every byte that is not UTF-8
+  // would read back as UTF-8 ("\xC3\xA4" as one letter): it goes out as UTF-8.
+  std::string bytes;
+  SerializeAsIs([&](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
+  std::string_view body(bytes);
+  if (FBom) body.remove_prefix(kBom.size());
+  const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii || !IsValidUtf8(body)) return put(bytes);
+  return (!FBom || put(kBom)) && put(Windows1252ToUtf8(body));
+}
+
+bool ProfileFile::SerializeAsIs(const std::function<bool(std::string_view)>& put) const {
   if (FBom && !put(kBom)) return false;
   // Lines that follow each other in a buffer, endings included, go out in one piece.
   const char* runBegin = nullptr;

@@ -111,6 +111,7 @@ class ProfileFile {
   const Line* Find(std::string_view lowerSection, std::string_view lowerKey) const;
   // Makes a Windows-1252 file UTF-8 when the value does not fit its character set.
   void ConvertToUtf8();
+  bool SerializeAsIs(const std::function<bool(std::string_view)>& put) const;
   Block& AppendKey(Block& block, Line line);
   // A new, empty section at the end of the file.
   Block& AppendSection(std::string_view section, std::string lowerName);

@@ -589,9 +589,7 @@ CASES = [
          .replace(b"Message1=y", b"Message1=\xc3\xa4-Test"),
          steps=[start(), main(2), click(FIRST_ROW), keys("alt+l"), box("Confirm"), main(1), close(), exits()],
          check=lambda b, a, rows: None if [r[1] for r in rows] == ["Ã¤-Test"] else
-         "the remaining message reads back as %r" % [r[1] for r in rows],
-         known_failure="the file is read as Windows-1252 because of its bytes; once the task with the only byte "
-                       "that is not UTF-8 is gone, the rest (\"\xc3\xa4\") is valid UTF-8 and reads as \"ä\""),
+         "the remaining message reads back as %r" % [r[1] for r in rows]),
     dict(name="the file is a directory", before=directory_in_place,
          steps=[start(), box(CANNOT_WRITE), main(None), close(), exits()], file="directory"),
     dict(name="an empty file", before=b"", steps=damaged(0)),

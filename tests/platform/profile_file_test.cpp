@@ -49,6 +49,9 @@ const EditCase kEdits[] = {
     {"Windows-1252 file becomes UTF-8 for a value it cannot hold", "[A]\nm=Gr\xFC\xDF\n",
      [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("€ ☃")); },
      "[A]\nm=Gr\xC3\xBC\xC3\x9F\nn=\xE2\x82\xAC \xE2\x98\x83\n"},
+    {"Windows-1252 file that lost its last non-UTF-8 byte is written as UTF-8",
+     "[A]\nm=M\xFCller\n[B]\nn=\xC3\xA4-Test\n", [](ProfileFile& f) { f.EraseSection("A"); },
+     "[B]\nn=\xC3\x83\xC2\xA4-Test\n"},
     {"keys outside any section are kept and not seen", "stray=1\n[A]\nx=1\n",
      [](ProfileFile& f) { f.Write("A", "stray", "2"); }, "stray=1\n[A]\nx=1\nstray=2\n"},
 };
