@@ -6,6 +6,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+namespace {
+constexpr qsizetype kShownCharacters = 1024;
+}  // namespace
+
 class TListViewModel : public QAbstractTableModel {
  public:
   std::vector<TListItem> Rows;
@@ -17,7 +21,9 @@ class TListViewModel : public QAbstractTableModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     const TListItem& row = Rows[std::size_t(index.row())];
-    if (role == Qt::DisplayRole) return index.column() == 0 ? row.Caption : row.SubItem;
+    // A column shows a few hundred characters at most; eliding a pasted book on
+    // every paint would stall the list. The row keeps the whole text.
+    if (role == Qt::DisplayRole) return (index.column() == 0 ? row.Caption : row.SubItem).left(kShownCharacters);
     if (role == Qt::CheckStateRole && index.column() == 0) return row.Checked ? Qt::Checked : Qt::Unchecked;
     return {};
   }

@@ -29,7 +29,9 @@ import tempfile
 import threading
 import time
 
-TIMEOUT = 30  # seconds to wait for a window or an exit; a limit, never a delay
+# Seconds to wait for a window or an exit: a limit, never a delay. A sanitizer
+# build runs several times slower, so CI gives it more.
+TIMEOUT = int(os.environ.get("NUDGEL_FAULTS_TIMEOUT", "30"))
 IS_ROOT = os.geteuid() == 0
 USER = "nobody"
 BOX_TITLES = ("Error", "Warning", "Information", "Confirm", "Nudgel")
