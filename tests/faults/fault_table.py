@@ -329,16 +329,18 @@ class Run:
         """Ends what still runs; returns the crash reports."""
         problems = []
         for instance, (p, err) in self.procs.items():
-            if p.poll() is None:
+            running = p.poll() is None
+            if running:
                 problems.append("%s still running at the end" % instance)
                 p.kill()
                 p.wait()
-            elif p.returncode < 0 and instance not in self.killed:
-                problems.append("%s died of signal %d" % (instance, -p.returncode))
             reader, output = err
             reader.join(TIMEOUT)
             text = b"".join(output)
-            if SANITIZER.search(text):
+            if not running and p.returncode < 0 and instance not in self.killed:
+                problems.append("%s died of signal %d; its output ended:\n%s"
+                                % (instance, -p.returncode, text.decode("utf-8", "replace")[-1500:]))
+            elif SANITIZER.search(text):
                 problems.append("%s: sanitizer report:\n%s" % (instance, text.decode("utf-8", "replace")[-3000:]))
         return problems
 
