@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "platform/application.h"
 #include "platform/command_line.h"
+#include "platform/large_pages.h"
 #include "platform/list_view.h"
 #include "reminder_window.h"
 #include "start_up.h"
@@ -41,6 +42,7 @@ void DestroyProgramForms() {
 }
 
 int RunProgram(int argc, char** argv) {
+  UseLargePagesForTheHeap();
   std::setlocale(LC_ALL, "");
   SetCommandLine(argc, argv);
   if (IsCheckOnlyArgument(ParamStr(1))) {
