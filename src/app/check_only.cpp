@@ -16,10 +16,12 @@ CheckOnlyOutcome RunCheckOnlyWithoutWindows(const QString& iniFileName) {
       SetMessageBoxPresenter([](const MessageBoxRequest&) -> TModalResult { throw BoxNeeded(); });
   CheckOnlyOutcome outcome = CheckOnlyOutcome::WindowsNeeded;
   try {
-    const bool autoDeactivate = PrepareIniFile(iniFileName);
-    StartUpTasks tasks = LoadStartUpTasks(iniFileName, autoDeactivate, Now());
+    TIniFile ini = OpenStartUpFile(iniFileName);
+    const bool autoDeactivate = ReadAutoDeactivate(ini);
+    StartUpTasks tasks = LoadStartUpTasks(ini, autoDeactivate, Now());
     if (tasks.Reminders.empty()) {
-      SaveTasks(iniFileName, autoDeactivate, tasks.Rows);
+      // Saved right after reading: into the same parse, not a second one.
+      SaveTasks(ini, autoDeactivate, tasks.Rows);
       outcome = CheckOnlyOutcome::Done;
     }
   } catch (const BoxNeeded&) {

@@ -93,8 +93,12 @@ void TForm1::StartUpTimerTimer() {
   TimeText->setText(DateTimeToStr(Now()));
   FIniFileName = IniFileNameOfProgram();
   try {
-    AutoDeact->setChecked(PrepareIniFile(FIniFileName));
-    StartUpTasks tasks = LoadStartUpTasks(FIniFileName, AutoDeact->isChecked(), Now());
+    StartUpTasks tasks;
+    {
+      TIniFile ini = OpenStartUpFile(FIniFileName);
+      AutoDeact->setChecked(ReadAutoDeactivate(ini));
+      tasks = LoadStartUpTasks(ini, AutoDeact->isChecked(), Now());
+    }  // the file's text is let go before the list holds the rows
     std::vector<TListItem> items;
     items.reserve(tasks.Rows.size());
     for (TaskRow& row : tasks.Rows) items.push_back({std::move(row.DateText), std::move(row.Message), row.Enabled});

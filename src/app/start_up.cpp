@@ -7,13 +7,13 @@ bool IsCheckOnlyArgument(const QString& firstArgument) {
   return firstArgument.toUpper().contains(QStringLiteral("CHECKONLY"));
 }
 
-bool PrepareIniFile(const QString& iniFileName) {
+TIniFile OpenStartUpFile(const QString& iniFileName) {
   EnsureDefaultFile(iniFileName);
-  return ReadAutoDeactivate(iniFileName);
+  return TIniFile(iniFileName);
 }
 
-StartUpTasks LoadStartUpTasks(const QString& iniFileName, bool autoDeactivate, const TDateTime& now) {
-  StartUpTasks tasks{LoadRows(iniFileName), {}};
+StartUpTasks LoadStartUpTasks(TIniFile& ini, bool autoDeactivate, const TDateTime& now) {
+  StartUpTasks tasks{LoadRows(ini), {}};
   tasks.Reminders = DueScan(tasks.Rows, autoDeactivate, now);
   return tasks;
 }

@@ -2,6 +2,7 @@
 // The parts of the start-up that need no window, shared by the windowed
 // start and the check at login.
 #include "platform/date_time.h"
+#include "platform/ini_file.h"
 #include "store/task_row.h"
 
 #include <vector>
@@ -9,12 +10,12 @@
 // Check-only mode: the first argument holds "CHECKONLY" in any case.
 bool IsCheckOnlyArgument(const QString& firstArgument);
 
-// Makes sure the file exists and reads the auto-deactivate setting.
-bool PrepareIniFile(const QString& iniFileName);
+// Makes sure the file exists and reads it, once for the whole start.
+TIniFile OpenStartUpFile(const QString& iniFileName);
 
 struct StartUpTasks {
   std::vector<TaskRow> Rows;
   std::vector<QString> Reminders;
 };
 // Loads the rows and applies the due rule to them once.
-StartUpTasks LoadStartUpTasks(const QString& iniFileName, bool autoDeactivate, const TDateTime& now);
+StartUpTasks LoadStartUpTasks(TIniFile& ini, bool autoDeactivate, const TDateTime& now);

@@ -1,7 +1,6 @@
 #include "task_store.h"
 
 #include "platform/command_line.h"
-#include "platform/ini_file.h"
 #include "platform/message_dialog.h"
 #include "tools/tools.h"
 
@@ -113,17 +112,21 @@ void EnsureDefaultFile(const QString& iniFileName) {
   ini.UpdateFile();
 }
 
-bool ReadAutoDeactivate(const QString& iniFileName) {
-  return TIniFile(iniFileName).ReadBool(kSettings, kAutoDeactivate, false);
-}
+bool ReadAutoDeactivate(const QString& iniFileName) { return ReadAutoDeactivate(TIniFile(iniFileName)); }
+
+bool ReadAutoDeactivate(const TIniFile& ini) { return ini.ReadBool(kSettings, kAutoDeactivate, false); }
 
 std::vector<TaskRow> LoadRows(const QString& iniFileName) {
   TIniFile ini(iniFileName);
+  return LoadRows(ini);
+}
+
+std::vector<TaskRow> LoadRows(TIniFile& ini) {
   const int count = ini.ReadInteger(kTasks, kTaskCount, -1);
   // A count beyond the number of keys cannot be right, and could not be read in reasonable time.
   const bool damaged = count < 0 || std::size_t(count) > ini.SectionKeyCount(kTasks);
   if (damaged) {
-    if (!QFileInfo(iniFileName).isFile()) return {};  // creating it failed; nothing to repair
+    if (!QFileInfo(ini.FileName()).isFile()) return {};  // creating it failed; nothing to repair
     MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
     std::vector<TaskRow> rows = RecoverRows(ini);
     ini.EraseSection(kTasks);
@@ -154,6 +157,10 @@ std::vector<TaskRow> LoadRows(const QString& iniFileName) {
 
 void SaveTasks(const QString& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows) {
   TIniFile ini(iniFileName);
+  SaveTasks(ini, autoDeactivate, rows);
+}
+
+void SaveTasks(TIniFile& ini, bool autoDeactivate, const std::vector<TaskRow>& rows) {
   ini.EraseSection(kTasks);
   ini.WriteBool(kSettings, kAutoDeactivate, autoDeactivate);
   WriteRows(ini, rows);
