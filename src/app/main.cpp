@@ -1,3 +1,3 @@
-#include "program.h"
+#include "launcher.h"
 
 int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -1,7 +1,8 @@
 #pragma once
-// The program's entry: the check at login without windows where it can,
-// else the application with its three windows.
-int RunProgram(int argc, char** argv);
+// The application with its three windows, for a start that needs them.
+// The executable itself runs the check at login without any of this (see
+// launcher.h) and loads it only when windows are needed.
+int RunWindows(int argc, char** argv);
 
 // The three windows in their order; the first made is the main window.
 void CreateProgramForms();

@@ -15,6 +15,7 @@ import time
 
 TIMEOUT = 30  # a limit for waiting on a window or an exit, never a delay
 NUDGEL = os.path.abspath(sys.argv[1])
+WINDOWS_MODULE = "nudgel-windows.so"  # beside the executable, which loads it for its windows
 TODAY = datetime.date.today()
 
 
@@ -30,6 +31,7 @@ class Program:
         self.exe = os.path.join(self.dir, "nudgel")
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         shutil.copy(NUDGEL, self.exe)
+        shutil.copy(os.path.join(os.path.dirname(NUDGEL), WINDOWS_MODULE), self.dir)
         if ini is not None:
             with open(self.ini, "w", encoding="utf-8") as f:
                 f.write(ini)

@@ -17,6 +17,7 @@ listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort)
 check_file_list "the package" "$files" "$(printf '%s\n' \
   usr/bin/nudgel \
+  usr/lib/nudgel/nudgel-windows.so \
   usr/share/applications/nudgel.desktop \
   usr/share/icons/hicolor/scalable/apps/nudgel.svg \
   usr/share/man/man1/nudgel.1.gz | LC_ALL=C sort)"
@@ -45,18 +46,20 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | sort -u)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-needed=$(readelf -d "$root/usr/bin/nudgel" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ -n "$needed" ] || fail "readelf found no needed libraries"
-for library in $needed; do
-  path=$(ldd "$root/usr/bin/nudgel" | awk -v l="$library" '$1 == l { print $3 }')
-  if [ -z "$path" ] || [ ! -e "$path" ]; then
-    fail "$library is not found"
-    continue
-  fi
-  owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
-  package=${owner%%:*}
-  [ -n "$package" ] || { fail "no package holds $path"; continue; }
-  grep -qxF "$package" <<<"$names" || fail "$library comes from $package, which Depends ($depends) lacks"
+for elf in usr/bin/nudgel usr/lib/nudgel/nudgel-windows.so; do
+  needed=$(readelf -d "$root/$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  [ -n "$needed" ] || fail "readelf found no needed libraries in $elf"
+  for library in $needed; do
+    path=$(ldd "$root/$elf" | awk -v l="$library" '$1 == l { print $3 }')
+    if [ -z "$path" ] || [ ! -e "$path" ]; then
+      fail "$library of $elf is not found"
+      continue
+    fi
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
+    package=${owner%%:*}
+    [ -n "$package" ] || { fail "no package holds $path"; continue; }
+    grep -qxF "$package" <<<"$names" || fail "$library comes from $package, which Depends ($depends) lacks"
+  done
 done
 
 # The packaged files: the menu entry runs /usr/bin/nudgel, the man page is
@@ -69,5 +72,11 @@ status=$?
 set -e
 [ "$status" = 0 ] || fail "the unpacked program ended with $status: $(cat "$work/err")"
 grep -qxF 'TaskCount=1' "$root/usr/bin/nudgel.Ini" 2>/dev/null || fail "the unpacked program made no nudgel.Ini beside itself"
+# and it finds its windows: with a window system it stays running.
+set +e
+QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout 3 "$root/usr/bin/nudgel" >/dev/null 2>"$work/err"
+status=$?
+set -e
+[ "$status" = 124 ] || fail "the unpacked program ended with $status instead of showing its windows: $(cat "$work/err")"
 
 finish

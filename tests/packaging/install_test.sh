@@ -12,11 +12,20 @@ prefix="$work/home of user/.local"
 
 check_file_list "the installed tree" "$(file_list "$prefix")" "$(printf '%s\n' \
   bin/nudgel \
+  lib/nudgel/nudgel-windows.so \
   share/applications/nudgel.desktop \
   share/icons/hicolor/scalable/apps/nudgel.svg \
   share/man/man1/nudgel.1.gz | LC_ALL=C sort)"
 
 [ -x "$prefix/bin/nudgel" ] || fail "bin/nudgel is not executable"
+# The installed program finds its windows: with a window system it stays
+# running (in its main window) instead of ending with an error at once.
+rm -f "$prefix/bin/nudgel.Ini"
+set +e
+QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout 3 "$prefix/bin/nudgel" >/dev/null 2>"$work/err"
+got=$?
+set -e
+[ "$got" = 124 ] || fail "the installed program ended with $got instead of showing its windows: $(cat "$work/err")"
 for f in share/applications/nudgel.desktop share/icons/hicolor/scalable/apps/nudgel.svg share/man/man1/nudgel.1.gz; do
   perms=$(stat -c %a "$prefix/$f")
   [ "$perms" = 644 ] || fail "$f has mode $perms, not 644"
