@@ -425,9 +425,9 @@ void ProfileFile::EraseSection(std::string_view section) {
 }
 
 ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section)
-    : FFile(file), FSection(TrimBlanks(section)) {
-  const std::string lower = ToLower(FSection);
-  FFresh = std::none_of(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
+    : FFile(file), FSection(TrimBlanks(section)), FLowerSection(ToLower(FSection)) {
+  FFresh =
+      std::none_of(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == FLowerSection; });
 }
 
 void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
@@ -437,7 +437,7 @@ void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
   }
   // May make the file UTF-8 first, and so change its line ending: the section is made after it.
   const Line line = FFile.AddKeyLine(TrimBlanks(key), value);
-  const std::string lower = ToLower(FSection);
+  const std::string& lower = FLowerSection;
   if (!FCreated) {
     FCreated = true;
     FFile.AppendSection(FSection, lower);

@@ -65,6 +65,7 @@ class ProfileFile {
     SectionWriter(ProfileFile& file, std::string_view section);
     ProfileFile& FFile;
     std::string FSection;
+    std::string FLowerSection;
     bool FFresh;  // the section did not exist: this writer makes it, and it holds only what was added
     bool FCreated = false;
   };

@@ -111,10 +111,10 @@ char* EncodeWindows1252To(char* out, QStringView text, bool breaksToBlanks) {
 
 namespace {
 // Writes one character (or a surrogate pair) at s; returns the next one.
-inline const char16_t* EncodeOne(const char16_t* s, const char16_t* end, char*& d) {
+inline const char16_t* EncodeOne(const char16_t* s, const char16_t* end, char*& d, bool breaksToBlanks) {
   const char16_t u = *s++;
   if (u < 0x80) {
-    *d++ = char(u);
+    *d++ = breaksToBlanks && (u == '\r' || u == '\n') ? ' ' : char(u);
   } else if (u < 0x800) {
     *d++ = char(0xC0 | (u >> 6));
     *d++ = char(0x80 | (u & 0x3F));
@@ -143,20 +143,25 @@ char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks) {
   const char16_t* const end = s + text.size();
   while (end - s >= 8) {
 #ifdef __SSE2__
-    // Eight ASCII characters at a time.
+    // Eight ASCII characters at a time, none of them a line break.
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+    __m128i plain = _mm_cmpeq_epi16(high, _mm_setzero_si128());
+    if (breaksToBlanks) {
+      const __m128i breaks =
+          _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\r')), _mm_cmpeq_epi16(units, _mm_set1_epi16('\n')));
+      plain = _mm_andnot_si128(breaks, plain);
+    }
+    if (_mm_movemask_epi8(plain) == 0xFFFF) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(units, units));
       d += 8, s += 8;
       continue;
     }
 #endif
     const char16_t* const stop = s + 8;
-    while (s < stop) s = EncodeOne(s, end, d);
+    while (s < stop) s = EncodeOne(s, end, d, breaksToBlanks);
   }
-  while (s < end) s = EncodeOne(s, end, d);
-  if (breaksToBlanks) BreaksToBlanks(out, d);
+  while (s < end) s = EncodeOne(s, end, d, breaksToBlanks);
   return d;
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -71,16 +73,20 @@ RowKey RowKeyOf(std::string_view key) {
     case 'e': prefix = kEnabled, field = kEnabledField; break;
     default: return {};
   }
-  if (key.size() <= prefix.size()) return {};
+  // Decimal digits after the name, without a sign or a leading zero ("Date01"
+  // is not the key of row 1), within int.
+  const std::size_t digits = key.size() - prefix.size();
+  if (key.size() <= prefix.size() || digits > 10 || (digits > 1 && key[prefix.size()] == '0')) return {};
   for (std::size_t i = 1; i < prefix.size(); ++i)
     if (profile_detail::LowerAscii(key[i]) != profile_detail::LowerAscii(prefix[i])) return {};
-  const std::string_view digits = key.substr(prefix.size());
-  // "Date01" is not the key of row 1, nor "Date-0" (from_chars takes a sign) that of row 0.
-  if (digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return {};
-  int index = -1;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (error != std::errc() || end != digits.data() + digits.size() || index < 0) return {};
-  return {field, index};
+  std::int64_t index = 0;
+  for (std::size_t i = prefix.size(); i < key.size(); ++i) {
+    const unsigned digit = unsigned(key[i]) - '0';
+    if (digit > 9) return {};
+    index = index * 10 + digit;
+  }
+  if (index > std::numeric_limits<int>::max()) return {};
+  return {field, int(index)};
 }
 
 int RowIndexOf(std::string_view key) { return RowKeyOf(key).Index; }
