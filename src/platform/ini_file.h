@@ -39,6 +39,8 @@ class TIniFile {
     return FFile.WriteSection(section);
   }
 
+  ProfileFile::SectionMatcher MatchSection(std::string_view section) const { return FFile.MatchSection(section); }
+
   // Replaces the file by the changed one in a single step (a temporary file
   // renamed over it), so a failure leaves the old file as it was. Raises
   // EIniFileError "Unable to write to %s".

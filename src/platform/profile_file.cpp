@@ -106,21 +106,26 @@ ProfileFile::Line ProfileFile::AddLine(std::string_view text, Eol eol) {
   return line;
 }
 
-ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
-  if (FWindows1252 && !FitsWindows1252(value)) ConvertToUtf8();
-  const Eol eol = NewLineEnd();  // the converted file's, if it was converted
-  // A line break would end the line and let the rest pose as keys or sections;
-  // blanks at either end, or a quote pair, would be lost on reading: quote the value.
+namespace {
+// A line break in a value would end the line and let the rest pose as keys
+// or sections: it is written as a blank. Blanks at either end, or a quote
+// pair, would be lost on reading: such a value is written in quotes.
+bool NeedsQuotes(QStringView value) {
+  if (value.isEmpty()) return false;
   const auto at = [&](qsizetype i) {
     const char16_t c = value.at(i).unicode();
     return c == '\r' || c == '\n' ? char16_t(' ') : c;
   };
-  bool quotes = false;
-  if (!value.isEmpty()) {
-    const char16_t first = at(0), last = at(value.size() - 1);
-    quotes = first == ' ' || first == '\t' || last == ' ' || last == '\t' ||
-             (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
-  }
+  const char16_t first = at(0), last = at(value.size() - 1);
+  return first == ' ' || first == '\t' || last == ' ' || last == '\t' ||
+         (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
+}
+}  // namespace
+
+ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
+  if (FWindows1252 && !FitsWindows1252(value)) ConvertToUtf8();
+  const Eol eol = NewLineEnd();  // the converted file's, if it was converted
+  const bool quotes = NeedsQuotes(value);
   Line line;
   line.Offset = FSource.size() + FAdded.Size();
   line.ValueBegin = std::uint32_t(key.size() + 1);
@@ -456,3 +461,39 @@ void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
   }
   FFile.AppendKey(*block, line);
 }
+
+ProfileFile::SectionMatcher::SectionMatcher(const ProfileFile& file, std::string_view section) : FFile(file) {
+  section = TrimBlanks(section);
+  const std::string lower = ToLower(section);
+  if (file.FWindows1252 || file.FBlocks.empty() || file.FBlocks.back().Name != lower) return;
+  if (std::count_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; }) != 1)
+    return;
+  const Block& block = file.FBlocks.back();
+  const std::string_view header = file.Text(block.Header);
+  if (block.Header.LineEnd != file.NewLineEnd() || header.size() != section.size() + 2 || header.front() != '[' ||
+      header.substr(1, section.size()) != section || header.back() != ']')
+    return;
+  FBlock = &block;
+}
+
+bool ProfileFile::SectionMatcher::Next(std::string_view key, QStringView value) {
+  key = TrimBlanks(key);
+  if (!FBlock || FNext >= FBlock->Body.size()) return FBlock = nullptr, false;
+  const Line& line = FBlock->Body[FNext];
+  std::string_view text = FFile.Text(line);
+  bool same = line.IsKey() && line.LineEnd == FFile.NewLineEnd() && line.ValueBegin == key.size() + 1 &&
+              text.substr(0, key.size()) == key && text[key.size()] == '=';
+  if (same) {
+    text.remove_prefix(key.size() + 1);
+    if (NeedsQuotes(value)) {
+      same = text.size() >= 2 && text.front() == '"' && text.back() == '"';
+      text = same ? text.substr(1, text.size() - 2) : text;
+    }
+    same = same && EqualsUtf8(text, value, true);
+  }
+  if (!same) return FBlock = nullptr, false;
+  ++FNext;
+  return true;
+}
+
+bool ProfileFile::SectionMatcher::AtEnd() const { return FBlock && FNext == FBlock->Body.size(); }

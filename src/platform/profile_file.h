@@ -27,6 +27,8 @@
 #include <vector>
 
 class ProfileFile {
+  struct Block;
+
  public:
   static ProfileFile Parse(std::string bytes);
   std::string Serialize() const;
@@ -70,6 +72,25 @@ class ProfileFile {
     bool FCreated = false;
   };
   SectionWriter WriteSection(std::string_view section) { return SectionWriter(*this, section); }
+
+  // Compares a section, key by key, with what a SectionWriter would write
+  // for it after EraseSection. When every key matches and no line is left
+  // over, writing it anew would change no byte of the file, so it can stay.
+  // Only a UTF-8 file's last section, in one copy, can match.
+  class SectionMatcher {
+   public:
+    // Whether the section's next line is the one Add(key, value) would write.
+    bool Next(std::string_view key, QStringView value);
+    bool AtEnd() const;
+
+   private:
+    friend class ProfileFile;
+    SectionMatcher(const ProfileFile& file, std::string_view section);
+    const ProfileFile& FFile;
+    const Block* FBlock = nullptr;  // none once a line differs
+    std::size_t FNext = 0;
+  };
+  SectionMatcher MatchSection(std::string_view section) const { return SectionMatcher(*this, section); }
 
  private:
   enum class Eol : std::uint8_t { None, LF, CRLF, CR };

@@ -42,18 +42,37 @@ TaskRow ReadRow(const TIniFile& ini, int i) {
           ini.ReadBool(kTasks, IndexedKey(kEnabled, i), true)};
 }
 
+// Every key of the task section in the order it is written, with its value;
+// stops as soon as put returns false.
+template <typename Put>
+bool ForEachTaskKey(const std::vector<TaskRow>& rows, Put&& put) {
+  if (!put(kTaskCount, QString::number(rows.size()))) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TaskRow& row = rows[i];
+    if (!put(IndexedKey(kDate, int(i)), row.DateText) || !put(IndexedKey(kMessage, int(i)), row.Message) ||
+        !put(IndexedKey(kEnabled, int(i)), row.Enabled ? u"1" : u"0"))
+      return false;
+  }
+  return true;
+}
+
 void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
   // The task section is new here, so the keys go in one after another.
   ProfileFile::SectionWriter section = ini.WriteSection(kTasks);
   std::size_t bytes = 0;
   for (const TaskRow& row : rows) bytes += std::size_t(row.DateText.size() + row.Message.size()) * 5 / 4 + 40;
   section.Reserve(bytes);
-  section.Add(kTaskCount, QString::number(rows.size()));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    section.Add(IndexedKey(kDate, int(i)), rows[i].DateText);
-    section.Add(IndexedKey(kMessage, int(i)), rows[i].Message);
-    section.Add(IndexedKey(kEnabled, int(i)), rows[i].Enabled ? u"1" : u"0");
-  }
+  ForEachTaskKey(rows, [&](std::string_view key, QStringView value) {
+    section.Add(key, value);
+    return true;
+  });
+}
+
+// Whether the task section already says, byte for byte, what writing the rows would.
+bool TasksSectionHolds(const TIniFile& ini, const std::vector<TaskRow>& rows) {
+  ProfileFile::SectionMatcher section = ini.MatchSection(kTasks);
+  return ForEachTaskKey(rows, [&](std::string_view key, QStringView value) { return section.Next(key, value); }) &&
+         section.AtEnd();
 }
 
 enum RowField : std::uint8_t { kNoField = 0, kDateField = 1, kMessageField = 2, kEnabledField = 4 };
@@ -167,8 +186,14 @@ void SaveTasks(const QString& iniFileName, bool autoDeactivate, const std::vecto
 }
 
 void SaveTasks(TIniFile& ini, bool autoDeactivate, const std::vector<TaskRow>& rows) {
-  ini.EraseSection(kTasks);
+  // The setting first: a [Settings] section made here goes before the task
+  // section written after it, as when the task section goes first.
   ini.WriteBool(kSettings, kAutoDeactivate, autoDeactivate);
-  WriteRows(ini, rows);
+  // A section that already holds what would be written stays as it is: the
+  // check at login saves the rows it has just read.
+  if (!TasksSectionHolds(ini, rows)) {
+    ini.EraseSection(kTasks);
+    WriteRows(ini, rows);
+  }
   ini.UpdateFile();
 }

@@ -136,6 +136,50 @@ TEST_F(TaskStore, SaveWritesTheSettingAndEveryRow) {
             "Date2=1.2.2027\nMessage2=Grüße\nEnabled2=1\n");
 }
 
+// Saving rows as the file already holds them leaves it byte for byte; any
+// difference from what the save writes makes it write the section anew.
+TEST_F(TaskStore, SaveKeepsOrRewritesTheTaskSection) {
+  const std::vector<TaskRow> rows = {{"1.1.27", "Grüße", true}, {"2.2.27", " x ", false}};
+  const std::string tasks =
+      "[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Grüße\nEnabled0=1\nDate1=2.2.27\nMessage1=\" x \"\nEnabled1=0\n";
+  const std::string settings = "[Settings]\nAutoDeactivateTasks=1\n";
+  const std::string saved = settings + tasks;
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"as written", saved, saved},
+      {"with CRLF", "[Settings]\r\nAutoDeactivateTasks=1\r\n[Tasks]\r\nTaskCount=2\r\nDate0=1.1.27\r\nMessage0=Grüße\r\n"
+                    "Enabled0=1\r\nDate1=2.2.27\r\nMessage1=\" x \"\r\nEnabled1=0\r\n",
+       "[Settings]\r\nAutoDeactivateTasks=1\r\n[Tasks]\r\nTaskCount=2\r\nDate0=1.1.27\r\nMessage0=Grüße\r\n"
+       "Enabled0=1\r\nDate1=2.2.27\r\nMessage1=\" x \"\r\nEnabled1=0\r\n"},
+      {"the setting differs", "[Settings]\nAutoDeactivateTasks=0\n" + tasks, saved},
+      {"a message differs", settings + "[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Grüsse\nEnabled0=1\nDate1=2.2.27\n"
+                                       "Message1=\" x \"\nEnabled1=0\n", saved},
+      {"a row more", saved + "Date2=3.3.27\nMessage2=z\nEnabled2=1\n", saved},
+      {"a count more", settings + "[Tasks]\nTaskCount=3\n" + tasks.substr(tasks.find("Date0")), saved},
+      {"a key in odd case", settings + "[Tasks]\nTaskCount=2\ndate0=1.1.27\n" + tasks.substr(tasks.find("Message0")),
+       saved},
+      {"the header in odd case", settings + "[tasks]\n" + tasks.substr(8), saved},
+      {"a blank before a key", settings + "[Tasks]\n TaskCount=2\n" + tasks.substr(tasks.find("Date0")), saved},
+      {"a comment in the section", settings + "[Tasks]\n; mine\n" + tasks.substr(8), saved},
+      {"no line end at the end", saved.substr(0, saved.size() - 1), saved},
+      {"the section not last", tasks + settings + "[X]\ny=1\n", settings + "[X]\ny=1\n" + tasks},
+      {"no settings yet", tasks, saved},
+      {"two copies", settings + "[Tasks]\nTaskCount=2\n" + tasks, saved},
+      {"Windows-1252", "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Gr\xFC\xDF"
+                       "e\nEnabled0=1\nDate1=2.2.27\nMessage1=\" x \"\nEnabled1=0\n",
+       "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Gr\xFC\xDF"
+       "e\nEnabled0=1\nDate1=2.2.27\nMessage1=\" x \"\nEnabled1=0\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Ini(), c.before);
+    SaveTasks(Ini(), true, rows);
+    EXPECT_EQ(ReadFile(Ini()), c.after) << c.name;
+  }
+}
+
 TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
   WriteFile(Ini(), kDefaultFile);
   SaveTasks(Ini(), false, {});
