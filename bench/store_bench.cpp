@@ -34,7 +34,7 @@ std::vector<TaskRow> MakeRows(int count) {
     for (unsigned long w = 0, n = 2 + rng() % 5; w < n; ++w)
       message += QString::fromUtf8(kWords[rng() % std::size(kWords)]) + ' ';
     message += QStringLiteral("Nr. %1").arg(i);
-    rows.push_back({DateToStr(day), message, day > QDate::currentDate()});
+    rows.push_back({DateToStr(day).toStdString(), message.toStdString(), day > QDate::currentDate()});
   }
   return rows;
 }
@@ -102,7 +102,7 @@ void BM_SaveTasks(benchmark::State& state) {
 
 std::vector<QString> DateTexts(int count) {
   std::vector<QString> texts;
-  for (const TaskRow& row : MakeRows(count)) texts.push_back(row.DateText);
+  for (const TaskRow& row : MakeRows(count)) texts.push_back(QString::fromStdString(row.DateText));
   return texts;
 }
 

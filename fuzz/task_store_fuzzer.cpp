@@ -75,7 +75,7 @@ std::optional<int> RowOf(const std::string& key) {
 
 TaskRow RowFromFile(const ProfileFile& file, int i) {
   const auto text = [&](const char* prefix) {
-    return file.Read("Tasks", prefix + std::to_string(i)).value_or(QString());
+    return file.Read("Tasks", prefix + std::to_string(i)).value_or(QString()).toStdString();
   };
   bool enabled = true;
   if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))

@@ -101,7 +101,10 @@ void TForm1::StartUpTimerTimer() {
     }  // the file's text is let go before the list holds the rows
     std::vector<TListItem> items;
     items.reserve(tasks.Rows.size());
-    for (TaskRow& row : tasks.Rows) items.push_back({std::move(row.DateText), std::move(row.Message), row.Enabled});
+    for (TaskRow& row : tasks.Rows) {
+      items.push_back({QString::fromStdString(row.DateText), QString::fromStdString(row.Message), row.Enabled});
+      row = TaskRow();  // each row's file text goes as soon as the list has it
+    }
     LView->Append(std::move(items));
     FTasksLoaded = true;
     for (const QString& line : tasks.Reminders) AddReminder(line);
@@ -154,7 +157,8 @@ bool TForm1::IsTaskDue(const QString& dateText) const { return ::IsTaskDue(dateT
 std::vector<TaskRow> TForm1::TaskRows() const {
   std::vector<TaskRow> rows;
   rows.reserve(std::size_t(LView->Count()));
-  for (const TListItem& item : LView->Items()) rows.push_back({item.Caption, item.SubItem, item.Checked});
+  for (const TListItem& item : LView->Items())
+    rows.push_back({item.Caption.toStdString(), item.SubItem.toStdString(), item.Checked});
   return rows;
 }
 

@@ -28,6 +28,7 @@ class TIniFile {
     FFile.VisitSection(section, std::forward<Visit>(visit));
   }
   QString DecodeValue(std::string_view value) const { return FFile.DecodeValue(value); }
+  std::string DecodeValueUtf8(std::string_view value) const { return FFile.DecodeValueUtf8(value); }
 
   void WriteString(std::string_view section, std::string_view ident, const QString& value);
   void WriteInteger(std::string_view section, std::string_view ident, int value);

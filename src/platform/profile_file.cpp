@@ -110,16 +110,18 @@ namespace {
 // A line break in a value would end the line and let the rest pose as keys
 // or sections: it is written as a blank. Blanks at either end, or a quote
 // pair, would be lost on reading: such a value is written in quotes.
-bool NeedsQuotes(QStringView value) {
-  if (value.isEmpty()) return false;
-  const auto at = [&](qsizetype i) {
-    const char16_t c = value.at(i).unicode();
-    return c == '\r' || c == '\n' ? char16_t(' ') : c;
-  };
-  const char16_t first = at(0), last = at(value.size() - 1);
-  return first == ' ' || first == '\t' || last == ' ' || last == '\t' ||
-         (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
+bool NeedsQuotes(char32_t first, char32_t last, std::size_t size) {
+  const auto blank = [](char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  return blank(first) || blank(last) || (size >= 2 && (first == '"' || first == '\'') && last == first);
 }
+bool NeedsQuotes(QStringView value) {
+  return !value.isEmpty() && NeedsQuotes(value.front().unicode(), value.back().unicode(), std::size_t(value.size()));
+}
+bool NeedsQuotes(std::string_view value) {
+  return !value.empty() && NeedsQuotes(char32_t(std::uint8_t(value.front())), char32_t(std::uint8_t(value.back())),
+                                       value.size());
+}
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
@@ -138,6 +140,30 @@ ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView valu
   *d++ = '=';
   if (quotes) *d++ = '"';
   d = FWindows1252 ? EncodeWindows1252To(d, value, true) : EncodeUtf8To(d, value, true);
+  if (quotes) *d++ = '"';
+  line.Length = std::uint32_t(d - start);
+  for (const char c : eolText) *d++ = c;
+  FAdded.Commit(d);
+  return line;
+}
+
+ProfileFile::Line ProfileFile::AddKeyLineUtf8(std::string_view key, std::string_view value) {
+  if (FWindows1252) return AddKeyLine(key, QString::fromUtf8(value.data(), qsizetype(value.size())));
+  const bool quotes = NeedsQuotes(value);
+  Line line;
+  line.Offset = FSource.size() + FAdded.Size();
+  line.ValueBegin = std::uint32_t(key.size() + 1);
+  line.LineEnd = NewLineEnd();
+  const std::string_view eolText = EolText(std::uint8_t(line.LineEnd));
+  char* const start = FAdded.Room(key.size() + 3 + value.size() + eolText.size());
+  char* d = start;
+  if (!key.empty()) std::memcpy(d, key.data(), key.size());
+  d += key.size();
+  *d++ = '=';
+  if (quotes) *d++ = '"';
+  if (!value.empty()) std::memcpy(d, value.data(), value.size());
+  std::replace_if(d, d + value.size(), IsBreak, ' ');
+  d += value.size();
   if (quotes) *d++ = '"';
   line.Length = std::uint32_t(d - start);
   for (const char c : eolText) *d++ = c;
@@ -351,6 +377,11 @@ QString ProfileFile::DecodeValue(std::string_view value) const {
   return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
+std::string ProfileFile::DecodeValueUtf8(std::string_view value) const {
+  if (FWindows1252) return Windows1252ToUtf8(value);
+  return std::string(value);
+}
+
 std::optional<QString> ProfileFile::Read(std::string_view section, std::string_view key) const {
   const Line* l = Find(ToLower(TrimBlanks(section)), ToLower(TrimBlanks(key)));
   if (!l) return std::nullopt;
@@ -436,30 +467,41 @@ ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view se
 }
 
 void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
-  if (!FFresh) {
+  if (!FFresh || !FFile.FindFreshSection(*this)) {
     FFile.Write(FSection, key, value.toString());
     return;
   }
   // May make the file UTF-8 first, and so change its line ending: the section is made after it.
-  const Line line = FFile.AddKeyLine(TrimBlanks(key), value);
-  const std::string& lower = FLowerSection;
-  if (!FCreated) {
-    FCreated = true;
-    FFile.AppendSection(FSection, lower);
+  FFile.AddToSection(*this, FFile.AddKeyLine(TrimBlanks(key), value));
+}
+
+void ProfileFile::SectionWriter::AddUtf8(std::string_view key, std::string_view value) {
+  if (!FFresh || !FFile.FindFreshSection(*this)) {
+    FFile.Write(FSection, key, QString::fromUtf8(value.data(), qsizetype(value.size())));
+    return;
   }
-  // The section is the last one unless something else was written meanwhile.
-  Block* block = &FFile.FBlocks.back();
-  if (block->Name != lower) {
-    const auto found =
-        std::find_if(FFile.FBlocks.begin(), FFile.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
-    if (found == FFile.FBlocks.end()) {  // erased meanwhile
-      FFresh = false;
-      FFile.Write(FSection, key, value.toString());
-      return;
-    }
-    block = &*found;
+  FFile.AddToSection(*this, FFile.AddKeyLineUtf8(TrimBlanks(key), value));
+}
+
+bool ProfileFile::FindFreshSection(SectionWriter& writer) const {
+  // Once made, the section is the last one unless it was erased meanwhile;
+  // then the writer goes on key by key.
+  if (!writer.FCreated || FBlocks.back().Name == writer.FLowerSection) return true;
+  const bool there = std::any_of(FBlocks.begin(), FBlocks.end(),
+                                 [&](const Block& b) { return b.Name == writer.FLowerSection; });
+  writer.FFresh = there;
+  return there;
+}
+
+void ProfileFile::AddToSection(SectionWriter& writer, const Line& line) {
+  if (!writer.FCreated) {
+    writer.FCreated = true;
+    AppendSection(writer.FSection, writer.FLowerSection);
   }
-  FFile.AppendKey(*block, line);
+  Block* block = &FBlocks.back();
+  if (block->Name != writer.FLowerSection)
+    block = &*std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
+  AppendKey(*block, line);
 }
 
 ProfileFile::SectionMatcher::SectionMatcher(const ProfileFile& file, std::string_view section) : FFile(file) {
@@ -476,7 +518,7 @@ ProfileFile::SectionMatcher::SectionMatcher(const ProfileFile& file, std::string
   FBlock = &block;
 }
 
-bool ProfileFile::SectionMatcher::Next(std::string_view key, QStringView value) {
+bool ProfileFile::SectionMatcher::NextUtf8(std::string_view key, std::string_view value) {
   key = TrimBlanks(key);
   if (!FBlock || FNext >= FBlock->Body.size()) return FBlock = nullptr, false;
   const Line& line = FBlock->Body[FNext];
@@ -489,7 +531,9 @@ bool ProfileFile::SectionMatcher::Next(std::string_view key, QStringView value) 
       same = text.size() >= 2 && text.front() == '"' && text.back() == '"';
       text = same ? text.substr(1, text.size() - 2) : text;
     }
-    same = same && EqualsUtf8(text, value, true);
+    // A value with a line break never matches (the line has a blank there);
+    // it is then written anew, to the same effect.
+    same = same && text.size() == value.size() && std::memcmp(text.data(), value.data(), value.size()) == 0;
   }
   if (!same) return FBlock = nullptr, false;
   ++FNext;

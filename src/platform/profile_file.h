@@ -51,6 +51,8 @@ class ProfileFile {
   template <typename Visit>
   void VisitSection(std::string_view section, Visit&& visit) const;
   QString DecodeValue(std::string_view value) const;
+  // The value as UTF-8, whatever the file's character set.
+  std::string DecodeValueUtf8(std::string_view value) const;
 
   // Writes the keys into the section in the given order, as Write would one
   // by one; the keys must differ from each other. When the section does not
@@ -59,6 +61,8 @@ class ProfileFile {
   class SectionWriter {
    public:
     void Add(std::string_view key, QStringView value);
+    // The same for a value in UTF-8.
+    void AddUtf8(std::string_view key, std::string_view value);
     // Room for about this many more bytes of written lines.
     void Reserve(std::size_t bytes) { FFile.FAdded.Reserve(bytes); }
 
@@ -79,8 +83,8 @@ class ProfileFile {
   // Only a UTF-8 file's last section, in one copy, can match.
   class SectionMatcher {
    public:
-    // Whether the section's next line is the one Add(key, value) would write.
-    bool Next(std::string_view key, QStringView value);
+    // Whether the section's next line is the one AddUtf8(key, value) would write.
+    bool NextUtf8(std::string_view key, std::string_view value);
     bool AtEnd() const;
 
    private:
@@ -127,6 +131,11 @@ class ProfileFile {
   Line AddLine(std::string_view text, Eol eol);
   // A key line ending the file's way; may first make the file UTF-8 (see ConvertToUtf8).
   Line AddKeyLine(std::string_view key, QStringView value);
+  Line AddKeyLineUtf8(std::string_view key, std::string_view value);
+  // Adds a written key line to the section the writer makes.
+  void AddToSection(SectionWriter& writer, const Line& line);
+  // Whether the writer's section is still to be made, or still there to add to.
+  bool FindFreshSection(SectionWriter& writer) const;
   static void ClassifyLine(std::string_view text, Line& line);
   void IndexInsert(const Block& block, std::uint32_t bodyIndex) const;
   const Line* FindInBlock(const Block& block, std::string_view lowerKey) const;

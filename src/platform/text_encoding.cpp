@@ -1,6 +1,5 @@
 #include "text_encoding.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -164,22 +163,6 @@ char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks) {
   }
   while (s < end) s = EncodeOne(s, end, d, breaksToBlanks);
   return d;
-}
-
-bool EqualsUtf8(std::string_view bytes, QStringView text, bool breaksToBlanks) {
-  // A piece at a time through a buffer that stays in the cache; a surrogate
-  // pair is never split between two pieces.
-  constexpr qsizetype kPiece = 256;
-  char buffer[3 * kPiece];
-  while (!text.isEmpty()) {
-    qsizetype n = std::min(text.size(), kPiece);
-    if (n < text.size() && QChar::isHighSurrogate(text.at(n - 1).unicode())) --n;
-    const std::size_t length = std::size_t(EncodeUtf8To(buffer, text.first(n), breaksToBlanks) - buffer);
-    if (bytes.size() < length || std::memcmp(bytes.data(), buffer, length) != 0) return false;
-    bytes.remove_prefix(length);
-    text = text.sliced(n);
-  }
-  return bytes.empty();
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

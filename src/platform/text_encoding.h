@@ -23,5 +23,3 @@ bool FitsWindows1252(QStringView text);
 // expects a text for which FitsWindows1252 holds.
 char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks = false);
 char* EncodeWindows1252To(char* out, QStringView text, bool breaksToBlanks = false);
-// Whether `bytes` is exactly what EncodeUtf8To would write for the text.
-bool EqualsUtf8(std::string_view bytes, QStringView text, bool breaksToBlanks = false);

@@ -37,8 +37,8 @@ class IndexedKey {
 };
 
 TaskRow ReadRow(const TIniFile& ini, int i) {
-  return {ini.ReadString(kTasks, IndexedKey(kDate, i), QString()),
-          ini.ReadString(kTasks, IndexedKey(kMessage, i), QString()),
+  return {ini.ReadString(kTasks, IndexedKey(kDate, i), QString()).toStdString(),
+          ini.ReadString(kTasks, IndexedKey(kMessage, i), QString()).toStdString(),
           ini.ReadBool(kTasks, IndexedKey(kEnabled, i), true)};
 }
 
@@ -46,11 +46,11 @@ TaskRow ReadRow(const TIniFile& ini, int i) {
 // stops as soon as put returns false.
 template <typename Put>
 bool ForEachTaskKey(const std::vector<TaskRow>& rows, Put&& put) {
-  if (!put(kTaskCount, QString::number(rows.size()))) return false;
+  if (!put(kTaskCount, std::to_string(rows.size()))) return false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TaskRow& row = rows[i];
     if (!put(IndexedKey(kDate, int(i)), row.DateText) || !put(IndexedKey(kMessage, int(i)), row.Message) ||
-        !put(IndexedKey(kEnabled, int(i)), row.Enabled ? u"1" : u"0"))
+        !put(IndexedKey(kEnabled, int(i)), row.Enabled ? "1" : "0"))
       return false;
   }
   return true;
@@ -60,10 +60,10 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
   // The task section is new here, so the keys go in one after another.
   ProfileFile::SectionWriter section = ini.WriteSection(kTasks);
   std::size_t bytes = 0;
-  for (const TaskRow& row : rows) bytes += std::size_t(row.DateText.size() + row.Message.size()) * 5 / 4 + 40;
+  for (const TaskRow& row : rows) bytes += row.DateText.size() + row.Message.size() + 40;
   section.Reserve(bytes);
-  ForEachTaskKey(rows, [&](std::string_view key, QStringView value) {
-    section.Add(key, value);
+  ForEachTaskKey(rows, [&](std::string_view key, std::string_view value) {
+    section.AddUtf8(key, value);
     return true;
   });
 }
@@ -71,7 +71,8 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
 // Whether the task section already says, byte for byte, what writing the rows would.
 bool TasksSectionHolds(const TIniFile& ini, const std::vector<TaskRow>& rows) {
   ProfileFile::SectionMatcher section = ini.MatchSection(kTasks);
-  return ForEachTaskKey(rows, [&](std::string_view key, QStringView value) { return section.Next(key, value); }) &&
+  return ForEachTaskKey(rows,
+                        [&](std::string_view key, std::string_view value) { return section.NextUtf8(key, value); }) &&
          section.AtEnd();
 }
 
@@ -161,7 +162,7 @@ std::vector<TaskRow> LoadRows(TIniFile& ini) {
   }
   // One pass over the section instead of a look-up per key; the first of
   // duplicate keys wins, as it does for a look-up.
-  std::vector<TaskRow> rows(std::size_t(count), TaskRow{QString(), QString(), true});
+  std::vector<TaskRow> rows(std::size_t(count), TaskRow{{}, {}, true});
   std::vector<std::uint8_t> seen(std::size_t(count), 0);
   ini.VisitSection(kTasks, [&](std::string_view key, std::string_view value) {
     const RowKey k = RowKeyOf(key);
@@ -171,8 +172,8 @@ std::vector<TaskRow> LoadRows(TIniFile& ini) {
     fields |= k.Field;
     TaskRow& row = rows[std::size_t(k.Index)];
     switch (k.Field) {
-      case kDateField: row.DateText = ini.DecodeValue(value); break;
-      case kMessageField: row.Message = ini.DecodeValue(value); break;
+      case kDateField: row.DateText = ini.DecodeValueUtf8(value); break;
+      case kMessageField: row.Message = ini.DecodeValueUtf8(value); break;
       case kEnabledField: row.Enabled = ParseIniBool(ini, value, true); break;
       case kNoField: break;
     }

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 void PrintTo(const TaskRow& row, std::ostream* os) {
-  *os << "{" << row.DateText.toStdString() << " | " << row.Message.toStdString() << " | " << row.Enabled << "}";
+  *os << "{" << row.DateText << " | " << row.Message << " | " << row.Enabled << "}";
 }
 
 namespace {
@@ -84,10 +84,10 @@ TEST_F(TaskStore, LoadsRowsByTheirCount) {
        {{"", "", false}, {"", "", true}, {"", "", true}}},
       {"values as stored",
        "[TASKS]\ntaskcount=1\nDATE0=(1.1.2020)\nmessage0=\"  Grüße  \"\n",
-       {{"(1.1.2020)", QString::fromUtf8("  Grüße  "), true}}},
+       {{"(1.1.2020)", "  Grüße  ", true}}},
       {"Windows-1252 umlauts",
        "[Tasks]\nTaskCount=1\nMessage0=M\xFC\x6C\x6C\n",
-       {{"", QString::fromUtf8("Müll"), true}}},
+       {{"", "Müll", true}}},
   };
   for (const LoadCase& c : cases) {
     WriteFile(Ini(), c.file);
@@ -190,7 +190,7 @@ TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
 
 TEST_F(TaskStore, MessagesReadBackAsTyped) {
   const std::vector<TaskRow> rows = {{"1.1.27", "  both ends  ", true},   {"1.1.27", "\"quoted\"", true},
-                                     {"1.1.27", "tab\tinside", true},     {"1.1.27", QString(100000, 'x'), true},
+                                     {"1.1.27", "tab\tinside", true},     {"1.1.27", std::string(100000, 'x'), true},
                                      {"1.1.27", "key=value; [x]", false}, {"1.1.27", "'", true}};
   SaveTasks(Ini(), false, rows);
   EXPECT_EQ(LoadRows(Ini()), rows);
