@@ -36,7 +36,18 @@ bool IsValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
-    // Most text is ASCII: step over it eight bytes at a time.
+    // Most text is ASCII: step over it sixteen bytes at a time, and straight
+    // to the first byte that is not.
+#ifdef __SSE2__
+    if (end - p >= 16) {
+      const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      if (high == 0) {
+        p += 16;
+        continue;
+      }
+      p += __builtin_ctz(unsigned(high));
+    }
+#else
     if (end - p >= 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, p, 8);
@@ -45,6 +56,7 @@ bool IsValidUtf8(std::string_view bytes) {
         continue;
       }
     }
+#endif
     const unsigned char c = *p;
     if (c < 0x80) {
       ++p;

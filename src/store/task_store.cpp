@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -26,8 +25,18 @@ constexpr std::string_view kEnabled = "Enabled";
 class IndexedKey {
  public:
   IndexedKey(std::string_view prefix, int index) {
+    char digits[10];
+    std::size_t n = 0;
+    for (unsigned value = unsigned(index); n == 0 || value != 0; value /= 10) digits[n++] = char('0' + value % 10);
     std::copy(prefix.begin(), prefix.end(), FBuffer);
-    FLength = std::size_t(std::to_chars(FBuffer + prefix.size(), FBuffer + sizeof FBuffer, index).ptr - FBuffer);
+    std::reverse_copy(digits, digits + n, FBuffer + prefix.size());
+    FLength = prefix.size() + n;
+  }
+  // The prefix and the digits of another key.
+  IndexedKey(std::string_view prefix, std::string_view digits) {
+    std::copy(prefix.begin(), prefix.end(), FBuffer);
+    std::copy(digits.begin(), digits.end(), FBuffer + prefix.size());
+    FLength = prefix.size() + digits.size();
   }
   operator std::string_view() const { return {FBuffer, FLength}; }
 
@@ -49,8 +58,10 @@ bool ForEachTaskKey(const std::vector<TaskRow>& rows, Put&& put) {
   if (!put(kTaskCount, std::to_string(rows.size()))) return false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TaskRow& row = rows[i];
-    if (!put(IndexedKey(kDate, int(i)), row.DateText) || !put(IndexedKey(kMessage, int(i)), row.Message) ||
-        !put(IndexedKey(kEnabled, int(i)), row.Enabled ? "1" : "0"))
+    const IndexedKey digits({}, int(i));
+    const auto key = [&](std::string_view prefix) { return IndexedKey(prefix, digits); };
+    if (!put(key(kDate), row.DateText) || !put(key(kMessage), row.Message) ||
+        !put(key(kEnabled), row.Enabled ? "1" : "0"))
       return false;
   }
   return true;
@@ -111,6 +122,36 @@ RowKey RowKeyOf(std::string_view key) {
 
 int RowIndexOf(std::string_view key) { return RowKeyOf(key).Index; }
 
+// The keys of a file the program wrote come in the order it writes them
+// (Date0, Message0, Enabled0, Date1, ...): each key is first compared with
+// the one expected next, and only a key out of that order is parsed.
+class RowKeyReader {
+ public:
+  RowKey Read(std::string_view key) {
+    const std::string_view prefix = FField == kDateField ? kDate : FField == kMessageField ? kMessage : kEnabled;
+    const std::string_view digits = FDigits;
+    if (key.size() == prefix.size() + digits.size() && key.starts_with(prefix) && key.ends_with(digits)) {
+      const RowKey k{FField, FIndex};
+      Advance();
+      return k;
+    }
+    return RowKeyOf(key);
+  }
+
+ private:
+  void Advance() {
+    if (FField != kEnabledField) {
+      FField = FField == kDateField ? kMessageField : kEnabledField;
+      return;
+    }
+    FField = kDateField;
+    FDigits = IndexedKey({}, ++FIndex);
+  }
+  RowField FField = kDateField;
+  int FIndex = 0;
+  IndexedKey FDigits{{}, 0};
+};
+
 // Every row that still has at least one of its keys, in index order.
 std::vector<TaskRow> RecoverRows(const TIniFile& ini) {
   std::vector<int> indexes;
@@ -164,8 +205,9 @@ std::vector<TaskRow> LoadRows(TIniFile& ini) {
   // duplicate keys wins, as it does for a look-up.
   std::vector<TaskRow> rows(std::size_t(count), TaskRow{{}, {}, true});
   std::vector<std::uint8_t> seen(std::size_t(count), 0);
+  RowKeyReader keys;
   ini.VisitSection(kTasks, [&](std::string_view key, std::string_view value) {
-    const RowKey k = RowKeyOf(key);
+    const RowKey k = keys.Read(key);
     if (k.Field == kNoField || k.Index >= count) return;
     std::uint8_t& fields = seen[std::size_t(k.Index)];
     if (fields & k.Field) return;
