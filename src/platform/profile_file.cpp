@@ -118,8 +118,8 @@ bool NeedsQuotes(QStringView value) {
   return !value.isEmpty() && NeedsQuotes(value.front().unicode(), value.back().unicode(), std::size_t(value.size()));
 }
 bool NeedsQuotes(std::string_view value) {
-  return !value.empty() && NeedsQuotes(char32_t(std::uint8_t(value.front())), char32_t(std::uint8_t(value.back())),
-                                       value.size());
+  return !value.empty() &&
+         NeedsQuotes(char32_t(std::uint8_t(value.front())), char32_t(std::uint8_t(value.back())), value.size());
 }
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
@@ -487,8 +487,8 @@ bool ProfileFile::FindFreshSection(SectionWriter& writer) const {
   // Once made, the section is the last one unless it was erased meanwhile;
   // then the writer goes on key by key.
   if (!writer.FCreated || FBlocks.back().Name == writer.FLowerSection) return true;
-  const bool there = std::any_of(FBlocks.begin(), FBlocks.end(),
-                                 [&](const Block& b) { return b.Name == writer.FLowerSection; });
+  const bool there =
+      std::any_of(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
   writer.FFresh = there;
   return there;
 }
@@ -500,7 +500,8 @@ void ProfileFile::AddToSection(SectionWriter& writer, const Line& line) {
   }
   Block* block = &FBlocks.back();
   if (block->Name != writer.FLowerSection)
-    block = &*std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
+    block =
+        &*std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
   AppendKey(*block, line);
 }
 

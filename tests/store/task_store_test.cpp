@@ -85,9 +85,7 @@ TEST_F(TaskStore, LoadsRowsByTheirCount) {
       {"values as stored",
        "[TASKS]\ntaskcount=1\nDATE0=(1.1.2020)\nmessage0=\"  Grüße  \"\n",
        {{"(1.1.2020)", "  Grüße  ", true}}},
-      {"Windows-1252 umlauts",
-       "[Tasks]\nTaskCount=1\nMessage0=M\xFC\x6C\x6C\n",
-       {{"", "Müll", true}}},
+      {"Windows-1252 umlauts", "[Tasks]\nTaskCount=1\nMessage0=M\xFC\x6C\x6C\n", {{"", "Müll", true}}},
   };
   for (const LoadCase& c : cases) {
     WriteFile(Ini(), c.file);
@@ -150,13 +148,16 @@ TEST_F(TaskStore, SaveKeepsOrRewritesTheTaskSection) {
     std::string after;
   } cases[] = {
       {"as written", saved, saved},
-      {"with CRLF", "[Settings]\r\nAutoDeactivateTasks=1\r\n[Tasks]\r\nTaskCount=2\r\nDate0=1.1.27\r\nMessage0=Grüße\r\n"
-                    "Enabled0=1\r\nDate1=2.2.27\r\nMessage1=\" x \"\r\nEnabled1=0\r\n",
+      {"with CRLF",
+       "[Settings]\r\nAutoDeactivateTasks=1\r\n[Tasks]\r\nTaskCount=2\r\nDate0=1.1.27\r\nMessage0=Grüße\r\n"
+       "Enabled0=1\r\nDate1=2.2.27\r\nMessage1=\" x \"\r\nEnabled1=0\r\n",
        "[Settings]\r\nAutoDeactivateTasks=1\r\n[Tasks]\r\nTaskCount=2\r\nDate0=1.1.27\r\nMessage0=Grüße\r\n"
        "Enabled0=1\r\nDate1=2.2.27\r\nMessage1=\" x \"\r\nEnabled1=0\r\n"},
       {"the setting differs", "[Settings]\nAutoDeactivateTasks=0\n" + tasks, saved},
-      {"a message differs", settings + "[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Grüsse\nEnabled0=1\nDate1=2.2.27\n"
-                                       "Message1=\" x \"\nEnabled1=0\n", saved},
+      {"a message differs",
+       settings + "[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Grüsse\nEnabled0=1\nDate1=2.2.27\n"
+                  "Message1=\" x \"\nEnabled1=0\n",
+       saved},
       {"a row more", saved + "Date2=3.3.27\nMessage2=z\nEnabled2=1\n", saved},
       {"a count more", settings + "[Tasks]\nTaskCount=3\n" + tasks.substr(tasks.find("Date0")), saved},
       {"a key in odd case", settings + "[Tasks]\nTaskCount=2\ndate0=1.1.27\n" + tasks.substr(tasks.find("Message0")),
@@ -168,8 +169,9 @@ TEST_F(TaskStore, SaveKeepsOrRewritesTheTaskSection) {
       {"the section not last", tasks + settings + "[X]\ny=1\n", settings + "[X]\ny=1\n" + tasks},
       {"no settings yet", tasks, saved},
       {"two copies", settings + "[Tasks]\nTaskCount=2\n" + tasks, saved},
-      {"Windows-1252", "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Gr\xFC\xDF"
-                       "e\nEnabled0=1\nDate1=2.2.27\nMessage1=\" x \"\nEnabled1=0\n",
+      {"Windows-1252",
+       "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Gr\xFC\xDF"
+       "e\nEnabled0=1\nDate1=2.2.27\nMessage1=\" x \"\nEnabled1=0\n",
        "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=2\nDate0=1.1.27\nMessage0=Gr\xFC\xDF"
        "e\nEnabled0=1\nDate1=2.2.27\nMessage1=\" x \"\nEnabled1=0\n"},
   };
