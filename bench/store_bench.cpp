@@ -2,6 +2,7 @@
 // merely reading and copying the same file costs.
 #include "platform/date_settings.h"
 #include "platform/date_text.h"
+#include "platform/large_pages.h"
 #include "store/task_store.h"
 
 #include <QDate>
@@ -93,7 +94,22 @@ void BM_LoadRows(benchmark::State& state) {
   PerTask(state);
 }
 
+// A save after the first row was edited: the task section is written anew
+// (each save alternates between the two lists, so the file always differs).
 void BM_SaveTasks(benchmark::State& state) {
+  const QString name = TheFiles().Of(int(state.range(0)));
+  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))];
+  std::vector<TaskRow> edited = rows;
+  edited.front().Message += " (geändert)";
+  bool flip = false;
+  for (auto _ : state) SaveTasks(name, false, (flip = !flip) ? edited : rows);
+  SaveTasks(name, false, rows);
+  PerTask(state);
+}
+
+// A save of the rows the file holds (the check at login with nothing due):
+// the task section stays as it is.
+void BM_SaveUnchanged(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
   const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))];
   for (auto _ : state) SaveTasks(name, false, rows);
@@ -131,10 +147,12 @@ BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_CopyFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTasks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnchanged)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TryStrToDateTime)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QDateFromString)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  UseLargePagesForTheHeap();  // as the program does
   std::setlocale(LC_ALL, "");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -496,7 +496,7 @@ bool ProfileFile::FindFreshSection(SectionWriter& writer) const {
 void ProfileFile::AddToSection(SectionWriter& writer, const Line& line) {
   if (!writer.FCreated) {
     writer.FCreated = true;
-    AppendSection(writer.FSection, writer.FLowerSection);
+    AppendSection(writer.FSection, writer.FLowerSection).Body.reserve(writer.FKeys);
   }
   Block* block = &FBlocks.back();
   if (block->Name != writer.FLowerSection)

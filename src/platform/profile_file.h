@@ -63,8 +63,11 @@ class ProfileFile {
     void Add(std::string_view key, QStringView value);
     // The same for a value in UTF-8.
     void AddUtf8(std::string_view key, std::string_view value);
-    // Room for about this many more bytes of written lines.
-    void Reserve(std::size_t bytes) { FFile.FAdded.Reserve(bytes); }
+    // Room for about this many more keys, and bytes of written lines.
+    void Reserve(std::size_t keys, std::size_t bytes) {
+      FKeys = keys;
+      FFile.FAdded.Reserve(bytes);
+    }
 
    private:
     friend class ProfileFile;
@@ -74,6 +77,7 @@ class ProfileFile {
     std::string FLowerSection;
     bool FFresh;  // the section did not exist: this writer makes it, and it holds only what was added
     bool FCreated = false;
+    std::size_t FKeys = 0;
   };
   SectionWriter WriteSection(std::string_view section) { return SectionWriter(*this, section); }
 

@@ -72,7 +72,7 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
   ProfileFile::SectionWriter section = ini.WriteSection(kTasks);
   std::size_t bytes = 0;
   for (const TaskRow& row : rows) bytes += row.DateText.size() + row.Message.size() + 40;
-  section.Reserve(bytes);
+  section.Reserve(1 + 3 * rows.size(), bytes);
   ForEachTaskKey(rows, [&](std::string_view key, std::string_view value) {
     section.AddUtf8(key, value);
     return true;
