@@ -152,7 +152,7 @@ BENCHMARK(BM_TryStrToDateTime)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 BENCHMARK(BM_QDateFromString)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  UseLargePagesForTheHeap();  // as the program does
+  UseLargePagesForTheHeap();  // as the check at login does
   std::setlocale(LC_ALL, "");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -52,10 +52,12 @@ WindowsEntry LoadWindows(QString& error) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  UseLargePagesForTheHeap();
   std::setlocale(LC_ALL, "");
   SetCommandLine(argc, argv);
   if (IsCheckOnlyArgument(ParamStr(1))) {
+    // The check reads and writes the whole file within moments; a windowed
+    // start keeps its memory for long and is better off in small pages.
+    UseLargePagesForTheHeap();
     if (RunCheckOnlyWithoutWindows(IniFileNameOfProgram()) == CheckOnlyOutcome::Done) return 0;
     if (!DisplayAvailable()) {
       std::fputs(

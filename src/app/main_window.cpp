@@ -103,7 +103,7 @@ void TForm1::StartUpTimerTimer() {
     items.reserve(tasks.Rows.size());
     for (TaskRow& row : tasks.Rows) {
       items.push_back({QString::fromStdString(row.DateText), QString::fromStdString(row.Message), row.Enabled});
-      row = TaskRow();  // each row's file text goes as soon as the list has it
+      const TaskRow gone = std::move(row);  // each row's text goes as soon as the list has it
     }
     LView->Append(std::move(items));
     FTasksLoaded = true;
