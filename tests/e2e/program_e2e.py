@@ -115,6 +115,22 @@ def check_only_without_a_display():
     assert due.file() == before, "the file must stay untouched"
 
 
+def check_only_never_loads_the_windows():
+    # Without its windows module beside it the program can still do the check
+    # with nothing due; a start that needs a window says what is missing.
+    before = tasks((us_date(TODAY + datetime.timedelta(days=30)), "Zukunft", True))
+    p = Program(before)
+    os.remove(os.path.join(p.dir, WINDOWS_MODULE))
+    status, err = p.start("CHECKONLY").wait()
+    assert status == 0 and err == "", (status, err)
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + before, p.file()
+
+    status, err = p.start().wait()
+    assert status == 1, status
+    assert len(err.strip().splitlines()) == 1 and WINDOWS_MODULE in err, err
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + before, "the file must stay untouched"
+
+
 def check_only_reminder_then_escape_stores_the_row_unticked():
     p = Program(tasks((us_date(TODAY), "Zahnarzt", True), ("12/24/99", "später", True),
                       settings="AutoDeactivateTasks=1"))
@@ -158,7 +174,7 @@ def unadded_task_is_asked_for_on_close():
     assert "Message0=vergessen\n" in p.file() and "TaskCount=2\n" in p.file(), p.file()
 
 
-CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display,
+CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_never_loads_the_windows,
          check_only_reminder_then_escape_stores_the_row_unticked, first_start_then_add_with_enter_and_close,
          unadded_task_is_asked_for_on_close]
 
