@@ -11,6 +11,7 @@
 #include "platform/list_box.h"
 #include "platform/list_view.h"
 #include "platform/speed_button.h"
+#include "platform/text_encoding.h"
 #include "reminder_window.h"
 #include "start_up.h"
 #include "store/task_store.h"
@@ -158,7 +159,7 @@ std::vector<TaskRow> TForm1::TaskRows() const {
   std::vector<TaskRow> rows;
   rows.reserve(std::size_t(LView->Count()));
   for (const TListItem& item : LView->Items())
-    rows.push_back({item.Caption.toStdString(), item.SubItem.toStdString(), item.Checked});
+    rows.push_back({ToUtf8(item.Caption), ToUtf8(item.SubItem), item.Checked});
   return rows;
 }
 

@@ -177,6 +177,13 @@ char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks) {
   return d;
 }
 
+std::string ToUtf8(QStringView text) {
+  thread_local std::string scratch;  // room for the longest text so far
+  if (scratch.size() < 3 * std::size_t(text.size())) scratch.resize(3 * std::size_t(text.size()));
+  const char* end = EncodeUtf8To(scratch.data(), text);
+  return std::string(scratch.data(), std::size_t(end - scratch.data()));
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
   const QByteArray utf8 = DecodeWindows1252(bytes).toUtf8();
   return std::string(utf8.constData(), std::size_t(utf8.size()));

@@ -23,3 +23,5 @@ bool FitsWindows1252(QStringView text);
 // expects a text for which FitsWindows1252 holds.
 char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks = false);
 char* EncodeWindows1252To(char* out, QStringView text, bool breaksToBlanks = false);
+// The text in UTF-8, as QString::toStdString gives it, in one allocation.
+std::string ToUtf8(QStringView text);
