@@ -8,6 +8,7 @@
 #include "platform/date_time_picker.h"
 #include "platform/error_handler.h"
 #include "platform/events.h"
+#include "platform/large_pages.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
 #include "platform/speed_button.h"
@@ -169,6 +170,8 @@ void TForm1::FormClose() {
   // When the start stopped before the rows were loaded, an empty list would
   // only erase the tasks the file still holds.
   if (!FTasksLoaded && LView->Count() == 0) return;
+  // The save reads and writes the whole file at once, like the check at login.
+  UseLargePagesForTheHeap();
   SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows());
 }
 

@@ -19,6 +19,9 @@
 
 void UseLargePagesForTheHeap() {
 #if defined(__linux__) && defined(__GLIBC__) && !defined(NUDGEL_OWN_ALLOCATOR)
+  static bool done = false;  // once is enough; the program is single-threaded here
+  if (done) return;
+  done = true;
   // The heap is grown once by this much address space (untouched pages cost
   // nothing), kept instead of trimmed, and advised as a whole. Blocks up to
   // the largest mmap threshold glibc allows come from it; larger ones are
