@@ -178,10 +178,27 @@ char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks) {
 }
 
 std::string ToUtf8(QStringView text) {
-  thread_local std::string scratch;  // room for the longest text so far
-  if (scratch.size() < 3 * std::size_t(text.size())) scratch.resize(3 * std::size_t(text.size()));
-  const char* end = EncodeUtf8To(scratch.data(), text);
-  return std::string(scratch.data(), std::size_t(end - scratch.data()));
+  // The exact length first, so the string is allocated once at its size.
+  std::size_t length = 0;
+  const char16_t* s = text.utf16();
+  const char16_t* const end = s + text.size();
+  while (s < end) {
+    const char16_t u = *s++;
+    if (u < 0x80) {
+      length += 1;
+    } else if (u < 0x800) {
+      length += 2;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      const bool pair = u <= 0xDBFF && s < end && *s >= 0xDC00 && *s <= 0xDFFF;
+      length += pair ? 4 : 1;  // a lone surrogate is written as '?'
+      s += pair ? 1 : 0;
+    } else {
+      length += 3;
+    }
+  }
+  std::string out(length, '\0');
+  EncodeUtf8To(out.data(), text);
+  return out;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
