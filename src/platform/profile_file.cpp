@@ -124,22 +124,21 @@ bool NeedsQuotes(std::string_view value) {
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
-ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
-  if (FWindows1252 && !FitsWindows1252(value)) ConvertToUtf8();
-  const Eol eol = NewLineEnd();  // the converted file's, if it was converted
-  const bool quotes = NeedsQuotes(value);
+template <typename WriteValue>
+ProfileFile::Line ProfileFile::AddKeyLineWith(std::string_view key, bool quotes, std::size_t most,
+                                              WriteValue&& writeValue) {
   Line line;
   line.Offset = FSource.size() + FAdded.Size();
   line.ValueBegin = std::uint32_t(key.size() + 1);
-  line.LineEnd = eol;
-  const std::string_view eolText = EolText(std::uint8_t(eol));
-  char* const start = FAdded.Room(key.size() + 3 + 3 * std::size_t(value.size()) + eolText.size());
+  line.LineEnd = NewLineEnd();
+  const std::string_view eolText = EolText(std::uint8_t(line.LineEnd));
+  char* const start = FAdded.Room(key.size() + 3 + most + eolText.size());
   char* d = start;
   if (!key.empty()) std::memcpy(d, key.data(), key.size());
   d += key.size();
   *d++ = '=';
   if (quotes) *d++ = '"';
-  d = FWindows1252 ? EncodeWindows1252To(d, value, true) : EncodeUtf8To(d, value, true);
+  d = writeValue(d);
   if (quotes) *d++ = '"';
   line.Length = std::uint32_t(d - start);
   for (const char c : eolText) *d++ = c;
@@ -147,28 +146,20 @@ ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView valu
   return line;
 }
 
+ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
+  if (FWindows1252 && !FitsWindows1252(value)) ConvertToUtf8();  // its line ending is then the converted file's
+  return AddKeyLineWith(key, NeedsQuotes(value), 3 * std::size_t(value.size()), [&](char* d) {
+    return FWindows1252 ? EncodeWindows1252To(d, value, true) : EncodeUtf8To(d, value, true);
+  });
+}
+
 ProfileFile::Line ProfileFile::AddKeyLineUtf8(std::string_view key, std::string_view value) {
   if (FWindows1252) return AddKeyLine(key, QString::fromUtf8(value.data(), qsizetype(value.size())));
-  const bool quotes = NeedsQuotes(value);
-  Line line;
-  line.Offset = FSource.size() + FAdded.Size();
-  line.ValueBegin = std::uint32_t(key.size() + 1);
-  line.LineEnd = NewLineEnd();
-  const std::string_view eolText = EolText(std::uint8_t(line.LineEnd));
-  char* const start = FAdded.Room(key.size() + 3 + value.size() + eolText.size());
-  char* d = start;
-  if (!key.empty()) std::memcpy(d, key.data(), key.size());
-  d += key.size();
-  *d++ = '=';
-  if (quotes) *d++ = '"';
-  if (!value.empty()) std::memcpy(d, value.data(), value.size());
-  std::replace_if(d, d + value.size(), IsBreak, ' ');
-  d += value.size();
-  if (quotes) *d++ = '"';
-  line.Length = std::uint32_t(d - start);
-  for (const char c : eolText) *d++ = c;
-  FAdded.Commit(d);
-  return line;
+  return AddKeyLineWith(key, NeedsQuotes(value), value.size(), [&](char* d) {
+    if (!value.empty()) std::memcpy(d, value.data(), value.size());
+    std::replace_if(d, d + value.size(), IsBreak, ' ');
+    return d + value.size();
+  });
 }
 
 ProfileFile ProfileFile::Parse(std::string bytes) {
@@ -486,7 +477,7 @@ void ProfileFile::SectionWriter::AddUtf8(std::string_view key, std::string_view 
 bool ProfileFile::FindFreshSection(SectionWriter& writer) const {
   // Once made, the section is the last one unless it was erased meanwhile;
   // then the writer goes on key by key.
-  if (!writer.FCreated || FBlocks.back().Name == writer.FLowerSection) return true;
+  if (!writer.FCreated || (!FBlocks.empty() && FBlocks.back().Name == writer.FLowerSection)) return true;
   const bool there =
       std::any_of(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
   writer.FFresh = there;

@@ -136,6 +136,9 @@ class ProfileFile {
   // A key line ending the file's way; may first make the file UTF-8 (see ConvertToUtf8).
   Line AddKeyLine(std::string_view key, QStringView value);
   Line AddKeyLineUtf8(std::string_view key, std::string_view value);
+  // A key line whose value writeValue(at) puts at `at` (at most `most` bytes), returning its end.
+  template <typename WriteValue>
+  Line AddKeyLineWith(std::string_view key, bool quotes, std::size_t most, WriteValue&& writeValue);
   // Adds a written key line to the section the writer makes.
   void AddToSection(SectionWriter& writer, const Line& line);
   // Whether the writer's section is still to be made, or still there to add to.
