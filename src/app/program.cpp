@@ -26,6 +26,7 @@ void DestroyProgramForms() {
 }
 
 int RunWindows(int argc, char** argv) {
+  // As a module, the windows keep their own copy of the command line.
   std::setlocale(LC_ALL, "");
   SetCommandLine(argc, argv);
   TQtApplication app(argc, argv);

@@ -457,16 +457,7 @@ ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view se
       std::none_of(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == FLowerSection; });
 }
 
-void ProfileFile::SectionWriter::Add(std::string_view key, QStringView value) {
-  if (!FFresh || !FFile.FindFreshSection(*this)) {
-    FFile.Write(FSection, key, value.toString());
-    return;
-  }
-  // May make the file UTF-8 first, and so change its line ending: the section is made after it.
-  FFile.AddToSection(*this, FFile.AddKeyLine(TrimBlanks(key), value));
-}
-
-void ProfileFile::SectionWriter::AddUtf8(std::string_view key, std::string_view value) {
+void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view value) {
   if (!FFresh || !FFile.FindFreshSection(*this)) {
     FFile.Write(FSection, key, QString::fromUtf8(value.data(), qsizetype(value.size())));
     return;
@@ -510,7 +501,7 @@ ProfileFile::SectionMatcher::SectionMatcher(const ProfileFile& file, std::string
   FBlock = &block;
 }
 
-bool ProfileFile::SectionMatcher::NextUtf8(std::string_view key, std::string_view value) {
+bool ProfileFile::SectionMatcher::Next(std::string_view key, std::string_view value) {
   key = TrimBlanks(key);
   if (!FBlock || FNext >= FBlock->Body.size()) return FBlock = nullptr, false;
   const Line& line = FBlock->Body[FNext];

@@ -60,9 +60,8 @@ class ProfileFile {
   // of a look-up per key.
   class SectionWriter {
    public:
-    void Add(std::string_view key, QStringView value);
-    // The same for a value in UTF-8.
-    void AddUtf8(std::string_view key, std::string_view value);
+    // The value in UTF-8 (a Windows-1252 file gets it in its own character set).
+    void Add(std::string_view key, std::string_view value);
     // Room for about this many more keys, and bytes of written lines.
     void Reserve(std::size_t keys, std::size_t bytes) {
       FKeys = keys;
@@ -87,8 +86,8 @@ class ProfileFile {
   // Only a UTF-8 file's last section, in one copy, can match.
   class SectionMatcher {
    public:
-    // Whether the section's next line is the one AddUtf8(key, value) would write.
-    bool NextUtf8(std::string_view key, std::string_view value);
+    // Whether the section's next line is the one SectionWriter::Add(key, value) would write.
+    bool Next(std::string_view key, std::string_view value);
     bool AtEnd() const;
 
    private:

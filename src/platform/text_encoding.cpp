@@ -70,9 +70,7 @@ bool IsValidUtf8(std::string_view bytes) {
     }
     int extra;
     std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF)
-      extra = 1, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF)
+    if (c >= 0xE0 && c <= 0xEF)
       extra = 2, cp = c & 0x0F;
     else if (c >= 0xF0 && c <= 0xF4)
       extra = 3, cp = c & 0x07;
@@ -178,26 +176,14 @@ char* EncodeUtf8To(char* out, QStringView text, bool breaksToBlanks) {
 }
 
 std::string ToUtf8(QStringView text) {
-  // The exact length first, so the string is allocated once at its size.
-  std::size_t length = 0;
-  const char16_t* s = text.utf16();
-  const char16_t* const end = s + text.size();
-  while (s < end) {
-    const char16_t u = *s++;
-    if (u < 0x80) {
-      length += 1;
-    } else if (u < 0x800) {
-      length += 2;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      const bool pair = u <= 0xDBFF && s < end && *s >= 0xDC00 && *s <= 0xDFFF;
-      length += pair ? 4 : 1;  // a lone surrogate is written as '?'
-      s += pair ? 1 : 0;
-    } else {
-      length += 3;
-    }
-  }
-  std::string out(length, '\0');
-  EncodeUtf8To(out.data(), text);
+  // Through a buffer on the stack for a text of usual length, so the string
+  // is allocated once, at its size.
+  char buffer[768];
+  const std::size_t most = 3 * std::size_t(text.size());
+  if (most <= sizeof buffer) return std::string(buffer, std::size_t(EncodeUtf8To(buffer, text) - buffer));
+  std::string out(most, '\0');
+  out.resize(std::size_t(EncodeUtf8To(out.data(), text) - out.data()));
+  out.shrink_to_fit();
   return out;
 }
 

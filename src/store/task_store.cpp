@@ -74,7 +74,7 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
   for (const TaskRow& row : rows) bytes += row.DateText.size() + row.Message.size() + 40;
   section.Reserve(1 + 3 * rows.size(), bytes);
   ForEachTaskKey(rows, [&](std::string_view key, std::string_view value) {
-    section.AddUtf8(key, value);
+    section.Add(key, value);
     return true;
   });
 }
@@ -82,8 +82,7 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
 // Whether the task section already says, byte for byte, what writing the rows would.
 bool TasksSectionHolds(const TIniFile& ini, const std::vector<TaskRow>& rows) {
   ProfileFile::SectionMatcher section = ini.MatchSection(kTasks);
-  return ForEachTaskKey(rows,
-                        [&](std::string_view key, std::string_view value) { return section.NextUtf8(key, value); }) &&
+  return ForEachTaskKey(rows, [&](std::string_view key, std::string_view value) { return section.Next(key, value); }) &&
          section.AtEnd();
 }
 
