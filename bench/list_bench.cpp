@@ -5,10 +5,10 @@
 // grows with the list grows by at most the ratio of the counts.
 #include "app/main_window.h"
 #include "app/program.h"
-#include "platform/application.h"
-#include "platform/command_line.h"
-#include "platform/list_view.h"
-#include "platform/message_dialog.h"
+#include "platform/forms/application.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/message_dialog.h"
+#include "platform/os/command_line.h"
 #include "store/task_store.h"
 
 #include <QCoreApplication>

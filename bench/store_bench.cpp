@@ -1,8 +1,7 @@
 // The store's load and save and the date parser, per task, beside what
 // merely reading and copying the same file costs.
-#include "platform/date_settings.h"
-#include "platform/date_text.h"
-#include "platform/large_pages.h"
+#include "platform/dates/date_settings.h"
+#include "platform/dates/date_text.h"
 #include "store/task_store.h"
 
 #include <QDate>
@@ -152,7 +151,6 @@ BENCHMARK(BM_TryStrToDateTime)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 BENCHMARK(BM_QDateFromString)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  UseLargePagesForTheHeap();  // as the check at login does
   std::setlocale(LC_ALL, "");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -6,7 +6,7 @@ nudgel=$(readlink -f "$1")
 out=$(dirname "$(readlink -f "$0")")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp "$nudgel" "$(dirname "$nudgel")/nudgel-windows.so" "$dir/"
+cp "$nudgel" "$dir/"
 today=$(date +%m/%d/%y)
 cat >"$dir/nudgel.Ini" <<INI
 [Settings]

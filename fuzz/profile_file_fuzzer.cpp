@@ -6,9 +6,9 @@
 // gives exactly the bytes the model predicts, so every line the change does
 // not concern survives byte for byte.
 #include "check.h"
-#include "platform/ini_file.h"
-#include "platform/profile_file.h"
-#include "platform/text_encoding.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/profile_file.h"
+#include "platform/ini/text_encoding.h"
 
 #include <QByteArray>
 

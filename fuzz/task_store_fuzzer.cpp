@@ -9,10 +9,10 @@
 //   kept as it was.
 // - Saving the loaded rows and loading them again gives the same rows.
 #include "check.h"
-#include "platform/ini_file.h"
-#include "platform/message_dialog.h"
-#include "platform/profile_file.h"
-#include "platform/text_encoding.h"
+#include "platform/forms/message_dialog.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/profile_file.h"
+#include "platform/ini/text_encoding.h"
 #include "store/task_store.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "check_only.h"
 
-#include "platform/clock.h"
-#include "platform/exception.h"
-#include "platform/message_dialog.h"
+#include "platform/dates/clock.h"
+#include "platform/forms/message_dialog.h"
+#include "platform/os/exception.h"
 #include "start_up.h"
 #include "store/task_store.h"
 

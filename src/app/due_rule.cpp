@@ -1,6 +1,6 @@
 #include "due_rule.h"
 
-#include "platform/date_text.h"
+#include "platform/dates/date_text.h"
 
 #include <algorithm>
 #include <iterator>

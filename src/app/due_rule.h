@@ -1,7 +1,7 @@
 #pragma once
 // Which tasks remind at start-up.
-#include "platform/date_settings.h"
-#include "platform/date_time.h"
+#include "platform/dates/date_settings.h"
+#include "platform/dates/date_time.h"
 #include "store/task_row.h"
 
 #include <vector>

@@ -2,17 +2,16 @@
 
 #include "due_rule.h"
 #include "editing/edit_task_dialog.h"
-#include "platform/clock.h"
-#include "platform/command_line.h"
-#include "platform/date_text.h"
-#include "platform/date_time_picker.h"
-#include "platform/error_handler.h"
-#include "platform/events.h"
-#include "platform/large_pages.h"
-#include "platform/list_box.h"
-#include "platform/list_view.h"
-#include "platform/speed_button.h"
-#include "platform/text_encoding.h"
+#include "platform/dates/clock.h"
+#include "platform/dates/date_text.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/error_handler.h"
+#include "platform/forms/events.h"
+#include "platform/forms/list_box.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/speed_button.h"
+#include "platform/ini/text_encoding.h"
+#include "platform/os/command_line.h"
 #include "reminder_window.h"
 #include "start_up.h"
 #include "store/task_store.h"
@@ -170,8 +169,6 @@ void TForm1::FormClose() {
   // When the start stopped before the rows were loaded, an empty list would
   // only erase the tasks the file still holds.
   if (!FTasksLoaded && LView->Count() == 0) return;
-  // The save reads and writes the whole file at once, like the check at login.
-  UseLargePagesForTheHeap();
   SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows());
 }
 

@@ -2,7 +2,7 @@
 // The main window: the task list, the controls to add, delete and edit
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "editing/task_list_commands.h"
-#include "platform/form.h"
+#include "platform/forms/form.h"
 #include "store/task_row.h"
 
 #include <vector>

@@ -2,12 +2,9 @@
 
 #include "editing/edit_task_dialog.h"
 #include "main_window.h"
-#include "platform/application.h"
-#include "platform/command_line.h"
-#include "platform/list_view.h"
+#include "platform/forms/application.h"
+#include "platform/forms/list_view.h"
 #include "reminder_window.h"
-
-#include <clocale>
 
 void CreateProgramForms() {
   Application.CreateForm(Form1);
@@ -26,9 +23,6 @@ void DestroyProgramForms() {
 }
 
 int RunWindows(int argc, char** argv) {
-  // As a module, the windows keep their own copy of the command line.
-  std::setlocale(LC_ALL, "");
-  SetCommandLine(argc, argv);
   TQtApplication app(argc, argv);
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));

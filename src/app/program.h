@@ -1,7 +1,6 @@
 #pragma once
-// The application with its three windows, for a start that needs them.
-// The executable itself runs the check at login without any of this (see
-// launcher.h) and loads it only when windows are needed.
+// The application with its three windows, for a start that needs them
+// (the check at login with nothing due never makes them).
 int RunWindows(int argc, char** argv);
 
 // The three windows in their order; the first made is the main window.

@@ -1,12 +1,12 @@
 #include "reminder_window.h"
 
 #include "main_window.h"
-#include "platform/app_events.h"
-#include "platform/beep.h"
-#include "platform/events.h"
-#include "platform/fonts.h"
-#include "platform/list_box.h"
-#include "platform/speed_button.h"
+#include "platform/forms/events.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/list_box.h"
+#include "platform/forms/speed_button.h"
+#include "platform/os/app_events.h"
+#include "platform/os/beep.h"
 
 #include <QCheckBox>
 
@@ -33,7 +33,7 @@ TForm2::TForm2()
   Bind(btnTaskEdit, &TSpeedButton::clicked, this, &TForm2::btnTaskEditClick);
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm2::AutoDeactClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
-  AppEvents->OnDeactivate = [this] { AppEventsDeactivate(); };
+  AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
 }
 
 void TForm2::FormShow() {

@@ -1,7 +1,7 @@
 #pragma once
 // The reminder window: the tasks found due at start-up, above all other
 // windows. From here the user ends the program or goes on to the main window.
-#include "platform/form.h"
+#include "platform/forms/form.h"
 
 class QCheckBox;
 class TSpeedButton;

@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the start-up that need no window, shared by the windowed
 // start and the check at login.
-#include "platform/date_time.h"
-#include "platform/ini_file.h"
+#include "platform/dates/date_time.h"
+#include "platform/ini/ini_file.h"
 #include "store/task_row.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 #include "edit_task_dialog.h"
 
-#include "platform/date_text.h"
-#include "platform/date_time_picker.h"
-#include "platform/events.h"
-#include "platform/list_view.h"
+#include "platform/dates/date_text.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/events.h"
+#include "platform/forms/list_view.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog that changes the date, message and enabled flag of the row
 // selected in the task list. Made once, shown modally on each edit.
-#include "platform/form.h"
+#include "platform/forms/form.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "task_list_commands.h"
 
-#include "platform/date_text.h"
-#include "platform/date_time_picker.h"
-#include "platform/list_view.h"
-#include "platform/message_dialog.h"
+#include "platform/dates/date_text.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/message_dialog.h"
 #include "tools/tools.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "task_store.h"
 
-#include "platform/command_line.h"
-#include "platform/message_dialog.h"
+#include "platform/forms/message_dialog.h"
+#include "platform/os/command_line.h"
 #include "tools/tools.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // work, writes it once if it changed anything, and lets it go. The forms
 // taking a TIniFile work on a file already read, so that one start reads
 // its file once for the setting and the rows.
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "task_row.h"
 
 #include <vector>

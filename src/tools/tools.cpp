@@ -1,6 +1,6 @@
 #include "tools.h"
 
-#include <QFile>
+#include "platform/os/exe_path.h"
 
 QString StripBlanks(const QString& text) {
   QString out = text;
@@ -20,7 +20,7 @@ QString FileNameNoExt(const QString& path) {
 }
 
 QString GetExeDir() {
-  const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+  const QString exe = ExeName();
   const qsizetype slash = exe.lastIndexOf('/');
   return AddBackslash(slash == 0 ? QStringLiteral("/") : exe.left(slash));
 }

@@ -1,6 +1,6 @@
 #include "app/due_rule.h"
 #include "app/start_up.h"
-#include "platform/clock.h"
+#include "platform/dates/clock.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/date_time_picker.h"
+#include "platform/forms/date_time_picker.h"
 #include "support/program_fixture.h"
 
 #include <QCheckBox>

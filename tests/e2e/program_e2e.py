@@ -15,7 +15,6 @@ import time
 
 TIMEOUT = 30  # a limit for waiting on a window or an exit, never a delay
 NUDGEL = os.path.abspath(sys.argv[1])
-WINDOWS_MODULE = "nudgel-windows.so"  # beside the executable, which loads it for its windows
 TODAY = datetime.date.today()
 
 
@@ -31,7 +30,6 @@ class Program:
         self.exe = os.path.join(self.dir, "nudgel")
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         shutil.copy(NUDGEL, self.exe)
-        shutil.copy(os.path.join(os.path.dirname(NUDGEL), WINDOWS_MODULE), self.dir)
         if ini is not None:
             with open(self.ini, "w", encoding="utf-8") as f:
                 f.write(ini)
@@ -115,20 +113,20 @@ def check_only_without_a_display():
     assert due.file() == before, "the file must stay untouched"
 
 
-def check_only_never_loads_the_windows():
-    # Without its windows module beside it the program can still do the check
-    # with nothing due; a start that needs a window says what is missing.
-    before = tasks((us_date(TODAY + datetime.timedelta(days=30)), "Zukunft", True))
+def check_only_that_changes_nothing_writes_nothing():
+    # A file already as the save would write it is left alone: same inode,
+    # same modification time, no temporary file beside it.
+    before = "[Settings]\nAutoDeactivateTasks=0\n" + tasks((us_date(TODAY + datetime.timedelta(days=30)), "Zukunft", True))
     p = Program(before)
-    os.remove(os.path.join(p.dir, WINDOWS_MODULE))
+    old = os.stat(p.ini)
+    os.utime(p.ini, ns=(old.st_atime_ns, old.st_mtime_ns - 10**9))  # a second back, so a rewrite would show
+    old = os.stat(p.ini)
     status, err = p.start("CHECKONLY").wait()
     assert status == 0 and err == "", (status, err)
-    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + before, p.file()
-
-    status, err = p.start().wait()
-    assert status == 1, status
-    assert len(err.strip().splitlines()) == 1 and WINDOWS_MODULE in err, err
-    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + before, "the file must stay untouched"
+    new = os.stat(p.ini)
+    assert (new.st_ino, new.st_mtime_ns) == (old.st_ino, old.st_mtime_ns), "the file was written"
+    assert p.file() == before, p.file()
+    assert sorted(os.listdir(p.dir)) == ["nudgel", "nudgel.Ini"], os.listdir(p.dir)
 
 
 def check_only_reminder_then_escape_stores_the_row_unticked():
@@ -174,7 +172,7 @@ def unadded_task_is_asked_for_on_close():
     assert "Message0=vergessen\n" in p.file() and "TaskCount=2\n" in p.file(), p.file()
 
 
-CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_never_loads_the_windows,
+CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_that_changes_nothing_writes_nothing,
          check_only_reminder_then_escape_stores_the_row_unticked, first_start_then_add_with_enter_and_close,
          unadded_task_is_asked_for_on_close]
 

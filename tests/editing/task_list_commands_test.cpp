@@ -1,5 +1,5 @@
 #include "editing/task_list_commands.h"
-#include "platform/date_time_picker.h"
+#include "platform/forms/date_time_picker.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>

@@ -34,7 +34,6 @@ import time
 TIMEOUT = int(os.environ.get("NUDGEL_FAULTS_TIMEOUT", "30"))
 IS_ROOT = os.geteuid() == 0
 USER = "nobody"
-WINDOWS_MODULE = "nudgel-windows.so"  # beside the executable, which loads it for its windows
 BOX_TITLES = ("Error", "Warning", "Information", "Confirm", "Nudgel")
 MAIN_TITLE = re.compile(r"^Nudgel 2 - \[(\d+) Task\(s\)\]$")
 STOPPED_TITLE = "Nudgel 2"  # the main window's caption when the start stopped on an error
@@ -193,7 +192,6 @@ class Run:
         os.mkdir(self.dir)
         self.exe = os.path.join(self.dir, "nudgel")
         shutil.copy(NUDGEL, self.exe)
-        shutil.copy(os.path.join(os.path.dirname(NUDGEL), WINDOWS_MODULE), self.dir)
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         self.procs = {}
         self.killed = set()

@@ -17,7 +17,6 @@ listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort)
 check_file_list "the package" "$files" "$(printf '%s\n' \
   usr/bin/nudgel \
-  usr/lib/nudgel/nudgel-windows.so \
   usr/share/applications/nudgel.desktop \
   usr/share/icons/hicolor/scalable/apps/nudgel.svg \
   usr/share/man/man1/nudgel.1.gz | LC_ALL=C sort)"
@@ -46,7 +45,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | sort -u)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for elf in usr/bin/nudgel usr/lib/nudgel/nudgel-windows.so; do
+for elf in usr/bin/nudgel; do
   needed=$(readelf -d "$root/$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   [ -n "$needed" ] || fail "readelf found no needed libraries in $elf"
   for library in $needed; do

@@ -12,7 +12,6 @@ prefix="$work/home of user/.local"
 
 check_file_list "the installed tree" "$(file_list "$prefix")" "$(printf '%s\n' \
   bin/nudgel \
-  lib/nudgel/nudgel-windows.so \
   share/applications/nudgel.desktop \
   share/icons/hicolor/scalable/apps/nudgel.svg \
   share/man/man1/nudgel.1.gz | LC_ALL=C sort)"

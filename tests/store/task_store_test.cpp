@@ -1,6 +1,6 @@
 #include "store/task_store.h"
-#include "platform/command_line.h"
-#include "platform/exception.h"
+#include "platform/os/command_line.h"
+#include "platform/os/exception.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"
 #include "tools/tools.h"

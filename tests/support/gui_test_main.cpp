@@ -1,6 +1,6 @@
 // main() for GUI tests: the program's own Qt application, fonts and title.
-#include "platform/application.h"
-#include "platform/command_line.h"
+#include "platform/forms/application.h"
+#include "platform/os/command_line.h"
 
 #include <gtest/gtest.h>
 

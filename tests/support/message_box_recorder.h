@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the user at every message box: records each box and gives
 // the next queued answer (or the box's Enter answer when none is queued).
-#include "platform/message_dialog.h"
+#include "platform/forms/message_dialog.h"
 #include "support/printers.h"
 
 #include <deque>

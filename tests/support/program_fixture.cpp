@@ -1,9 +1,9 @@
 #include "support/program_fixture.h"
 
-#include "platform/beep.h"
-#include "platform/clock.h"
-#include "platform/command_line.h"
-#include "platform/date_settings.h"
+#include "platform/dates/clock.h"
+#include "platform/dates/date_settings.h"
+#include "platform/os/beep.h"
+#include "platform/os/command_line.h"
 #include "store/task_store.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ini_file.h"
 
-#include "exception.h"
+#include "platform/os/exception.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +86,9 @@ void TIniFile::EraseSection(std::string_view section) {
 
 void TIniFile::UpdateFile() {
   if (!FModified) return;
+  // A save that changes no byte leaves the file alone: no new file, no sync.
+  const std::string bytes = FFile.Serialize();
+  if (bytes == FFile.Source() && QFileInfo(FFileName).isFile()) return;
   const auto fail = [this] { throw EIniFileError(QString("Unable to write to %1").arg(FFileName)); };
   const QFileInfo info(FFileName);
   // A read-only file stays as it is, although its directory would let us replace it.
@@ -94,9 +97,7 @@ void TIniFile::UpdateFile() {
   QSaveFile out(FFileName);
   out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
   if (!out.open(QIODevice::WriteOnly)) fail();
-  const bool written = FFile.SerializeTo(
-      [&](std::string_view piece) { return out.write(piece.data(), qint64(piece.size())) == qint64(piece.size()); });
-  if (!written) {
+  if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
     out.cancelWriting();
     fail();
   }

@@ -32,6 +32,8 @@ class ProfileFile {
  public:
   static ProfileFile Parse(std::string bytes);
   std::string Serialize() const;
+  // The bytes the file was parsed from.
+  const std::string& Source() const { return FSource; }
   // The serialised file in pieces, in order; returns false as soon as put does.
   bool SerializeTo(const std::function<bool(std::string_view)>& put) const;
 

@@ -1,5 +1,5 @@
-#include "platform/ini_file.h"
-#include "platform/exception.h"
+#include "platform/ini/ini_file.h"
+#include "platform/os/exception.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

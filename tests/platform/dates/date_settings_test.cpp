@@ -1,5 +1,5 @@
-#include "platform/date_settings.h"
-#include "platform/date_text.h"
+#include "platform/dates/date_settings.h"
+#include "platform/dates/date_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "date_text.h"
 
 #include "clock.h"
-#include "exception.h"
+#include "platform/os/exception.h"
 
 namespace {
 

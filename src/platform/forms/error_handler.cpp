@@ -1,7 +1,7 @@
 #include "error_handler.h"
 
-#include "exception.h"
 #include "message_dialog.h"
+#include "platform/os/exception.h"
 
 namespace {
 QString& Title() {

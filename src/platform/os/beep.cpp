@@ -1,6 +1,6 @@
 #include "beep.h"
 
-#include <QApplication>
+#include <QApplication>  // the display's bell, where no sound can be played
 
 #include <canberra.h>
 

@@ -1,8 +1,8 @@
 // The form base: key preview, default and cancel buttons, modal showing,
 // the closing path.
-#include "platform/form.h"
-#include "platform/application.h"
-#include "platform/exception.h"
+#include "platform/forms/form.h"
+#include "platform/forms/application.h"
+#include "platform/os/exception.h"
 
 #include <QLineEdit>
 #include <QPushButton>

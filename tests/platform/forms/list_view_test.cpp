@@ -1,4 +1,4 @@
-#include "platform/list_view.h"
+#include "platform/forms/list_view.h"
 
 #include <QTest>
 

@@ -30,7 +30,10 @@ void TApplication::SetTitle(const QString& title) { SetApplicationTitle(title); 
 QString TApplication::Title() const { return ApplicationTitle(); }
 
 void TApplication::Register(TForm* form) {
-  if (!FMainForm) FMainForm = form;
+  if (!FMainForm) {
+    FMainForm = form;
+    form->OnClosed = [this] { Terminate(); };
+  }
   Guarded([&] { form->FormCreate(); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A date picker in the user's short date format with a drop-down calendar.
-#include "date_settings.h"
+#include "platform/dates/date_settings.h"
 
 #include <QDateEdit>
 

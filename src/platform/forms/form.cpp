@@ -1,12 +1,12 @@
 #include "form.h"
 
-#include "application.h"
 #include "error_handler.h"
 #include "fonts.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -55,7 +55,7 @@ bool TForm::Close() {
   if (!canClose) return false;
   FormClose();
   hide();
-  if (Application.MainForm() == this) Application.Terminate();
+  if (OnClosed) OnClosed();
   return true;
 }
 

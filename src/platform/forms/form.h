@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 class QEventLoop;
 class QKeyEvent;
@@ -45,6 +47,10 @@ class TForm : public QWidget {
   // Enter presses the default button, Esc the cancel button, anywhere in the form.
   void SetDefaultButton(QAbstractButton* button) { FDefaultButton = button; }
   void SetCancelButton(QAbstractButton* button) { FCancelButton = button; }
+
+  // Runs once the form has closed; the application sets it on its main
+  // form, whose closing ends the program.
+  std::function<void()> OnClosed;
 
   virtual void FormCreate() {}
   // Called for each key before the focused control sees it, when key preview is on.

@@ -1,6 +1,6 @@
 // The real message dialog, answered with keys and its close button.
-#include "platform/message_box_widget.h"
-#include "platform/message_dialog.h"
+#include "platform/forms/message_box_widget.h"
+#include "platform/forms/message_dialog.h"
 
 #include <QApplication>
 #include <QDialog>

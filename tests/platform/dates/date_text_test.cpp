@@ -1,5 +1,5 @@
-#include "platform/date_text.h"
-#include "platform/exception.h"
+#include "platform/dates/date_text.h"
+#include "platform/os/exception.h"
 
 #include "support/printers.h"
 

@@ -1,4 +1,4 @@
-#include "platform/profile_file.h"
+#include "platform/ini/profile_file.h"
 
 #include "support/printers.h"
 

@@ -1,0 +1,5 @@
+#pragma once
+// The full path of the running executable, with symbolic links resolved.
+#include <QString>
+
+QString ExeName();
