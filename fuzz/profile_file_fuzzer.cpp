@@ -145,6 +145,9 @@ class Model {
       bytes.remove_prefix(kBom.size());
     }
     m.FWindows1252 = !ValidUtf8(bytes);
+    // A Windows-1252 file is held as UTF-8, like every other.
+    const std::string converted = m.FWindows1252 ? Windows1252ToUtf8(bytes) : std::string();
+    if (m.FWindows1252) bytes = converted;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       std::size_t end = pos;
@@ -160,14 +163,14 @@ class Model {
     return m;
   }
 
-  // A Windows-1252 file whose bytes would pass for UTF-8 (its last other byte
-  // gone) is written as UTF-8, so that it reads back as the same text.
-  std::string Bytes(bool withBom = true) const {
+  // A Windows-1252 file goes back to Windows-1252 where every character fits
+  // and the bytes would not pass for UTF-8; otherwise it is written as UTF-8.
+  std::string Bytes() const {
     std::string body;
     for (const ModelLine& l : FLines) body += l.Text + l.Eol;
-    const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return (c & 0x80) == 0; });
-    if (FWindows1252 && !ascii && IsValidUtf8(body)) body = Windows1252ToUtf8(body);
-    return (FBom && withBom ? std::string(kBom) : std::string()) + body;
+    if (FWindows1252)
+      if (const auto encoded = Utf8ToWindows1252(body); encoded && !ValidUtf8(*encoded)) body = *encoded;
+    return (FBom ? std::string(kBom) : std::string()) + body;
   }
 
   bool Windows1252() const { return FWindows1252; }
@@ -197,7 +200,6 @@ class Model {
     raw = Trim(raw);
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
       raw = raw.substr(1, raw.size() - 2);
-    if (FWindows1252) return DecodeWindows1252(raw);
     return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
   }
 
@@ -211,19 +213,7 @@ class Model {
   void Write(std::string_view section, std::string_view key, const QString& value) {
     section = Trim(section);
     key = Trim(key);
-    const QString text = PreparedValue(value);
-    std::string encoded;
-    if (FWindows1252) {
-      if (auto bytes = EncodeWindows1252(text)) {
-        encoded = *bytes;
-      } else {
-        // The value does not fit the old character set: the file becomes UTF-8.
-        const bool bom = FBom;
-        *this = Parse(Windows1252ToUtf8(Bytes(false)));
-        FBom = bom;
-      }
-    }
-    if (!FWindows1252) encoded = Utf8(text);
+    const std::string encoded = Utf8(PreparedValue(value));
     const std::string lowerSection = Lower(section), lowerKey = Lower(key);
     const std::string line = std::string(key) + "=" + encoded;
 
@@ -343,20 +333,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString fromInput = QString::fromUtf8(lastLine.data(), qsizetype(lastLine.size()));
   const QString& fixed = kValues[size % std::size(kValues)];
 
-  // Names come from the file; in a Windows-1252 file only ASCII ones, since a
-  // name in Windows-1252 bytes is another name once the file turns UTF-8.
-  const auto ascii = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  const auto usable = [&](std::string_view name) { return !model.Windows1252() || ascii(name); };
-  std::vector<std::string> sections;
-  for (const std::string& name : model.Sections())
-    if (usable(name)) sections.push_back(name);
+  // Names come from the file.
+  const std::vector<std::string> sections = model.Sections();
   std::string section = sections.empty() ? std::string("Tasks") : sections[size % sections.size()];
   std::string key = "Date0";
   std::vector<std::string> keys;
-  for (const ModelLine* l : model.Entries(section))
-    if (usable(l->Key)) keys.push_back(l->Key);
+  for (const ModelLine* l : model.Entries(section)) keys.push_back(l->Key);
   if (!keys.empty()) key = keys[(size / 7) % keys.size()];
 
   const auto step = [&](const char* name, auto&& change) {
@@ -386,23 +368,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       m.Write(erased, "TaskCount", "1");
     });
   }
-  // A file read back holds the texts it held in memory, also a Windows-1252
-  // file whose changes left only bytes that would pass for UTF-8 (it is
-  // written as UTF-8 then, so its names are looked up converted).
+  // A file read back holds the texts it held in memory, in whichever
+  // character set it was written.
   {
     const std::string now = file.Serialize();
     const ProfileFile reread = ProfileFile::Parse(now);
     const Model layout = Model::Parse(now);
-    const bool converted = file.IsWindows1252() && !reread.IsWindows1252();
-    const auto inFile = [&](const std::string& name) {
-      return converted ? EncodeWindows1252(QString::fromUtf8(name.data(), qsizetype(name.size()))).value_or(name)
-                       : name;
-    };
     for (const std::string& name : layout.Sections())
       for (const ModelLine* l : layout.Entries(name))
-        FUZZ_CHECK(reread.Read(name, l->Key) == file.Read(inFile(name), inFile(l->Key)),
+        FUZZ_CHECK(reread.Read(name, l->Key) == file.Read(name, l->Key),
                    "[" + Printable(name) + "] " + Printable(l->Key) + " reads back as " +
-                       Show(reread.Read(name, l->Key)) + ", held " + Show(file.Read(inFile(name), inFile(l->Key))));
+                       Show(reread.Read(name, l->Key)) + ", held " + Show(file.Read(name, l->Key)));
   }
   step("a value beyond Windows-1252", [&](ProfileFile& f, Model& m) {
     f.Write(section, key, "Ω " + fromInput);

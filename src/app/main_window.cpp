@@ -10,7 +10,6 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/speed_button.h"
-#include "platform/ini/text_encoding.h"
 #include "platform/os/command_line.h"
 #include "reminder_window.h"
 #include "start_up.h"
@@ -159,7 +158,7 @@ std::vector<TaskRow> TForm1::TaskRows() const {
   std::vector<TaskRow> rows;
   rows.reserve(std::size_t(LView->Count()));
   for (const TListItem& item : LView->Items())
-    rows.push_back({ToUtf8(item.Caption), ToUtf8(item.SubItem), item.Checked});
+    rows.push_back({item.Caption.toStdString(), item.SubItem.toStdString(), item.Checked});
   return rows;
 }
 

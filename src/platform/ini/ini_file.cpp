@@ -6,27 +6,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   if (!QFileInfo(FFileName).isFile()) return;  // a missing file reads as empty
   const auto fail = [this] { throw EIniFileError(QString("Unable to read %1").arg(FFileName)); };
   QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail();
-  // Straight into the buffer the parsed file keeps; read on past the size
-  // for a file that grows meanwhile.
-  std::string bytes(std::size_t(std::max<qint64>(file.size(), 0)) + 1, '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    const qint64 got = file.read(bytes.data() + filled, qint64(bytes.size() - filled));
-    if (got < 0) fail();
-    if (got == 0) break;
-    filled += std::size_t(got);
-  }
+  if (!file.open(QIODevice::ReadOnly)) fail();
+  const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) fail();
-  bytes.resize(filled);
-  FFile = ProfileFile::Parse(std::move(bytes));
+  FFile = ProfileFile::Parse(bytes.toStdString());
 }
 
 QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {
@@ -52,18 +39,14 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int 
   return ParseIniInteger(*value).value_or(defaultValue);
 }
 
-bool ParseIniBool(const TIniFile& ini, std::string_view value, bool defaultValue) {
+bool ParseIniBool(std::string_view value, bool defaultValue) {
   if (value == "1") return true;
   if (value == "0") return false;
-  return ParseIniInteger(ini.DecodeValue(value)).value_or(defaultValue ? 1 : 0) != 0;
+  return ParseIniInteger(QString::fromUtf8(value.data(), qsizetype(value.size()))).value_or(defaultValue ? 1 : 0) != 0;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {
   return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
-}
-
-std::vector<std::pair<std::string, QString>> TIniFile::ReadSectionValues(std::string_view section) const {
-  return FFile.SectionEntries(section);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, const QString& value) {
@@ -87,13 +70,13 @@ void TIniFile::EraseSection(std::string_view section) {
 void TIniFile::UpdateFile() {
   if (!FModified) return;
   // A save that changes no byte leaves the file alone: no new file, no sync.
-  const std::string bytes = FFile.Serialize();
-  if (bytes == FFile.Source() && QFileInfo(FFileName).isFile()) return;
+  if (QFileInfo(FFileName).isFile() ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({})) return;
   const auto fail = [this] { throw EIniFileError(QString("Unable to write to %1").arg(FFileName)); };
   const QFileInfo info(FFileName);
   // A read-only file stays as it is, although its directory would let us replace it.
   if (info.exists() && (!info.isFile() || !info.isWritable())) fail();
 
+  const std::string bytes = FFile.Serialize();
   QSaveFile out(FFileName);
   out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
   if (!out.open(QIODevice::WriteOnly)) fail();

@@ -18,33 +18,27 @@ class TIniFile {
   int ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const;
   // Read as an integer: true for any value but 0.
   bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
-  // Every key of the section in file order, with its value.
-  std::vector<std::pair<std::string, QString>> ReadSectionValues(std::string_view section) const;
   std::size_t SectionKeyCount(std::string_view section) const { return FFile.KeyCount(section); }
-  // Every key of the section in file order, with its value before decoding
-  // (see ProfileFile::VisitSection); DecodeValue makes it text.
+  // Every key of the section in file order, with its value in UTF-8 (see ProfileFile::VisitSection).
   template <typename Visit>
   void VisitSection(std::string_view section, Visit&& visit) const {
     FFile.VisitSection(section, std::forward<Visit>(visit));
   }
-  QString DecodeValue(std::string_view value) const { return FFile.DecodeValue(value); }
-  std::string DecodeValueUtf8(std::string_view value) const { return FFile.DecodeValueUtf8(value); }
 
   void WriteString(std::string_view section, std::string_view ident, const QString& value);
   void WriteInteger(std::string_view section, std::string_view ident, int value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);
   void EraseSection(std::string_view section);
-  // Many keys into one section, in order; see ProfileFile::WriteSection.
-  ProfileFile::SectionWriter WriteSection(std::string_view section) {
+  // The section erased and written anew at the end, key after key; see ProfileFile::ReplaceSection.
+  ProfileFile::SectionWriter ReplaceSection(std::string_view section) {
     FModified = true;
-    return FFile.WriteSection(section);
+    return FFile.ReplaceSection(section);
   }
-
-  ProfileFile::SectionMatcher MatchSection(std::string_view section) const { return FFile.MatchSection(section); }
 
   // Replaces the file by the changed one in a single step (a temporary file
   // renamed over it), so a failure leaves the old file as it was. Raises
-  // EIniFileError "Unable to write to %s".
+  // EIniFileError "Unable to write to %s". When the changes come to the
+  // bytes the file already holds, nothing is written.
   void UpdateFile();
 
  private:
@@ -56,4 +50,4 @@ class TIniFile {
 // The integer rule of ReadInteger, on a text.
 std::optional<int> ParseIniInteger(const QString& text);
 // ReadBool's rule on a value as VisitSection gives it.
-bool ParseIniBool(const TIniFile& ini, std::string_view value, bool defaultValue);
+bool ParseIniBool(std::string_view value, bool defaultValue);

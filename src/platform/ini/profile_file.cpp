@@ -7,18 +7,49 @@
 
 namespace profile_detail {
 
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualsLower(std::string_view text, std::string_view lower) {
+  return text.size() == lower.size() &&
+         std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) { return LowerAscii(a) == b; });
+}
+
 std::string ToLower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = LowerAscii(c);
   return out;
 }
 
-static bool IsQuote(char c) { return c == '"' || c == '\''; }
-
 std::string_view Unquote(std::string_view raw) {
   raw = TrimBlanks(raw);
-  if (raw.size() >= 2 && IsQuote(raw.front()) && raw.back() == raw.front()) raw = raw.substr(1, raw.size() - 2);
+  if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+    raw = raw.substr(1, raw.size() - 2);
   return raw;
+}
+
+NextLine SplitLine(std::string_view text) {
+  const char* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+  std::size_t end = lf ? std::size_t(lf - text.data()) : text.size();
+  if (const void* cr = std::memchr(text.data(), '\r', end))
+    end = std::size_t(static_cast<const char*>(cr) - text.data());
+  if (end == text.size()) return {text, {}};
+  const std::size_t endLength = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+  return {text.substr(0, end), text.substr(end, endLength)};
+}
+
+std::optional<std::string_view> KeyOf(std::string_view line, std::string_view* value) {
+  const std::string_view t = TrimBlanks(line);
+  if (t.empty() || t.front() == '[' || t.front() == ';') return std::nullopt;
+  const std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  const std::string_view key = TrimBlanks(t.substr(0, eq));
+  if (key.empty()) return std::nullopt;
+  if (value) *value = line.substr(std::size_t(t.data() - line.data()) + eq + 1);
+  return key;
 }
 
 }  // namespace profile_detail
@@ -26,424 +57,202 @@ std::string_view Unquote(std::string_view raw) {
 using namespace profile_detail;
 
 namespace {
-
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
+bool EndsLine(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
 
-std::uint32_t HashLower(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : s) h = (h ^ std::uint8_t(LowerAscii(c))) * 16777619u;
-  return h;
-}
-
-std::string_view EolText(std::uint8_t eol) {
-  switch (eol) {
-    case 1: return "\n";
-    case 2: return "\r\n";
-    case 3: return "\r";
-    default: return {};
-  }
-}
-
-// Sections with more lines than this get a key index once they are searched twice.
-constexpr std::size_t kDirectSearchLines = 16;
-
+bool IsBlankLine(std::string_view line) { return TrimBlanks(line).empty(); }
 }  // namespace
-
-void ProfileFile::ClassifyLine(std::string_view t, Line& line) {
-  std::size_t begin = 0;
-  while (begin < t.size() && IsBlank(t[begin])) ++begin;
-  if (begin >= t.size() || t[begin] == '[' || t[begin] == ';') return;
-  const void* eqAt = std::memchr(t.data() + begin, '=', t.size() - begin);
-  if (!eqAt) return;
-  const std::size_t eq = std::size_t(static_cast<const char*>(eqAt) - t.data());
-  std::size_t keyEnd = eq;
-  while (keyEnd > begin && IsBlank(t[keyEnd - 1])) --keyEnd;
-  if (keyEnd > begin) line.ValueBegin = std::uint32_t(eq + 1);
-}
-
-std::string_view ProfileFile::Key(const Line& line) const {
-  return TrimBlanks(Text(line).substr(0, line.ValueBegin - 1));
-}
-
-ProfileFile::Buffer& ProfileFile::Buffer::operator=(const Buffer& other) {
-  if (this == &other) return *this;
-  FData.reset(other.FSize ? new char[other.FSize] : nullptr);
-  if (other.FSize) std::memcpy(FData.get(), other.FData.get(), other.FSize);
-  FSize = FCapacity = other.FSize;
-  return *this;
-}
-
-void ProfileFile::Buffer::Reserve(std::size_t more) {
-  if (FCapacity - FSize >= more) return;
-  const std::size_t capacity = std::max(FSize + more, FCapacity * 2);
-  std::unique_ptr<char[]> data(new char[capacity]);
-  if (FSize) std::memcpy(data.get(), FData.get(), FSize);
-  FData = std::move(data);
-  FCapacity = capacity;
-}
-
-void ProfileFile::Buffer::Append(std::string_view bytes) {
-  char* d = Room(bytes.size());
-  if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());
-  Commit(d + bytes.size());
-}
-
-ProfileFile::Line ProfileFile::AddLine(std::string_view text, Eol eol) {
-  Line line;
-  line.Offset = FSource.size() + FAdded.Size();
-  line.Length = std::uint32_t(text.size());
-  line.LineEnd = eol;
-  FAdded.Append(text);
-  FAdded.Append(EolText(std::uint8_t(eol)));
-  ClassifyLine(text, line);
-  return line;
-}
-
-namespace {
-// A line break in a value would end the line and let the rest pose as keys
-// or sections: it is written as a blank. Blanks at either end, or a quote
-// pair, would be lost on reading: such a value is written in quotes.
-bool NeedsQuotes(char32_t first, char32_t last, std::size_t size) {
-  const auto blank = [](char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  return blank(first) || blank(last) || (size >= 2 && (first == '"' || first == '\'') && last == first);
-}
-bool NeedsQuotes(QStringView value) {
-  return !value.isEmpty() && NeedsQuotes(value.front().unicode(), value.back().unicode(), std::size_t(value.size()));
-}
-bool NeedsQuotes(std::string_view value) {
-  return !value.empty() &&
-         NeedsQuotes(char32_t(std::uint8_t(value.front())), char32_t(std::uint8_t(value.back())), value.size());
-}
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
-}  // namespace
-
-template <typename WriteValue>
-ProfileFile::Line ProfileFile::AddKeyLineWith(std::string_view key, bool quotes, std::size_t most,
-                                              WriteValue&& writeValue) {
-  Line line;
-  line.Offset = FSource.size() + FAdded.Size();
-  line.ValueBegin = std::uint32_t(key.size() + 1);
-  line.LineEnd = NewLineEnd();
-  const std::string_view eolText = EolText(std::uint8_t(line.LineEnd));
-  char* const start = FAdded.Room(key.size() + 3 + most + eolText.size());
-  char* d = start;
-  if (!key.empty()) std::memcpy(d, key.data(), key.size());
-  d += key.size();
-  *d++ = '=';
-  if (quotes) *d++ = '"';
-  d = writeValue(d);
-  if (quotes) *d++ = '"';
-  line.Length = std::uint32_t(d - start);
-  for (const char c : eolText) *d++ = c;
-  FAdded.Commit(d);
-  return line;
-}
-
-ProfileFile::Line ProfileFile::AddKeyLine(std::string_view key, QStringView value) {
-  if (FWindows1252 && !FitsWindows1252(value)) ConvertToUtf8();  // its line ending is then the converted file's
-  return AddKeyLineWith(key, NeedsQuotes(value), 3 * std::size_t(value.size()), [&](char* d) {
-    return FWindows1252 ? EncodeWindows1252To(d, value, true) : EncodeUtf8To(d, value, true);
-  });
-}
-
-ProfileFile::Line ProfileFile::AddKeyLineUtf8(std::string_view key, std::string_view value) {
-  if (FWindows1252) return AddKeyLine(key, QString::fromUtf8(value.data(), qsizetype(value.size())));
-  return AddKeyLineWith(key, NeedsQuotes(value), value.size(), [&](char* d) {
-    if (!value.empty()) std::memcpy(d, value.data(), value.size());
-    std::replace_if(d, d + value.size(), IsBreak, ' ');
-    return d + value.size();
-  });
-}
 
 ProfileFile ProfileFile::Parse(std::string bytes) {
   ProfileFile file;
-  file.FSource = std::move(bytes);
-  const std::string_view all(file.FSource);
-  std::size_t pos = 0;
-  if (all.substr(0, kBom.size()) == kBom) {
-    file.FBom = true;
-    pos = kBom.size();
+  file.FBom = std::string_view(bytes).starts_with(kBom);
+  const std::size_t bodyStart = file.FBom ? kBom.size() : 0;
+  std::string_view rest = std::string_view(bytes).substr(bodyStart);
+  if (IsValidUtf8(rest)) {
+    file.FText = std::make_unique<const std::string>(std::move(bytes));
+    rest = std::string_view(*file.FText).substr(bodyStart);
+  } else {
+    file.FWindows1252 = true;
+    file.FText = std::make_unique<const std::string>(Windows1252ToUtf8(rest));
+    file.FOriginal = std::move(bytes);
+    rest = *file.FText;
   }
-  file.FWindows1252 = !IsValidUtf8(all.substr(pos));
-  const char* data = all.data();
-  const std::size_t size = all.size();
-  const bool anyCr = std::memchr(data + pos, '\r', size - pos) != nullptr;
+  const std::string_view firstEnd = SplitLine(rest).End;
+  file.FLineEnd = firstEnd == "\r\n" ? "\r\n" : firstEnd == "\r" ? "\r" : firstEnd.empty() ? "" : "\n";
 
-  std::vector<Line>* target = &file.FPreamble;
-  Block* block = nullptr;
-  bool reserved = false;
-  while (pos < size) {
-    std::size_t end = size, next = size;
-    Eol eol = Eol::None;
-    const void* lf = std::memchr(data + pos, '\n', size - pos);
-    if (lf) end = std::size_t(static_cast<const char*>(lf) - data);
-    if (anyCr) {
-      if (const void* cr = std::memchr(data + pos, '\r', end - pos))
-        end = std::size_t(static_cast<const char*>(cr) - data);
-    }
-    if (end < size) {
-      if (data[end] == '\n')
-        eol = Eol::LF, next = end + 1;
-      else if (end + 1 < size && data[end + 1] == '\n')
-        eol = Eol::CRLF, next = end + 2;
-      else
-        eol = Eol::CR, next = end + 1;
-    }
-    if (file.FLineEnd == Eol::None) file.FLineEnd = eol;
-
-    Line line;
-    line.Offset = pos;
-    line.Length = std::uint32_t(end - pos);
-    line.LineEnd = eol;
-    const std::string_view text = all.substr(pos, end - pos);
-    const std::string_view t = TrimBlanks(text);
-    if (!t.empty() && t.front() == '[') {
-      std::string_view name = t.substr(1);
-      name = name.substr(0, name.find(']'));
-      file.FBlocks.emplace_back();
-      block = &file.FBlocks.back();
-      block->Name = ToLower(TrimBlanks(name));
-      block->Header = line;
-      target = &block->Body;
-    } else {
-      ClassifyLine(text, line);
-      if (block && line.IsKey()) ++block->Keys;
-      if (!reserved && target->size() == 256) {
-        // A large section: room for the rest of the file, judged by its lines so far.
-        const std::size_t perLine = (pos - target->front().Offset) / target->size() + 1;
-        target->reserve(target->size() + (size - pos) / perLine * 9 / 8 + 16);
-        reserved = true;
-      }
-      target->push_back(line);
-    }
-    pos = next;
+  // Each section's body, up to the next header, is one piece of the text.
+  const char* pieceStart = rest.data();
+  const auto endPiece = [&](const char* at) {
+    std::vector<std::string_view>& body = file.FBlocks.empty() ? file.FPreamble : file.FBlocks.back().Body;
+    if (at > pieceStart) body.emplace_back(pieceStart, std::size_t(at - pieceStart));
+  };
+  while (!rest.empty()) {
+    const NextLine line = SplitLine(rest);
+    const std::string_view whole = rest.substr(0, line.Text.size() + line.End.size());
+    rest.remove_prefix(whole.size());
+    const std::string_view t = TrimBlanks(line.Text);
+    if (t.empty() || t.front() != '[') continue;
+    endPiece(whole.data());
+    const std::string_view name = t.substr(1, t.find(']') - 1);
+    file.FBlocks.push_back({ToLower(TrimBlanks(name)), whole, {}});
+    pieceStart = rest.data();
   }
+  endPiece(rest.data());
   return file;
 }
 
-bool ProfileFile::SerializeTo(const std::function<bool(std::string_view)>& put) const {
-  if (!FWindows1252) return SerializeAsIs(put);
-  // A Windows-1252 file whose changes took away every byte that is not UTF-8
-  // would read back as UTF-8 ("\xC3\xA4" as one letter): it goes out as UTF-8.
-  std::string bytes;
-  SerializeAsIs([&](std::string_view piece) {
-    bytes += piece;
-    return true;
-  });
-  std::string_view body(bytes);
-  if (FBom) body.remove_prefix(kBom.size());
-  const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return (c & 0x80) == 0; });
-  if (ascii || !IsValidUtf8(body)) return put(bytes);
-  return (!FBom || put(kBom)) && put(Windows1252ToUtf8(body));
+std::string_view ProfileFile::Keep(std::string text) { return FKept.emplace_back(std::move(text)); }
+
+void ProfileFile::KeyLine(std::string_view key, std::string_view value, std::string& out) const {
+  // A line break in a value would end the line and let the rest pose as keys
+  // or sections: it is written as a blank. Blanks at either end, or a quote
+  // pair, would be lost on reading: such a value is written in quotes.
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  const bool quotes =
+      !value.empty() &&
+      (blank(value.front()) || blank(value.back()) ||
+       (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()));
+  out.clear();
+  out.reserve(key.size() + value.size() + 5);
+  out += key;
+  out += '=';
+  if (quotes) out += '"';
+  const std::size_t valueAt = out.size();
+  out += value;
+  std::replace_if(
+      out.begin() + std::ptrdiff_t(valueAt), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  if (quotes) out += '"';
+  out += NewLineEnd();
 }
 
-bool ProfileFile::SerializeAsIs(const std::function<bool(std::string_view)>& put) const {
+template <typename Put>
+bool ProfileFile::ForEachPiece(Put&& put) const {
   if (FBom && !put(kBom)) return false;
-  // Lines that follow each other in a buffer, endings included, go out in one piece.
-  const char* runBegin = nullptr;
-  const char* runEnd = nullptr;
-  const char* bufferEnd = nullptr;
-  bool runInSource = false;
-  Eol pending = Eol::None;
-  bool first = true;
-  const auto flush = [&] {
-    const bool ok = runBegin == runEnd || put(std::string_view(runBegin, std::size_t(runEnd - runBegin)));
-    runBegin = runEnd = nullptr;
-    return ok;
+  // Only the file's last line can lack an ending: it gets one when more follows.
+  bool open = false;
+  const auto add = [&](std::string_view piece) {
+    if (piece.empty()) return true;
+    if (open && !put(NewLineEnd())) return false;
+    open = !EndsLine(piece);
+    return put(piece);
   };
-  const auto add = [&](const Line& line) {
-    // A line that had no ending (the last of the file) gets one once another follows it.
-    if (!first && pending == Eol::None) pending = NewLineEnd();
-    first = false;
-    const std::string_view eol = EolText(std::uint8_t(pending));
-    const std::string_view text = Text(line);
-    pending = line.LineEnd;
-    const bool inSource = line.Offset < FSource.size();
-    if (runBegin && inSource == runInSource && text.data() == runEnd + eol.size() &&
-        std::size_t(bufferEnd - runEnd) >= eol.size() &&
-        (eol.empty() || std::memcmp(runEnd, eol.data(), eol.size()) == 0)) {
-      runEnd = text.data() + text.size();
-      return true;
-    }
-    if (!flush()) return false;
-    if (!eol.empty() && !put(eol)) return false;
-    runInSource = inSource;
-    bufferEnd = inSource ? FSource.data() + FSource.size() : FAdded.Data() + FAdded.Size();
-    runBegin = text.data();
-    runEnd = text.data() + text.size();
-    return true;
-  };
-  for (const Line& l : FPreamble)
-    if (!add(l)) return false;
+  for (const std::string_view piece : FPreamble)
+    if (!add(piece)) return false;
   for (const Block& b : FBlocks) {
     if (!add(b.Header)) return false;
-    for (const Line& l : b.Body)
-      if (!add(l)) return false;
+    for (const std::string_view piece : b.Body)
+      if (!add(piece)) return false;
   }
-  const std::string_view eol = EolText(std::uint8_t(pending));
-  if (eol.empty()) return flush();
-  if (runBegin && std::size_t(bufferEnd - runEnd) >= eol.size() && std::memcmp(runEnd, eol.data(), eol.size()) == 0)
-    runEnd += eol.size();
-  else if (!flush() || (!eol.empty() && !put(eol)))
-    return false;
-  return flush();
+  return true;
 }
 
 std::string ProfileFile::Serialize() const {
   std::string out;
-  out.reserve(FSource.size() + FAdded.Size());
-  SerializeTo([&](std::string_view piece) {
+  out.reserve(FText->size() + 64);
+  ForEachPiece([&](std::string_view piece) {
     out += piece;
     return true;
   });
-  return out;
+  if (!FWindows1252) return out;
+  // Back in Windows-1252 where every character fits and the bytes would not
+  // read as UTF-8 (as "\xC3\xA4" would, if the changes took away the rest).
+  const std::string_view text = std::string_view(out).substr(FBom ? kBom.size() : 0);
+  std::optional<std::string> encoded = Utf8ToWindows1252(text);
+  if (!encoded || IsValidUtf8(*encoded)) return out;
+  return FBom ? std::string(kBom) + *encoded : *std::move(encoded);
 }
 
-void ProfileFile::IndexInsert(const Block& block, std::uint32_t bodyIndex) const {
-  KeyIndex& index = block.Index;
-  if ((index.Used + 1) * 2 > index.Slots.size()) {
-    // Grow and re-insert, keeping the first of duplicate keys.
-    std::vector<std::uint32_t> old;
-    old.swap(index.Slots);
-    index.Slots.assign(std::max<std::size_t>(16, old.size() * 2), 0);
-    index.Used = 0;
-    for (const std::uint32_t slot : old)
-      if (slot != 0) IndexInsert(block, slot - 1);
-  }
-  const std::string_view key = Key(block.Body[bodyIndex]);
-  const std::uint32_t mask = std::uint32_t(index.Slots.size() - 1);
-  for (std::uint32_t i = HashLower(key) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = index.Slots[i];
-    if (slot == 0) {
-      index.Slots[i] = bodyIndex + 1;
-      ++index.Used;
-      return;
+bool ProfileFile::SerializesTo(std::string_view bytes) const {
+  if (FWindows1252) return Serialize() == bytes;
+  return ForEachPiece([&](std::string_view piece) {
+           if (!bytes.starts_with(piece)) return false;
+           bytes.remove_prefix(piece.size());
+           return true;
+         }) &&
+         bytes.empty();
+}
+
+std::optional<ProfileFile::LinePos> ProfileFile::FindKey(const Block& block, std::string_view lowerKey) const {
+  for (std::size_t p = 0; p < block.Body.size(); ++p) {
+    const std::string_view piece = block.Body[p];
+    for (std::size_t at = 0; at < piece.size();) {
+      const NextLine line = SplitLine(piece.substr(at));
+      const std::size_t length = line.Text.size() + line.End.size();
+      const auto key = KeyOf(line.Text);
+      if (key && EqualsLower(*key, lowerKey)) return LinePos{p, at, length};
+      at += length;
     }
-    if (EqualsIgnoreCase(Key(block.Body[slot - 1]), key)) return;
   }
+  return std::nullopt;
 }
 
-const ProfileFile::Line* ProfileFile::FindInBlock(const Block& block, std::string_view lowerKey) const {
-  // Small sections, and any section on its first look-up, are searched
-  // directly; a large one searched again gets an index.
-  if (!block.Indexed && (block.Body.size() <= kDirectSearchLines || block.Lookups++ == 0)) {
-    for (const Line& l : block.Body)
-      if (l.IsKey() && EqualsLower(Key(l), lowerKey)) return &l;
-    return nullptr;
+void ProfileFile::Splice(Block& block, const LinePos& at, std::string_view line) {
+  if (at.Piece == block.Body.size()) {
+    block.Body.push_back(line);
+    return;
   }
-  if (!block.Indexed) {
-    block.Indexed = true;
-    std::size_t slotCount = 16;
-    while (slotCount < block.Keys * 2 + 2) slotCount *= 2;
-    block.Index.Slots.assign(slotCount, 0);
-    block.Index.Used = 0;
-    for (std::uint32_t i = 0; i < block.Body.size(); ++i)
-      if (block.Body[i].IsKey()) IndexInsert(block, i);
-  }
-  const KeyIndex& index = block.Index;
-  const std::uint32_t mask = std::uint32_t(index.Slots.size() - 1);
-  for (std::uint32_t i = HashLower(lowerKey) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = index.Slots[i];
-    if (slot == 0) return nullptr;
-    if (EqualsLower(Key(block.Body[slot - 1]), lowerKey)) return &block.Body[slot - 1];
-  }
-}
-
-const ProfileFile::Line* ProfileFile::Find(std::string_view lowerSection, std::string_view lowerKey) const {
-  for (const Block& b : FBlocks)
-    if (b.Name == lowerSection)
-      if (const Line* l = FindInBlock(b, lowerKey)) return l;
-  return nullptr;
-}
-
-QString ProfileFile::DecodeValue(std::string_view value) const {
-  if (FWindows1252) return DecodeWindows1252(value);
-  return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
-
-std::string ProfileFile::DecodeValueUtf8(std::string_view value) const {
-  if (FWindows1252) return Windows1252ToUtf8(value);
-  return std::string(value);
+  const std::string_view piece = block.Body[at.Piece];
+  const std::string_view before = piece.substr(0, at.Offset), after = piece.substr(at.Offset + at.Length);
+  std::vector<std::string_view> pieces;
+  for (const std::string_view p : {before, line, after})
+    if (!p.empty()) pieces.push_back(p);
+  const auto where = block.Body.erase(block.Body.begin() + std::ptrdiff_t(at.Piece));
+  block.Body.insert(where, pieces.begin(), pieces.end());
 }
 
 std::optional<QString> ProfileFile::Read(std::string_view section, std::string_view key) const {
-  const Line* l = Find(ToLower(TrimBlanks(section)), ToLower(TrimBlanks(key)));
-  if (!l) return std::nullopt;
-  return DecodeValue(Unquote(RawValue(*l)));
-}
-
-std::vector<std::pair<std::string, QString>> ProfileFile::SectionEntries(std::string_view section) const {
-  std::vector<std::pair<std::string, QString>> entries;
-  VisitSection(section, [&](std::string_view key, std::string_view value) {
-    entries.emplace_back(std::string(key), DecodeValue(value));
-  });
-  return entries;
-}
-
-std::size_t ProfileFile::KeyCount(std::string_view section) const {
-  const std::string lower = ToLower(TrimBlanks(section));
-  std::size_t count = 0;
-  for (const Block& b : FBlocks)
-    if (b.Name == lower) count += b.Keys;
-  return count;
-}
-
-void ProfileFile::ConvertToUtf8() {
-  // The value does not fit the old character set: the whole file becomes UTF-8.
-  const bool bom = FBom;
-  FBom = false;
-  *this = Parse(Windows1252ToUtf8(Serialize()));
-  FBom = bom;
-}
-
-ProfileFile::Block& ProfileFile::AppendKey(Block& block, Line line) {
-  // After the section's last non-blank line, so that a blank separator line stays last.
-  std::size_t at = block.Body.size();
-  while (at > 0 && TrimBlanks(Text(block.Body[at - 1])).empty()) --at;
-  if (at > 0 && block.Body[at - 1].LineEnd == Eol::None) block.Body[at - 1].LineEnd = NewLineEnd();
-  if (at == 0 && block.Header.LineEnd == Eol::None) block.Header.LineEnd = NewLineEnd();
-  block.Body.insert(block.Body.begin() + std::ptrdiff_t(at), line);
-  ++block.Keys;
-  // Only blank lines follow the insertion point, so no indexed position moves.
-  if (block.Indexed) IndexInsert(block, std::uint32_t(at));
-  return block;
+  const std::string lowerSection = ToLower(TrimBlanks(section)), lowerKey = ToLower(TrimBlanks(key));
+  for (const Block& b : FBlocks) {
+    if (b.Name != lowerSection) continue;
+    if (const auto at = FindKey(b, lowerKey)) {
+      std::string_view value;
+      KeyOf(SplitLine(b.Body[at->Piece].substr(at->Offset)).Text, &value);
+      value = Unquote(value);
+      return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    }
+  }
+  return std::nullopt;
 }
 
 void ProfileFile::Write(std::string_view section, std::string_view key, const QString& value) {
   section = TrimBlanks(section);
   key = TrimBlanks(key);
-  const std::string lowerSection = ToLower(section);
-  const std::string lowerKey = ToLower(key);
-  Line line = AddKeyLine(key, value);  // may re-parse the file, so nothing is looked up before it
+  const std::string lowerSection = ToLower(section), lowerKey = ToLower(key);
+  const QByteArray utf8 = value.toUtf8();
+  std::string line;
+  KeyLine(key, std::string_view(utf8.constData(), std::size_t(utf8.size())), line);
 
-  if (const Line* found = Find(lowerSection, lowerKey)) {
-    Line& existing = const_cast<Line&>(*found);
-    line.LineEnd = existing.LineEnd;
-    existing = line;
+  for (Block& b : FBlocks) {
+    if (b.Name != lowerSection) continue;
+    if (const auto at = FindKey(b, lowerKey)) {
+      // The replaced line keeps its own ending (none, as the file's last line).
+      const std::string_view end = SplitLine(b.Body[at->Piece].substr(at->Offset, at->Length)).End;
+      line.resize(line.size() - NewLineEnd().size());
+      line += end;
+      Splice(b, *at, Keep(std::move(line)));
+      return;
+    }
+  }
+  const auto first =
+      std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
+  if (first == FBlocks.end()) {
+    FBlocks.push_back({lowerSection, Keep('[' + std::string(section) + ']' + std::string(NewLineEnd())), {}});
+    FBlocks.back().Body.push_back(Keep(std::move(line)));
     return;
   }
-  auto block = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
-  AppendKey(block == FBlocks.end() ? AppendSection(section, lowerSection) : *block, line);
-}
-
-ProfileFile::Block& ProfileFile::AppendSection(std::string_view section, std::string lowerName) {
-  std::string header;
-  header.reserve(section.size() + 2);
-  header += '[';
-  header += section;
-  header += ']';
-  Block fresh;
-  fresh.Header = AddLine(header, NewLineEnd());
-  fresh.Name = std::move(lowerName);
-  FBlocks.push_back(std::move(fresh));
-  return FBlocks.back();
+  // After the section's last non-blank line, so that a blank separator line stays last.
+  LinePos after{0, 0, 0};
+  for (std::size_t p = 0; p < first->Body.size(); ++p) {
+    const std::string_view piece = first->Body[p];
+    for (std::size_t at = 0; at < piece.size();) {
+      const NextLine next = SplitLine(piece.substr(at));
+      at += next.Text.size() + next.End.size();
+      if (!IsBlankLine(next.Text)) after = {p, at, 0};
+    }
+  }
+  if (!first->Body.empty() && after.Offset == first->Body[after.Piece].size()) after = {after.Piece + 1, 0, 0};
+  Splice(*first, after, Keep(std::move(line)));
 }
 
 void ProfileFile::EraseSection(std::string_view section) {
@@ -451,76 +260,40 @@ void ProfileFile::EraseSection(std::string_view section) {
   std::erase_if(FBlocks, [&](const Block& b) { return b.Name == lower; });
 }
 
-ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section)
-    : FFile(file), FSection(TrimBlanks(section)), FLowerSection(ToLower(FSection)) {
-  FFresh =
-      std::none_of(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == FLowerSection; });
+std::vector<std::pair<std::string, QString>> ProfileFile::SectionEntries(std::string_view section) const {
+  std::vector<std::pair<std::string, QString>> entries;
+  VisitSection(section, [&](std::string_view key, std::string_view value) {
+    entries.emplace_back(std::string(key), QString::fromUtf8(value.data(), qsizetype(value.size())));
+  });
+  return entries;
+}
+
+std::size_t ProfileFile::KeyCount(std::string_view section) const {
+  std::size_t count = 0;
+  VisitSection(section, [&](std::string_view, std::string_view) { ++count; });
+  return count;
+}
+
+ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section) : FFile(file) {
+  section = TrimBlanks(section);
+  const std::string lower = ToLower(section);
+  const auto old =
+      std::find_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
+  if (old != file.FBlocks.end() && old->Body.size() == 1) FOld = old->Body.front();
+  file.EraseSection(section);
+  file.FBlocks.push_back({lower, file.Keep('[' + std::string(section) + ']' + std::string(file.NewLineEnd())), {}});
 }
 
 void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view value) {
-  if (!FFresh || !FFile.FindFreshSection(*this)) {
-    FFile.Write(FSection, key, QString::fromUtf8(value.data(), qsizetype(value.size())));
-    return;
-  }
-  FFile.AddToSection(*this, FFile.AddKeyLineUtf8(TrimBlanks(key), value));
+  FFile.KeyLine(TrimBlanks(key), value, FLine);
+  if (FNew.empty() && FOld.substr(FSame).starts_with(FLine))
+    FSame += FLine.size();
+  else
+    FNew += FLine;
 }
 
-bool ProfileFile::FindFreshSection(SectionWriter& writer) const {
-  // Once made, the section is the last one unless it was erased meanwhile;
-  // then the writer goes on key by key.
-  if (!writer.FCreated || (!FBlocks.empty() && FBlocks.back().Name == writer.FLowerSection)) return true;
-  const bool there =
-      std::any_of(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
-  writer.FFresh = there;
-  return there;
+ProfileFile::SectionWriter::~SectionWriter() {
+  std::vector<std::string_view>& body = FFile.FBlocks.back().Body;
+  if (FSame > 0) body.push_back(FOld.substr(0, FSame));
+  if (!FNew.empty()) body.push_back(FFile.Keep(std::move(FNew)));
 }
-
-void ProfileFile::AddToSection(SectionWriter& writer, const Line& line) {
-  if (!writer.FCreated) {
-    writer.FCreated = true;
-    AppendSection(writer.FSection, writer.FLowerSection).Body.reserve(writer.FKeys);
-  }
-  Block* block = &FBlocks.back();
-  if (block->Name != writer.FLowerSection)
-    block =
-        &*std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == writer.FLowerSection; });
-  AppendKey(*block, line);
-}
-
-ProfileFile::SectionMatcher::SectionMatcher(const ProfileFile& file, std::string_view section) : FFile(file) {
-  section = TrimBlanks(section);
-  const std::string lower = ToLower(section);
-  if (file.FWindows1252 || file.FBlocks.empty() || file.FBlocks.back().Name != lower) return;
-  if (std::count_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; }) != 1)
-    return;
-  const Block& block = file.FBlocks.back();
-  const std::string_view header = file.Text(block.Header);
-  if (block.Header.LineEnd != file.NewLineEnd() || header.size() != section.size() + 2 || header.front() != '[' ||
-      header.substr(1, section.size()) != section || header.back() != ']')
-    return;
-  FBlock = &block;
-}
-
-bool ProfileFile::SectionMatcher::Next(std::string_view key, std::string_view value) {
-  key = TrimBlanks(key);
-  if (!FBlock || FNext >= FBlock->Body.size()) return FBlock = nullptr, false;
-  const Line& line = FBlock->Body[FNext];
-  std::string_view text = FFile.Text(line);
-  bool same = line.IsKey() && line.LineEnd == FFile.NewLineEnd() && line.ValueBegin == key.size() + 1 &&
-              text.substr(0, key.size()) == key && text[key.size()] == '=';
-  if (same) {
-    text.remove_prefix(key.size() + 1);
-    if (NeedsQuotes(value)) {
-      same = text.size() >= 2 && text.front() == '"' && text.back() == '"';
-      text = same ? text.substr(1, text.size() - 2) : text;
-    }
-    // A value with a line break never matches (the line has a blank there);
-    // it is then written anew, to the same effect.
-    same = same && text.size() == value.size() && std::memcmp(text.data(), value.data(), value.size()) == 0;
-  }
-  if (!same) return FBlock = nullptr, false;
-  ++FNext;
-  return true;
-}
-
-bool ProfileFile::SectionMatcher::AtEnd() const { return FBlock && FNext == FBlock->Body.size(); }

@@ -4,31 +4,39 @@
 
 namespace {
 
-// The program's own UTF-8 encoder gives what Qt's does, for every kind of text.
-TEST(TextEncoding, Utf8AsQtWritesIt) {
-  const QString texts[] = {
-      QString(),
-      QStringLiteral("Zahnarzt"),
-      QStringLiteral("Grüße, Öl & Äpfel für Jürgen"),
-      QStringLiteral("line\r\nbreak\ttab"),
-      QString::fromUtf8("€ ✓ \xF0\x9F\x98\x80 (a pair of surrogates)"),
-      QString(QChar(0xD800)) + QStringLiteral("x"),  // a lone surrogate
-      QString(100000, QChar(0xFC)),
-      QStringLiteral("ASCII for more than sixteen characters, then ü"),
-  };
-  for (const QString& text : texts) {
-    EXPECT_EQ(ToUtf8(text), text.toStdString()) << text.size() << " characters";
-    std::string buffer(3 * std::size_t(text.size()), '\0');
-    buffer.resize(std::size_t(EncodeUtf8To(buffer.data(), text) - buffer.data()));
-    EXPECT_EQ(buffer, text.toStdString()) << text.size() << " characters";
-  }
+TEST(TextEncoding, Windows1252RoundTripsEveryByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += char(b);
+  const std::string utf8 = Windows1252ToUtf8(all);
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_EQ(Utf8ToWindows1252(utf8), all);
 }
 
-TEST(TextEncoding, LineBreaksBecomeBlanksOnRequest) {
-  const QString text = QStringLiteral("eins\rzwei\nGrüße\r\nvier and a long ASCII tail\n");
-  std::string buffer(3 * std::size_t(text.size()), '\0');
-  buffer.resize(std::size_t(EncodeUtf8To(buffer.data(), text, true) - buffer.data()));
-  EXPECT_EQ(buffer, "eins zwei Grüße  vier and a long ASCII tail ");
+TEST(TextEncoding, Windows1252Table) {
+  struct Case {
+    std::string windows1252, utf8;
+  };
+  const Case cases[] = {
+      {"Gr\xFC\xDF\x65", "Grüße"},
+      {"\x80 \x84 \x8A \x9F", "€ „ Š Ÿ"},
+      {"plain", "plain"},
+      {"\x81\x8D", "\xC2\x81\xC2\x8D"},  // unassigned: the C1 control of the same value
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Windows1252ToUtf8(c.windows1252), c.utf8) << c.utf8;
+    EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.windows1252) << c.utf8;
+  }
+  EXPECT_EQ(Utf8ToWindows1252("☃"), std::nullopt);
+  EXPECT_EQ(Utf8ToWindows1252("Grüße ✓"), std::nullopt);
+}
+
+TEST(TextEncoding, Utf8Validity) {
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8("Grüße \xF0\x9F\x98\x80"));
+  EXPECT_FALSE(IsValidUtf8("Gr\xFC\xDF"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
 }
 
 }  // namespace
