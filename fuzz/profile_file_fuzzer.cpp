@@ -9,6 +9,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/ini/profile_file.h"
 #include "platform/ini/text_encoding.h"
+#include "support/profile_entries.h"
 
 #include <QByteArray>
 
@@ -275,10 +276,10 @@ void Compare(const ProfileFile& file, const Model& model, const char* step) {
   std::vector<std::string> sections = model.Sections();
   sections.push_back("nudgel absent section");
   for (const std::string& section : sections) {
-    const auto entries = file.SectionEntries(section);
+    const auto entries = SectionEntries(file, section);
     const auto expected = model.Entries(section);
     FUZZ_CHECK(entries.size() == expected.size(), where + "entries of [" + Printable(section) + "]");
-    FUZZ_CHECK(file.KeyCount(section) == expected.size(), where + "key count of [" + Printable(section) + "]");
+    FUZZ_CHECK(KeyCount(file, section) == expected.size(), where + "key count of [" + Printable(section) + "]");
     std::map<std::string, bool> seen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       FUZZ_CHECK(entries[i].first == expected[i]->Key, where + "entry key " + Printable(entries[i].first));

@@ -14,6 +14,7 @@
 #include "platform/ini/profile_file.h"
 #include "platform/ini/text_encoding.h"
 #include "store/task_store.h"
+#include "support/profile_entries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -88,7 +89,7 @@ std::vector<std::vector<std::pair<std::string, QString>>> OtherSections(const Pr
                                                                         const std::set<std::string>& names) {
   std::vector<std::vector<std::pair<std::string, QString>>> out;
   for (const std::string& name : names)
-    if (name != "tasks") out.push_back(file.SectionEntries(name));
+    if (name != "tasks") out.push_back(SectionEntries(file, name));
   return out;
 }
 
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ProfileFile file = ProfileFile::Parse(before);
   const auto countText = file.Read("Tasks", "TaskCount");
   const int count = countText ? ParseIniInteger(*countText).value_or(-1) : -1;
-  const bool damaged = count < 0 || std::size_t(count) > file.KeyCount("Tasks");
+  const bool damaged = count < 0 || std::size_t(count) > KeyCount(file, "Tasks");
   const std::set<std::string> names = SectionNames(before);
 
   gBoxes = 0;
@@ -166,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(gBoxes == 1, QString("%1 boxes for a damaged count").arg(gBoxes));
     std::set<int> indexes;
-    for (const auto& entry : file.SectionEntries("Tasks"))
+    for (const auto& entry : SectionEntries(file, "Tasks"))
       if (const auto row = RowOf(entry.first)) indexes.insert(*row);
     for (const int i : indexes) expected.push_back(RowFromFile(file, i));
     FUZZ_CHECK(rows.size() == expected.size(),

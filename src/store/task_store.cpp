@@ -21,8 +21,6 @@ constexpr std::string_view kDate = "Date";
 constexpr std::string_view kMessage = "Message";
 constexpr std::string_view kEnabled = "Enabled";
 
-std::string Key(std::string_view prefix, std::size_t index) { return std::string(prefix) + std::to_string(index); }
-
 enum RowField : std::uint8_t { kDateField = 1, kMessageField = 2, kEnabledField = 4 };
 
 struct RowKey {
@@ -33,28 +31,34 @@ struct RowKey {
 // The field and row of a row key ("date7", "Message12"): decimal digits
 // after the name, without a sign or a leading zero ("Date01" is not row 1).
 std::optional<RowKey> RowKeyOf(std::string_view key) {
-  constexpr std::pair<std::string_view, RowField> kFields[] = {
-      {"date", kDateField}, {"message", kMessageField}, {"enabled", kEnabledField}};
-  for (const auto& [name, field] : kFields) {
-    if (key.size() <= name.size() || !profile_detail::EqualsLower(key.substr(0, name.size()), name)) continue;
-    const std::string_view digits = key.substr(name.size());
-    if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
-    std::size_t index = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
-      index = index * 10 + std::size_t(c - '0');
-    }
-    return RowKey{field, index};
+  std::string_view name;
+  RowField field;
+  switch (key.empty() ? '\0' : profile_detail::LowerAscii(key.front())) {
+    case 'd': name = "date", field = kDateField; break;
+    case 'm': name = "message", field = kMessageField; break;
+    case 'e': name = "enabled", field = kEnabledField; break;
+    default: return std::nullopt;
   }
-  return std::nullopt;
+  if (key.size() <= name.size() || !profile_detail::EqualsLower(key.substr(0, name.size()), name)) return std::nullopt;
+  const std::string_view digits = key.substr(name.size());
+  if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  std::size_t index = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + std::size_t(c - '0');
+  }
+  return RowKey{field, index};
 }
 
 // Reads every row key of the task section into the row rowOf(index)
 // gives, with the fields it has found so far (none: the key is skipped),
 // the first of duplicate keys winning, as a look-up of each key would.
+// Returns the number of keys in the section.
 template <typename RowOf>
-void ReadRowKeys(const TIniFile& ini, RowOf&& rowOf) {
+std::size_t ReadRowKeys(const TIniFile& ini, RowOf&& rowOf) {
+  std::size_t keys = 0;
   ini.VisitSection(kTasks, [&](std::string_view key, std::string_view value) {
+    ++keys;
     const std::optional<RowKey> k = RowKeyOf(key);
     if (!k) return;
     const auto [row, found] = rowOf(k->Index);
@@ -66,6 +70,7 @@ void ReadRowKeys(const TIniFile& ini, RowOf&& rowOf) {
       case kEnabledField: row->Enabled = ParseIniBool(value, true); break;
     }
   });
+  return keys;
 }
 
 // Every row that still has at least one of its keys, in index order.
@@ -84,10 +89,12 @@ std::vector<TaskRow> RecoverRows(const TIniFile& ini) {
 void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
   ProfileFile::SectionWriter section = ini.ReplaceSection(kTasks);
   section.Add(kTaskCount, std::to_string(rows.size()));
+  std::string key;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    section.Add(Key(kDate, i), rows[i].DateText);
-    section.Add(Key(kMessage, i), rows[i].Message);
-    section.Add(Key(kEnabled, i), rows[i].Enabled ? "1" : "0");
+    const std::string index = std::to_string(i);
+    section.Add(key.assign(kDate).append(index), rows[i].DateText);
+    section.Add(key.assign(kMessage).append(index), rows[i].Message);
+    section.Add(key.assign(kEnabled).append(index), rows[i].Enabled ? "1" : "0");
   }
 }
 
@@ -116,22 +123,30 @@ std::vector<TaskRow> LoadRows(const QString& iniFileName) {
 
 std::vector<TaskRow> LoadRows(TIniFile& ini) {
   const int count = ini.ReadInteger(kTasks, kTaskCount, -1);
+  // One pass over the section instead of a look-up per key. The rows come
+  // into being as their keys appear; a key line takes at least two bytes,
+  // which bounds the room a count can ask for.
+  std::vector<TaskRow> rows;
+  std::vector<std::uint8_t> found;
+  if (count > 0) {
+    rows.reserve(std::min(std::size_t(count), ini.SectionSize(kTasks) / 2));
+    found.reserve(rows.capacity());
+  }
+  const std::size_t keys = ReadRowKeys(ini, [&](std::size_t i) {
+    if (i >= std::size_t(std::max(count, 0)) || i >= rows.capacity()) return std::pair<TaskRow*, std::uint8_t*>();
+    if (i >= rows.size()) rows.resize(i + 1), found.resize(i + 1);
+    return std::pair(&rows[i], &found[i]);
+  });
   // A count beyond the number of keys cannot be right, and could not be read in reasonable time.
-  const bool damaged = count < 0 || std::size_t(count) > ini.SectionKeyCount(kTasks);
-  if (damaged) {
+  if (count < 0 || std::size_t(count) > keys) {
     if (!QFileInfo(ini.FileName()).isFile()) return {};  // creating it failed; nothing to repair
     MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
-    std::vector<TaskRow> rows = RecoverRows(ini);
+    rows = RecoverRows(ini);
     WriteRows(ini, rows);
     ini.UpdateFile();
     return rows;
   }
-  // One pass over the section instead of a look-up per key.
-  std::vector<TaskRow> rows(static_cast<std::size_t>(count));
-  std::vector<std::uint8_t> found(rows.size());
-  ReadRowKeys(ini, [&](std::size_t i) {
-    return i < rows.size() ? std::pair(&rows[i], &found[i]) : std::pair<TaskRow*, std::uint8_t*>();
-  });
+  rows.resize(std::size_t(count));  // rows without a key of their own, at the end
   return rows;
 }
 

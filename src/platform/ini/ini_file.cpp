@@ -6,14 +6,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   if (!QFileInfo(FFileName).isFile()) return;  // a missing file reads as empty
   const auto fail = [this] { throw EIniFileError(QString("Unable to read %1").arg(FFileName)); };
   QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly)) fail();
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) fail();
-  FFile = ProfileFile::Parse(bytes.toStdString());
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail();
+  // Straight into the text the parsed file keeps (a large file is not held
+  // twice); read on past the size for a file that grows meanwhile.
+  std::string bytes(std::size_t(std::max<qint64>(file.size(), 0)) + 1, '\0');
+  std::size_t filled = 0;
+  for (qint64 got; (got = file.read(bytes.data() + filled, qint64(bytes.size() - filled))) != 0;) {
+    if (got < 0) fail();
+    filled += std::size_t(got);
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+  }
+  bytes.resize(filled);
+  FFile = ProfileFile::Parse(std::move(bytes));
 }
 
 QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {
@@ -81,6 +91,11 @@ void TIniFile::UpdateFile() {
   out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
   if (!out.open(QIODevice::WriteOnly)) fail();
   if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+    out.cancelWriting();
+    fail();
+  }
+  // commit() would not report a buffered write that meets a full disk.
+  if (!out.flush()) {
     out.cancelWriting();
     fail();
   }

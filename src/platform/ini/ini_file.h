@@ -18,7 +18,8 @@ class TIniFile {
   int ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const;
   // Read as an integer: true for any value but 0.
   bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
-  std::size_t SectionKeyCount(std::string_view section) const { return FFile.KeyCount(section); }
+  // The bytes of the section's lines, all its copies.
+  std::size_t SectionSize(std::string_view section) const { return FFile.SectionSize(section); }
   // Every key of the section in file order, with its value in UTF-8 (see ProfileFile::VisitSection).
   template <typename Visit>
   void VisitSection(std::string_view section, Visit&& visit) const {

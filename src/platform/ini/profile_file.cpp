@@ -113,17 +113,19 @@ void ProfileFile::KeyLine(std::string_view key, std::string_view value, std::str
       !value.empty() &&
       (blank(value.front()) || blank(value.back()) ||
        (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()));
-  out.clear();
-  out.reserve(key.size() + value.size() + 5);
-  out += key;
-  out += '=';
-  if (quotes) out += '"';
-  const std::size_t valueAt = out.size();
-  out += value;
-  std::replace_if(
-      out.begin() + std::ptrdiff_t(valueAt), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  if (quotes) out += '"';
-  out += NewLineEnd();
+  const std::string_view eol = NewLineEnd();
+  out.resize(key.size() + 1 + value.size() + (quotes ? 2 : 0) + eol.size());
+  char* d = out.data();
+  const auto put = [&d](std::string_view text) { d = std::copy(text.begin(), text.end(), d); };
+  put(key);
+  *d++ = '=';
+  if (quotes) *d++ = '"';
+  put(value);
+  if (std::memchr(value.data(), '\r', value.size()) || std::memchr(value.data(), '\n', value.size()))
+    std::replace_if(
+        d - value.size(), d, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  if (quotes) *d++ = '"';
+  put(eol);
 }
 
 template <typename Put>
@@ -260,18 +262,13 @@ void ProfileFile::EraseSection(std::string_view section) {
   std::erase_if(FBlocks, [&](const Block& b) { return b.Name == lower; });
 }
 
-std::vector<std::pair<std::string, QString>> ProfileFile::SectionEntries(std::string_view section) const {
-  std::vector<std::pair<std::string, QString>> entries;
-  VisitSection(section, [&](std::string_view key, std::string_view value) {
-    entries.emplace_back(std::string(key), QString::fromUtf8(value.data(), qsizetype(value.size())));
-  });
-  return entries;
-}
-
-std::size_t ProfileFile::KeyCount(std::string_view section) const {
-  std::size_t count = 0;
-  VisitSection(section, [&](std::string_view, std::string_view) { ++count; });
-  return count;
+std::size_t ProfileFile::SectionSize(std::string_view section) const {
+  const std::string lower = ToLower(TrimBlanks(section));
+  std::size_t size = 0;
+  for (const Block& b : FBlocks)
+    if (b.Name == lower)
+      for (const std::string_view piece : b.Body) size += piece.size();
+  return size;
 }
 
 ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section) : FFile(file) {

@@ -43,9 +43,8 @@ class ProfileFile {
   // quotes taken off. Nothing may be written while visiting.
   template <typename Visit>
   void VisitSection(std::string_view section, Visit&& visit) const;
-  // Every key line of the section as (key, value), in file order.
-  std::vector<std::pair<std::string, QString>> SectionEntries(std::string_view section) const;
-  std::size_t KeyCount(std::string_view section) const;
+  // The bytes of the section's lines, all its copies, without its headers.
+  std::size_t SectionSize(std::string_view section) const;
   // Read as Windows-1252 (the bytes are not UTF-8); it is written back so
   // where its text still fits that character set.
   bool IsWindows1252() const { return FWindows1252; }

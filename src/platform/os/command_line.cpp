@@ -14,6 +14,4 @@ void SetCommandLine(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) Arguments().append(QString::fromLocal8Bit(argv[i]));
 }
 
-int ParamCount() { return Arguments().isEmpty() ? 0 : int(Arguments().size()) - 1; }
-
 QString ParamStr(int index) { return index >= 0 && index < Arguments().size() ? Arguments().at(index) : QString(); }

@@ -1,4 +1,5 @@
 #include "platform/ini/profile_file.h"
+#include "support/profile_entries.h"
 
 #include "support/printers.h"
 
@@ -124,7 +125,7 @@ TEST(ProfileFile, LargeSectionsFindEveryKeyAfterManyWrites) {
   for (int i = 0; i < 5000; i += 499)
     EXPECT_EQ(again.Read("Tasks", Bytes(QString("DATE%1").arg(i))), i == 17 ? "changed" : QString::number(i));
   EXPECT_EQ(again.Read("Tasks", "date17"), "changed");
-  EXPECT_EQ(again.KeyCount("Tasks"), 5000u);
+  EXPECT_EQ(KeyCount(again, "Tasks"), 5000u);
 }
 
 TEST(ProfileFile, DuplicateKeysInALargeSectionStillGiveTheFirst) {

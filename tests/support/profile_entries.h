@@ -1,0 +1,20 @@
+#pragma once
+// What tests and fuzzers ask of a parsed INI file beyond what the program
+// reads: every key line of a section, and how many there are.
+#include "platform/ini/profile_file.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+inline std::vector<std::pair<std::string, QString>> SectionEntries(const ProfileFile& file, std::string_view section) {
+  std::vector<std::pair<std::string, QString>> entries;
+  file.VisitSection(section, [&](std::string_view key, std::string_view value) {
+    entries.emplace_back(std::string(key), QString::fromUtf8(value.data(), qsizetype(value.size())));
+  });
+  return entries;
+}
+
+inline std::size_t KeyCount(const ProfileFile& file, std::string_view section) {
+  return SectionEntries(file, section).size();
+}
