@@ -616,7 +616,7 @@ CASES = [
     # The task count
     dict(name="TaskCount missing", before=ini(*TWO).replace(b"TaskCount=2\n", b""), steps=damaged(2)),
     *[dict(name="TaskCount %s" % value, before=ini(*TWO, count=value), steps=damaged(2))
-      for value in ("abc", "-1", "-7", "4000000000", "0x", "0x10")],
+      for value in ("abc", "-1", "-7", "4000000000", "0x", "0x10", "0x0x3", "0x 3")],
     dict(name="TaskCount 0x10 of 16 rows", before=ini(*[(FUTURE, "Task %d" % i) for i in range(16)], count="0x10"),
          steps=session(16)),
     dict(name="TaskCount 1 of 2 rows is obeyed", before=ini(*TWO, count="1"), steps=session(1), keep=False,
@@ -642,6 +642,9 @@ CASES = [
          restore=writable_again, file="none", steps=[start(), box(CANNOT_WRITE), main(None), close(), exits()]),
     dict(name="a full disk", before=full_disk, restore=unmount, file="unchanged",
          steps=[start(), main(2), paste("z" * 70000), close(), box(CANNOT_WRITE), main(3), kill()]),
+    # A new file that outgrows the room by a little is still held in the writer's buffer until the end.
+    dict(name="a full disk, the new file a little too large", before=full_disk, restore=unmount, file="unchanged",
+         steps=[start(), main(2), paste("z" * 4000), close(), box(CANNOT_WRITE), main(3), kill()]),
     dict(name="the file deleted while the program runs", before=ini(*TWO),
          steps=[start(), main(2), do(delete_file), close(), exits()]),
     dict(name="the file replaced while the program runs", before=ini(*TWO),
