@@ -18,7 +18,10 @@ class Activation : public ProgramFixture {
     FOther.start("xmessage", {"-name", "other", "-geometry", "200x80+0+0", "anderes Programm"});
     ASSERT_TRUE(FOther.waitForStarted());
     for (int attempt = 0; attempt < 10 && !lostActivation; ++attempt) {
-      QProcess::execute("xdotool", {"search", "--sync", "--class", "xmessage", "windowactivate"});
+      QProcess xdotool;  // without --sync, which could wait for ever; the loop is the limit
+      xdotool.start("xdotool", {"search", "--class", "xmessage", "windowactivate"});
+      if (!xdotool.waitForFinished(5000)) xdotool.kill();
+      xdotool.waitForFinished(1000);
       QTest::qWait(500);
     }
     FWatch.disconnect();
@@ -43,8 +46,10 @@ TEST_F(Activation, VisibleReminderWindowTakesTheFocusBack) {
 }
 
 TEST_F(Activation, HiddenReminderWindowStaysHidden) {
-  GivenFile(TasksFile({{"1.12.2030", "später", true}}));
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}));
   Start();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  Form2->btnTaskEdit->click();  // the reminder window was shown, and is now put away
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
   SwitchToAnotherProgram();
   QTest::qWait(300);

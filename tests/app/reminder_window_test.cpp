@@ -94,9 +94,11 @@ TEST_F(ReminderWindow, AutoDeactivateBoxesMirrorEachOther) {
   EXPECT_FALSE(Form1->AutoDeact->isChecked());
   EXPECT_FALSE(Form2->AutoDeact->isChecked());
   Form2->AutoDeact->click();
+  EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true})) << "rows already reminded of stay ticked";
   Form2->btnClose->click();
-  EXPECT_NE(FileNow().find("AutoDeactivateTasks=1"), std::string::npos);
-  EXPECT_EQ(ReminderLines().size(), 3) << "rows already listed stay as they are";
+  EXPECT_EQ(FileNow(),
+            "[Settings]\nAutoDeactivateTasks=1\n" +
+                TasksFile({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}}));
 }
 
 }  // namespace

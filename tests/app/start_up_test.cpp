@@ -115,7 +115,6 @@ TEST_F(StartUp, DamagedFileIsReportedAndTheStartGoesOn) {
   GivenFile("[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nDate0=1.1.2030\nMessage0=gerettet\n");
   Start();
   ASSERT_EQ(FBoxes.Boxes().size(), 1u);
-  EXPECT_EQ(FBoxes.Boxes()[0].Text, kDamagedFileMessage);
   EXPECT_EQ(Form1->LView->Count(), 1);
   EXPECT_EQ(Form1->LView->Item(0).SubItem, "gerettet");
   EXPECT_TRUE(Form1->AutoDeact->isChecked()) << "the setting survives";

@@ -22,6 +22,14 @@ def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
     return d.strftime("%m/%d/%y")
 
 
+STARTED = []  # every process started, so that a failed case leaves none behind
+
+
+def run(*cmd, **kwargs):
+    """A helper command, which may not wait for longer than the limit."""
+    return subprocess.run(list(cmd), timeout=TIMEOUT, **kwargs)
+
+
 class Program:
     """One copy of the program in a directory of its own."""
 
@@ -36,6 +44,7 @@ class Program:
 
     def start(self, *args, env=None):
         self.proc = subprocess.Popen([self.exe, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        STARTED.append(self.proc)
         return self
 
     def wait(self):
@@ -51,28 +60,52 @@ def window(title):
     """The id of the window with this exact title, once it is mapped."""
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                               capture_output=True, text=True).stdout.split()
+        found = windows(title)
         if found:
             return found[0]
         time.sleep(0.05)
     raise AssertionError(f"no window '{title}' appeared")
 
 
+def windows(title):
+    """The ids of the mapped windows with this exact title."""
+    return run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$", capture_output=True, text=True).stdout.split()
+
+
+def window_gone(title):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if not windows(title):
+            return
+        time.sleep(0.05)
+    raise AssertionError(f"the window '{title}' did not go")
+
+
+def activate(win):
+    run("xdotool", "windowactivate", "--sync", win, check=True)
+
+
 def keys(win, *sequence):
-    subprocess.run(["xdotool", "windowactivate", "--sync", win], check=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *sequence], check=True)
+    activate(win)
+    run("xdotool", "key", "--clearmodifiers", *sequence, check=True)
+
+
+def type_text(win, text):
+    activate(win)
+    run("xdotool", "type", "--delay", "5", text, check=True)
 
 
 def mapped_windows_while(action):
     """Names of every window the window manager took on while `action` ran."""
     spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], stdout=subprocess.PIPE, text=True)
+    STARTED.append(spy)
     seen = []
     reader = threading.Thread(target=lambda: seen.extend(spy.stdout), daemon=True)
     reader.start()
     result = action()
     time.sleep(0.2)  # let the spy report what already happened
     spy.terminate()
+    spy.wait(timeout=TIMEOUT)
     reader.join(timeout=5)
     ids = {w for line in seen for w in line.replace(",", " ").split() if w.startswith("0x")}
     initial = ids and seen[0]
@@ -145,8 +178,7 @@ def first_start_then_add_with_enter_and_close():
     p = Program()
     p.start()
     main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
-    subprocess.run(["xdotool", "windowactivate", "--sync", main], check=True)
-    subprocess.run(["xdotool", "type", "--delay", "5", "Muell rausbringen"], check=True)
+    type_text(main, "Muell rausbringen")
     keys(main, "Return")
     window(r"Nudgel 2 - \[2 Task\(s\)\]")
     keys(main, "alt+F4")
@@ -160,10 +192,11 @@ def unadded_task_is_asked_for_on_close():
     p = Program(tasks(("(x)", "alt", True)))
     p.start()
     main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
-    subprocess.run(["xdotool", "windowactivate", "--sync", main], check=True)
-    subprocess.run(["xdotool", "type", "--delay", "5", "vergessen"], check=True)
+    type_text(main, "vergessen")
     keys(main, "alt+F4")
     keys(window("Warning"), "Escape")  # Cancel: the window stays
+    window_gone("Warning")
+    assert p.proc.poll() is None, "the program ended on Cancel"
     window(r"Nudgel 2 - \[1 Task\(s\)\]")
     keys(main, "alt+F4")
     keys(window("Warning"), "Return")  # Yes: added, then closed
@@ -172,9 +205,26 @@ def unadded_task_is_asked_for_on_close():
     assert "Message0=vergessen\n" in p.file() and "TaskCount=2\n" in p.file(), p.file()
 
 
+def alt_with_a_letter_types_nothing():
+    # Alt+L is the shortcut of "Task &löschen", disabled with no row selected;
+    # Alt+Q belongs to no control. Neither may put its letter into the field.
+    p = Program(tasks(("(x)", "alt", True)))
+    p.start()
+    main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
+    keys(main, "alt+l", "alt+q")
+    type_text(main, "Arzt")
+    keys(main, "alt+l", "alt+q", "alt+h")  # Alt+H adds what is in the field
+    window(r"Nudgel 2 - \[2 Task\(s\)\]")
+    keys(main, "alt+F4")  # a letter left in the field would bring the close guard's question
+    status, err = p.wait()
+    assert status == 0, (status, err)
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        (us_date(TODAY), "Arzt", True), ("(x)", "alt", True)), p.file()
+
+
 CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_that_changes_nothing_writes_nothing,
          check_only_reminder_then_escape_stores_the_row_unticked, first_start_then_add_with_enter_and_close,
-         unadded_task_is_asked_for_on_close]
+         unadded_task_is_asked_for_on_close, alt_with_a_letter_types_nothing]
 
 if __name__ == "__main__":
     failed = 0
@@ -185,4 +235,10 @@ if __name__ == "__main__":
         except Exception as e:  # report every case, then fail as a whole
             failed += 1
             print(f"FAIL {case.__name__}: {e!r}")
+        finally:
+            for proc in STARTED:  # a case that failed half way leaves its program running
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait(timeout=TIMEOUT)
+            STARTED.clear()
     sys.exit(1 if failed else 0)

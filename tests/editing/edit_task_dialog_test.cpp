@@ -71,6 +71,22 @@ TEST_F(EditTaskDialog, ChangesReachTheRowInPlace) {
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [4 Task(s)]");
 }
 
+TEST_F(EditTaskDialog, AltWithALetterTypesNothingButItsShortcutAnswers) {
+  bool unticked = false;
+  ASSERT_TRUE(Edit(3, [&] {
+    if (!QTest::qWaitForWindowActive(fmEditTask)) ADD_FAILURE() << "the dialog never became active";
+    QTest::keyClick(fmEditTask->edEditTimer, '!');
+    QTest::keyClick(fmEditTask->edEditTimer, 'x', Qt::AltModifier);  // no control has it
+    QTest::keyClick(fmEditTask->edEditTimer, 'l', Qt::AltModifier);  // the main window's, not this one's
+    QTest::keyClick(fmEditTask->edEditTimer, 'a', Qt::AltModifier);  // "Task &aktiviert"
+    unticked = QTest::qWaitFor([] { return !fmEditTask->cbTimActive->isChecked(); }, 5000);
+    QTest::keyClick(fmEditTask->edEditTimer, Qt::Key_Return);
+  }));
+  EXPECT_TRUE(unticked);
+  EXPECT_EQ(Row(3).SubItem, "Weihnachten!");
+  EXPECT_FALSE(Row(3).Checked);
+}
+
 TEST_F(EditTaskDialog, CancelChangesNothing) {
   const std::function<void()> ways[] = {
       [] { fmEditTask->btnCancel->click(); },

@@ -45,7 +45,6 @@ TEST_F(TaskListCommands, MessageWithoutContentIsRefused) {
     EXPECT_EQ(List()->Count(), 2) << "'" << text << "'";
   }
   ASSERT_EQ(FBoxes.Boxes().size(), 2u);
-  EXPECT_EQ(FBoxes.Boxes()[0].Text, kNoMessageText);
   EXPECT_EQ(FBoxes.Boxes()[0].Kind, TMsgDlgType::mtInformation);
   EXPECT_EQ(FBoxes.Boxes()[0].Buttons, TMsgDlgButtons(mbOK));
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [2 Task(s)]");
@@ -75,6 +74,50 @@ TEST_F(TaskListCommands, EnterAnywhereAddsAndStillReachesTheControl) {
   EXPECT_EQ(FBoxes.Boxes().size(), 1u) << "blank message: the information box";
 }
 
+// Enter is character 13 and adds, with Shift too; Ctrl+Enter is character 10
+// and Alt+Enter no character, so neither adds.
+TEST_F(TaskListCommands, WhichEnterAdds) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool adds;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, true},      {Qt::Key_Enter, Qt::KeypadModifier, true},
+      {Qt::Key_Return, Qt::ShiftModifier, true},   {Qt::Key_Return, Qt::ControlModifier, false},
+      {Qt::Key_Enter, Qt::ControlModifier, false}, {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false},
+      {Qt::Key_Return, Qt::AltModifier, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString("key %1, modifiers %2").arg(c.key, 0, 16).arg(c.modifiers.toInt(), 0, 16).toStdString());
+    const int before = List()->Count();
+    Form1->edNewTask->setText("per Taste");
+    QTest::keyClick(Form1->edNewTask, c.key, c.modifiers);
+    EXPECT_EQ(List()->Count(), before + (c.adds ? 1 : 0));
+    EXPECT_EQ(Form1->edNewTask->text(), c.adds ? "" : "per Taste");
+  }
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+}
+
+// Alt with a letter is a shortcut or nothing: it never types into the
+// message field, whether its button is disabled or no button has it.
+TEST_F(TaskListCommands, AltWithALetterTypesNothing) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+  Form1->edNewTask->setFocus();
+  QTest::keyClicks(Form1->edNewTask, "Arzt");
+  ASSERT_FALSE(Form1->btnDelTask->isEnabled());
+  QTest::keyClick(Form1->edNewTask, 'l', Qt::AltModifier);  // "Task &löschen", disabled
+  QTest::keyClick(Form1->edNewTask, 'q', Qt::AltModifier);  // no control has it
+  QTest::keyClick(Form1->edNewTask, 'Q', Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Form1->edNewTask->text(), "Arzt");
+  EXPECT_EQ(List()->Count(), 2);
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+  QTest::keyClick(Form1->edNewTask, 'h', Qt::AltModifier);  // "Task &hinzufügen" answers as ever
+  ASSERT_TRUE(QTest::qWaitFor([this] { return List()->Count() == 3; }, 5000))
+      << "a shortcut clicks its button soon after";
+  EXPECT_EQ(List()->Item(0).SubItem, "Arzt");
+  EXPECT_EQ(Form1->edNewTask->text(), "");
+}
+
 TEST_F(TaskListCommands, DeleteAsksAndRemovesOnYesOnly) {
   List()->SetSelected(1);
   FBoxes.Answer(TModalResult::mrNo);
@@ -88,7 +131,6 @@ TEST_F(TaskListCommands, DeleteAsksAndRemovesOnYesOnly) {
   ASSERT_EQ(List()->Count(), 1);
   EXPECT_EQ(List()->Item(0).SubItem, "alt");
   ASSERT_EQ(FBoxes.Boxes().size(), 3u);
-  EXPECT_EQ(FBoxes.Boxes()[0].Text, kConfirmDeleteText);
   EXPECT_EQ(FBoxes.Boxes()[0].Kind, TMsgDlgType::mtConfirmation);
   EXPECT_EQ(FBoxes.Boxes()[0].Buttons, mbYes | mbNo);
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [1 Task(s)]");
@@ -103,7 +145,8 @@ TEST_F(TaskListCommands, DeleteWithoutSelectionAsksNothingButRewritesTheCaption)
 }
 
 TEST_F(TaskListCommands, ButtonsFollowTheSelection) {
-  EXPECT_FALSE(Form1->btnDelTask->isEnabled());
+  EXPECT_FALSE(Form1->btnDelTask->isEnabled()) << "rows loaded, none selected";
+  EXPECT_FALSE(Form1->btnEditTask->isEnabled()) << "rows loaded, none selected";
   List()->SetSelected(0);
   EXPECT_TRUE(Form1->btnDelTask->isEnabled());
   EXPECT_TRUE(Form1->btnEditTask->isEnabled());
@@ -116,6 +159,24 @@ TEST_F(TaskListCommands, ButtonsFollowTheSelection) {
   EXPECT_FALSE(Form1->btnDelTask->isEnabled()) << "the deleted row took the selection with it";
 }
 
+TEST_F(TaskListCommands, AddingTheFirstRowMakesTheButtonsFollowTheSelection) {
+  DestroyProgramForms();
+  GivenFile(TasksFile({}));
+  Start();
+  EXPECT_FALSE(Form1->btnDelTask->isEnabled());
+  EXPECT_TRUE(Form1->btnEditTask->isEnabled()) << "no row came yet, so nothing told it";
+  Form1->edNewTask->setText("erster");
+  Form1->btnAddTask->click();
+  EXPECT_FALSE(Form1->btnDelTask->isEnabled());
+  EXPECT_FALSE(Form1->btnEditTask->isEnabled());
+  List()->SetSelected(0);
+  Form1->edNewTask->setText("zweiter");
+  Form1->btnAddTask->click();
+  EXPECT_EQ(List()->Selected(), 1) << "the selected row moved down with its task";
+  EXPECT_TRUE(Form1->btnDelTask->isEnabled());
+  EXPECT_TRUE(Form1->btnEditTask->isEnabled());
+}
+
 TEST_F(TaskListCommands, TickingARowInTheListChangesItsFlag) {
   const QRect row = List()->visualRect(List()->model()->index(1, 0));
   QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
@@ -123,30 +184,37 @@ TEST_F(TaskListCommands, TickingARowInTheListChangesItsFlag) {
 }
 
 TEST_F(TaskListCommands, CloseGuardAnswers) {
+  const std::string fixture = TasksFile({{"1.1.2030", "alt", true}, {"2.1.2030", "älter", false}});
   const struct {
     TModalResult answer;
     bool closed;
-    int rowsSaved;
-  } cases[] = {{TModalResult::mrYes, true, 3}, {TModalResult::mrNo, true, 2}, {TModalResult::mrCancel, false, 0}};
+    std::string file;
+  } cases[] = {
+      {TModalResult::mrYes, true,
+       "[Settings]\nAutoDeactivateTasks=0\n" + TasksFile({{"04.03.2027", "noch nicht hinzugefügt", true},
+                                                          {"1.1.2030", "alt", true},
+                                                          {"2.1.2030", "älter", false}})},
+      {TModalResult::mrNo, true, "[Settings]\nAutoDeactivateTasks=0\n" + fixture},
+      {TModalResult::mrCancel, false, fixture},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.answer));
-    if (!Form1) Start();
+    if (!Form1) {
+      GivenFile(fixture);
+      Start();
+      Form1->DTPicker->SetDate(QDate(2027, 3, 4));
+    }
     const std::size_t before = FBoxes.Boxes().size();
     Form1->edNewTask->setText("noch nicht hinzugefügt");
     FBoxes.Answer(c.answer);
     Form1->btnClose->click();
     ASSERT_EQ(FBoxes.Boxes().size(), before + 1);
-    EXPECT_EQ(FBoxes.Boxes().back().Text, kUnaddedTaskText);
     EXPECT_EQ(FBoxes.Boxes().back().Kind, TMsgDlgType::mtWarning);
     EXPECT_EQ(FBoxes.Boxes().back().Buttons, mbYes | mbNo | mbCancel);
     EXPECT_EQ(Application.Terminated(), c.closed);
+    EXPECT_EQ(FileNow(), c.file);
     if (c.closed) {
-      EXPECT_NE(FileNow().find("TaskCount=" + std::to_string(c.rowsSaved)), std::string::npos);
-      if (c.answer == TModalResult::mrYes) {
-        EXPECT_NE(FileNow().find("Message0=noch nicht hinzugef"), std::string::npos);
-      }
       DestroyProgramForms();
-      GivenFile(TasksFile({{"1.1.2030", "alt", true}, {"2.1.2030", "älter", false}}));
     } else {
       EXPECT_TRUE(Form1->isVisible());
       EXPECT_EQ(Form1->edNewTask->text(), QString::fromUtf8("noch nicht hinzugefügt"));

@@ -164,7 +164,10 @@ TWO = ((FUTURE, "Zahnarzt"), (FUTURE, "Steuererklärung"))
 # ---------------------------------------------------------------- the display
 
 def xdotool(*args, check=True):
-    r = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    try:  # --sync waits for the window system, which may never answer
+        r = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("xdotool %s: no answer within %ds" % (" ".join(args), TIMEOUT))
     if check and r.returncode != 0:
         raise Failure("xdotool %s: %s" % (" ".join(args), r.stderr.strip()))
     return r.stdout
@@ -319,7 +322,11 @@ class Run:
     def wait_clipboard(self, clip):
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
-            r = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"], capture_output=True)
+            try:
+                r = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"], capture_output=True,
+                                   timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                break
             if r.returncode == 0:
                 return
             time.sleep(0.05)
@@ -333,7 +340,7 @@ class Run:
             if running:
                 problems.append("%s still running at the end" % instance)
                 p.kill()
-                p.wait()
+                p.wait(timeout=TIMEOUT)
             reader, output = err
             reader.join(TIMEOUT)
             text = b"".join(output)
@@ -395,7 +402,7 @@ def run_case(case, work):
         with open(run.ini, "wb") as f:
             f.write(before)
     if run.unprivileged:
-        subprocess.run(["chown", "-R", "%s:%s" % (USER, GROUP), run.dir], check=True)
+        subprocess.run(["chown", "-R", "%s:%s" % (USER, GROUP), run.dir], check=True, timeout=TIMEOUT)
     if "prepare" in case:
         case["prepare"](run)
     problems = []
@@ -543,7 +550,8 @@ def full_disk(run):
     os.mkdir(mount)
     data = ini(*TWO)
     if not os.environ.get("NUDGEL_FAULTS_NO_MOUNT") and subprocess.run(
-            ["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount], stderr=subprocess.DEVNULL).returncode == 0:
+            ["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount], stderr=subprocess.DEVNULL,
+            timeout=TIMEOUT).returncode == 0:
         run.mounted = mount
         target = os.path.join(mount, "nudgel.Ini")
         with open(target, "wb") as f:
@@ -573,7 +581,7 @@ def unmount(run):
         shutil.copy(os.path.join(run.mounted, "nudgel.Ini"), run.ini + ".saved")
         os.remove(run.ini)
         os.rename(run.ini + ".saved", run.ini)  # what the link pointed at, for the checks
-        subprocess.run(["umount", run.mounted], check=True)
+        subprocess.run(["umount", run.mounted], check=True, timeout=TIMEOUT)
 
 
 LONG = "x" * 100000
@@ -608,7 +616,7 @@ CASES = [
     # The task count
     dict(name="TaskCount missing", before=ini(*TWO).replace(b"TaskCount=2\n", b""), steps=damaged(2)),
     *[dict(name="TaskCount %s" % value, before=ini(*TWO, count=value), steps=damaged(2))
-      for value in ("abc", "-1", "-7", "4000000000", "0x", "0x10")],
+      for value in ("abc", "-1", "-7", "4000000000", "0x", "0x10", "0x0x3", "0x 3")],
     dict(name="TaskCount 0x10 of 16 rows", before=ini(*[(FUTURE, "Task %d" % i) for i in range(16)], count="0x10"),
          steps=session(16)),
     dict(name="TaskCount 1 of 2 rows is obeyed", before=ini(*TWO, count="1"), steps=session(1), keep=False,
@@ -634,6 +642,9 @@ CASES = [
          restore=writable_again, file="none", steps=[start(), box(CANNOT_WRITE), main(None), close(), exits()]),
     dict(name="a full disk", before=full_disk, restore=unmount, file="unchanged",
          steps=[start(), main(2), paste("z" * 70000), close(), box(CANNOT_WRITE), main(3), kill()]),
+    # A new file that outgrows the room by a little is still held in the writer's buffer until the end.
+    dict(name="a full disk, the new file a little too large", before=full_disk, restore=unmount, file="unchanged",
+         steps=[start(), main(2), paste("z" * 4000), close(), box(CANNOT_WRITE), main(3), kill()]),
     dict(name="the file deleted while the program runs", before=ini(*TWO),
          steps=[start(), main(2), do(delete_file), close(), exits()]),
     dict(name="the file replaced while the program runs", before=ini(*TWO),
@@ -673,7 +684,8 @@ def main_program():
         sys.exit(__doc__)
     NUDGEL = os.path.abspath(sys.argv[1])
     wanted = sys.argv[2:]
-    GROUP = subprocess.run(["id", "-gn", USER], capture_output=True, text=True).stdout.strip() or "nogroup"
+    GROUP = subprocess.run(["id", "-gn", USER], capture_output=True, text=True,
+                           timeout=TIMEOUT).stdout.strip() or "nogroup"
     if not os.environ.get("DISPLAY"):
         sys.exit("fault_table.py needs an X display: run it under tests/support/with-display")
     failed = 0
@@ -691,7 +703,7 @@ def main_program():
         except Exception as e:  # a broken case is a failure, not a crash of the table
             problems, log = ["the case itself failed: %r" % e], []
         finally:
-            subprocess.run(["umount", os.path.join(work, "full")], stderr=subprocess.DEVNULL)
+            subprocess.run(["umount", os.path.join(work, "full")], stderr=subprocess.DEVNULL, timeout=TIMEOUT)
             shutil.rmtree(work, ignore_errors=True)
         known = case.get("known_failure")
         if problems and known:

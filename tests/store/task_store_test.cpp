@@ -107,7 +107,7 @@ TEST_F(TaskStore, DamagedCountIsReportedAndTheRowsRecovered) {
     EXPECT_EQ(LoadRows(Ini()), expected);
     ASSERT_EQ(FBoxes.Boxes().size(), boxesBefore + 1);
     const MessageBoxRequest& box = FBoxes.Boxes().back();
-    EXPECT_EQ(box.Text, kDamagedFileMessage);
+    EXPECT_EQ(box.Text, "Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.");
     EXPECT_EQ(box.Kind, TMsgDlgType::mtError);
     EXPECT_EQ(box.Buttons, TMsgDlgButtons(mbOK));
     EXPECT_EQ(ReadFile(Ini()),

@@ -19,8 +19,18 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event) {
   // notify() sees each key once, before the control and before it travels
   // to the control's parents: the place for a form's key preview.
   if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+    auto* key = static_cast<QKeyEvent*>(event);
     if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window()); form && form->KeyPreview())
-      Guarded([&] { form->PreviewKey(*static_cast<QKeyEvent*>(event)); });
+      Guarded([&] { form->PreviewKey(*key); });
+    // A key that reaches a control with Alt held found no shortcut to press:
+    // it is still a shortcut, never text, so the control gets it without its character.
+    if (IsAltChord(*key) && !key->text().isEmpty()) {
+      QKeyEvent textless(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                         key->nativeModifiers(), QString(), key->isAutoRepeat(), ushort(key->count()), key->device());
+      const bool handled = QApplication::notify(receiver, &textless);
+      key->setAccepted(textless.isAccepted());
+      return handled;
+    }
   }
   return QApplication::notify(receiver, event);
 }

@@ -10,6 +10,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+bool IsAltChord(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers held = event.modifiers();
+  return held.testFlag(Qt::AltModifier) && !held.testFlag(Qt::ControlModifier) &&
+         !held.testFlag(Qt::GroupSwitchModifier);
+}
+
 void Place(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
 }
@@ -83,9 +89,10 @@ void TForm::SetModalResult(TModalResult result) {
 }
 
 void TForm::PreviewKey(const QKeyEvent& event) {
+  if (IsAltChord(event)) return;
   QChar key;
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-    key = QChar(13);
+    key = event.modifiers().testFlag(Qt::ControlModifier) ? QChar(10) : QChar(13);
   else if (event.key() == Qt::Key_Escape)
     key = QChar(27);
   else if (!event.text().isEmpty())

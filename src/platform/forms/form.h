@@ -18,6 +18,10 @@ enum class TBorderStyle {
 };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 
+// Alt held as a shortcut key: not AltGr, which arrives as the group switch
+// or as Alt with Ctrl and types characters such as @ and €.
+bool IsAltChord(const QKeyEvent& event);
+
 // Places a control at its position in the client area.
 void Place(QWidget* control, int left, int top, int width, int height);
 
@@ -53,7 +57,10 @@ class TForm : public QWidget {
   std::function<void()> OnClosed;
 
   virtual void FormCreate() {}
-  // Called for each key before the focused control sees it, when key preview is on.
+  // Called for each key before the focused control sees it, when key preview
+  // is on; a key that stands for a character reaches FormKeyPress as that
+  // character: Enter 13 (with Shift too), Ctrl+Enter 10, Esc 27. An Alt
+  // chord is a shortcut and stands for none.
   void PreviewKey(const QKeyEvent& event);
 
  protected:

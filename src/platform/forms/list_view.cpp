@@ -116,9 +116,16 @@ int TListView::Count() const { return int(FModel->Rows.size()); }
 const TListItem& TListView::Item(int index) const { return FModel->Rows.at(std::size_t(index)); }
 const std::vector<TListItem>& TListView::Items() const { return FModel->Rows; }
 
-void TListView::Insert(int index, TListItem item) { FModel->InsertRow(index, std::move(item)); }
+void TListView::Insert(int index, TListItem item) {
+  FModel->InsertRow(index, std::move(item));
+  Changed();
+}
 
-void TListView::Append(std::vector<TListItem> items) { FModel->AppendRows(std::move(items)); }
+void TListView::Append(std::vector<TListItem> items) {
+  if (items.empty()) return;  // no row came, nothing changed
+  FModel->AppendRows(std::move(items));
+  Changed();
+}
 
 void TListView::Delete(int index) {
   FModel->RemoveRow(index);

@@ -34,7 +34,7 @@ class TListView : public QTreeView {
   int Selected() const;  // the selected row, or -1
   void SetSelected(int index);
 
-  // A row's state (selection, check box) or text changed.
+  // A row came, or a row's state (selection, check box) or text changed.
   std::function<void()> OnChange;
   std::function<void()> OnDblClick;
 

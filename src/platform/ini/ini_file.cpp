@@ -32,15 +32,37 @@ QString TIniFile::ReadString(std::string_view section, std::string_view ident, c
 }
 
 std::optional<int> ParseIniInteger(const QString& text) {
-  bool ok = false;
-  if (text.size() > 2 && text.at(0) == '0' && (text.at(1) == 'x' || text.at(1) == 'X')) {
-    const QStringView digits = QStringView(text).mid(2);
-    if (digits.size() > 8 || digits.startsWith('+') || digits.startsWith('-')) return std::nullopt;
-    const uint value = digits.toUInt(&ok, 16);
-    return ok ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
+  // Blanks may lead, as StrToInt allows; after the number nothing may follow.
+  // "0x"/"0X" with at least one more character is hexadecimal, any number of
+  // leading zeros, at most 32 bits (0xFFFFFFFF is -1); otherwise a decimal
+  // with an optional sign that fits an int.
+  qsizetype i = 0;
+  while (i < text.size() && text.at(i) == u' ') ++i;
+  const QStringView rest = QStringView(text).mid(i);
+  if (rest.size() > 2 && rest.at(0) == u'0' && (rest.at(1) == u'x' || rest.at(1) == u'X')) {
+    quint64 value = 0;
+    for (const QChar c : rest.mid(2)) {
+      const int digit = c >= u'0' && c <= u'9'   ? c.unicode() - u'0'
+                        : c >= u'a' && c <= u'f' ? c.unicode() - u'a' + 10
+                        : c >= u'A' && c <= u'F' ? c.unicode() - u'A' + 10
+                                                 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + quint64(digit);
+      if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<int>(static_cast<quint32>(value));
   }
-  const int value = text.toInt(&ok, 10);
-  return ok ? std::optional<int>(value) : std::nullopt;
+  const bool negative = rest.startsWith(u'-');
+  const QStringView digits = negative || rest.startsWith(u'+') ? rest.mid(1) : rest;
+  if (digits.isEmpty()) return std::nullopt;
+  const qint64 limit = negative ? qint64(2147483648) : qint64(2147483647);
+  qint64 value = 0;
+  for (const QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c.unicode() - u'0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<int>(negative ? -value : value);
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const {

@@ -4,6 +4,9 @@
 #include "platform/forms/application.h"
 #include "platform/os/exception.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +62,71 @@ TEST(Form, KeyPreviewSeesKeysFirstAndTheControlStillGetsThem) {
   form.SetKeyPreview(false);
   QTest::keyClick(form.edit, Qt::Key_C);
   EXPECT_EQ(form.previewed.size(), 3);
+}
+
+TEST(Form, KeysReachKeyPreviewAsCharacters) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString previewed;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, QString(QChar(13))},
+      {Qt::Key_Enter, Qt::KeypadModifier, QString(QChar(13))},
+      {Qt::Key_Return, Qt::ShiftModifier, QString(QChar(13))},
+      {Qt::Key_Return, Qt::ControlModifier, QString(QChar(10))},
+      {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, QString(QChar(10))},
+      {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(10))},
+      {Qt::Key_Return, Qt::AltModifier, ""},
+      {Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString("key %1, modifiers %2").arg(c.key, 0, 16).arg(c.modifiers.toInt(), 0, 16).toStdString());
+    TestForm form;
+    form.SetKeyPreview(true);
+    QTest::keyClick(form.edit, c.key, c.modifiers);
+    EXPECT_EQ(form.previewed, c.previewed);
+  }
+}
+
+// Alt with a key is a shortcut or nothing; AltGr (the group switch, or Alt
+// with Ctrl on some keymaps) types its character.
+TEST(Form, AltNeverTypesButAltGrDoes) {
+  const struct {
+    char key;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+    QString typed;
+  } cases[] = {
+      {'l', "l", Qt::AltModifier, ""},
+      {'Q', "Q", Qt::AltModifier | Qt::ShiftModifier, ""},
+      {'7', "7", Qt::AltModifier | Qt::KeypadModifier, ""},
+      {'q', "@", Qt::GroupSwitchModifier, "@"},
+      {'q', "@", Qt::AltModifier | Qt::ControlModifier, "@"},
+      {'e', QString::fromUtf8("€"), Qt::AltModifier | Qt::GroupSwitchModifier, QString::fromUtf8("€")},
+      {'l', "l", Qt::NoModifier, "l"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString("'%1' with modifiers %2").arg(c.text).arg(c.modifiers.toInt(), 0, 16).toStdString());
+    for (const bool preview : {false, true}) {
+      TestForm form;
+      form.SetKeyPreview(preview);
+      int pressed = 0;
+      QAction shortcut(&form);  // a shortcut elsewhere in the window still answers its key
+      shortcut.setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+      form.addAction(&shortcut);
+      QObject::connect(&shortcut, &QAction::triggered, [&] { ++pressed; });
+      form.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      form.edit->setFocus();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key(QChar(c.key).toUpper().unicode()), c.modifiers, c.text);
+      QApplication::sendEvent(form.edit, &press);
+      EXPECT_EQ(form.edit->text(), c.typed);
+      EXPECT_EQ(form.previewed, preview ? c.typed : QString()) << "an Alt chord is no character";
+      QTest::keyClick(form.edit, Qt::Key_S, Qt::AltModifier);
+      EXPECT_EQ(pressed, 1);
+      EXPECT_EQ(form.edit->text(), c.typed);
+    }
+  }
 }
 
 TEST(Form, ShowModalEndsByButtonsEnterEscapeAndClose) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <limits>
 
 namespace {
 
@@ -36,6 +37,31 @@ TEST(IniFile, IntegerRule) {
       {"0xFFFFFFFF", -1},
       {"0x100000000", std::nullopt},
       {"1.5", std::nullopt},
+      {"0x3", 3},
+      {"0x000000003", 3},
+      {"0x00000000FFFFFFFF", -1},
+      {"0x0x3", std::nullopt},
+      {"0x 3", std::nullopt},
+      {"0x3 ", std::nullopt},
+      {"0x+3", std::nullopt},
+      {"-0x3", std::nullopt},
+      {"  12", 12},
+      {"  0x3", 3},
+      {"12 ", std::nullopt},
+      {"1 2", std::nullopt},
+      {"+5", 5},
+      {"-1", -1},
+      {"- 1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"007", 7},
+      {"-2147483648", std::numeric_limits<int>::min()},
+      {"-2147483649", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"\t5", std::nullopt},
+      {"٣", std::nullopt},
   };
   for (const IntegerCase& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.expected) << c.text;
 }

@@ -1,0 +1,85 @@
+// A write that runs out of room: the file-size limit stops the new file
+// part way through, as a full disk would. The old bytes must survive, no
+// half-written file may stay behind, and the error names the file.
+#include "platform/ini/ini_file.h"
+#include "platform/os/exception.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+namespace {
+
+constexpr rlim_t kRoom = 4096;  // bytes a file may grow to
+
+// What the child saw of UpdateFile: exit codes of the forked writer.
+enum Outcome { kRaisedTheError = 0, kWroteIt = 1, kOtherError = 2, kWrongText = 3 };
+
+// Writes `value` into the file in a child process whose files may not grow past kRoom.
+int WriteWithoutRoom(const QString& path, const QString& value) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    const rlimit limit{kRoom, kRoom};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kOtherError);
+    int outcome = kWroteIt;
+    try {
+      TIniFile ini(path);
+      ini.WriteString("Tasks", "Message0", value);
+      ini.UpdateFile();
+    } catch (const EIniFileError& error) {
+      outcome = error.Message() == "Unable to write to " + path ? kRaisedTheError : kWrongText;
+    } catch (...) {
+      outcome = kOtherError;
+    }
+    _exit(outcome);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(FullDisk, OldBytesSurviveAndTheErrorNamesTheFile) {
+  const std::string old = "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=1.1.2030\nMessage0=alt\n";
+  const struct {
+    const char* name;
+    bool fileExists;
+    qsizetype valueSize;
+  } cases[] = {
+      {"an existing file, the new one far too large", true, 64 * 1024},
+      {"an existing file, the new one just past the room", true, qsizetype(kRoom / 2)},
+      {"no file yet", false, 64 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const QString path = dir.Path("nudgel.Ini");
+    if (c.fileExists) WriteFile(path, old);
+    EXPECT_EQ(WriteWithoutRoom(path, QString(c.valueSize, u'ä')), kRaisedTheError);
+    if (c.fileExists) {
+      const std::string now = ReadFile(path);
+      EXPECT_TRUE(now == old) << "the file now holds " << now.size() << " bytes, beginning " << now.substr(0, 80);
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    const QStringList left = QDir(dir.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, c.fileExists ? QStringList{"nudgel.Ini"} : QStringList{}) << "nothing half written stays";
+  }
+}
+
+TEST(FullDisk, TheSameWriteWithRoomSucceeds) {
+  // The limit, not the value, is what fails above.
+  TempDir dir;
+  const QString path = dir.Path("nudgel.Ini");
+  WriteFile(path, "[Tasks]\nTaskCount=0\n");
+  EXPECT_EQ(WriteWithoutRoom(path, QString(100, u'ä')), kWroteIt);
+  EXPECT_TRUE(ReadFile(path) == "[Tasks]\nTaskCount=0\nMessage0=" + QString(100, u'ä').toStdString() + "\n");
+}
+
+}  // namespace
