@@ -134,7 +134,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!dir) std::abort();
   gFileName = QString::fromLocal8Bit(dir) + "/nudgel.Ini";
   SetMessageBoxPresenter([](const MessageBoxRequest& request) {
-    FUZZ_CHECK(request.Text == kDamagedFileMessage && request.Caption == "Error", "unexpected box " + request.Text);
+    FUZZ_CHECK(
+        request.Text == QString::fromUtf8(
+                            "Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.") &&
+            request.Caption == "Error",
+        "unexpected box " + request.Text);
     ++gBoxes;
     return TModalResult::mrOk;
   });
