@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <random>
 
@@ -23,10 +24,16 @@ const char* const kWords[] = {
     "zurückgeben",    "Gemüse",          "kaufen",     "Öl",         "wechseln",    "Präsentation", "Führerschein",
     "Kündigung",      "Äpfel",           "Straße",     "Schlüssel",  "für",         "Jürgen"};
 
-std::vector<TaskRow> MakeRows(int count) {
+// Rows for a file of the given size, with the texts they view.
+struct RowList {
+  std::deque<std::string> Texts;
+  std::vector<TaskRow> List;
+};
+
+void MakeRows(int count, RowList& out) {
   std::mt19937 rng{unsigned(count)};
   const QDate first(2000, 1, 1);
-  std::vector<TaskRow> rows;
+  std::vector<TaskRow>& rows = out.List;
   rows.reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
     const QDate day = first.addDays(qint64(rng() % 36500));
@@ -34,19 +41,19 @@ std::vector<TaskRow> MakeRows(int count) {
     for (unsigned long w = 0, n = 2 + rng() % 5; w < n; ++w)
       message += QString::fromUtf8(kWords[rng() % std::size(kWords)]) + ' ';
     message += QStringLiteral("Nr. %1").arg(i);
-    rows.push_back({DateToStr(day).toStdString(), message.toStdString(), day > QDate::currentDate()});
+    rows.push_back({out.Texts.emplace_back(DateToStr(day).toStdString()), out.Texts.emplace_back(message.toStdString()),
+                    day > QDate::currentDate()});
   }
-  return rows;
 }
 
 struct Files {
   QTemporaryDir Dir;
-  std::map<int, std::vector<TaskRow>> Rows;
+  std::map<int, RowList> Rows;
   QString Of(int count) {
     const QString name = Dir.filePath(QStringLiteral("tasks%1.Ini").arg(count));
     if (!Rows.count(count)) {
-      Rows[count] = MakeRows(count);
-      SaveTasks(name, false, Rows[count]);
+      MakeRows(count, Rows[count]);
+      SaveTasks(name, false, Rows[count].List);
     }
     return name;
   }
@@ -89,7 +96,10 @@ void BM_CopyFile(benchmark::State& state) {
 
 void BM_LoadRows(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(LoadRows(name));
+  for (auto _ : state) {
+    TIniFile ini(name);
+    benchmark::DoNotOptimize(LoadRows(ini));
+  }
   PerTask(state);
 }
 
@@ -97,9 +107,10 @@ void BM_LoadRows(benchmark::State& state) {
 // (each save alternates between the two lists, so the file always differs).
 void BM_SaveTasks(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
-  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))];
+  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))].List;
   std::vector<TaskRow> edited = rows;
-  edited.front().Message += " (geändert)";
+  const std::string message = std::string(edited.front().Message) + " (geändert)";
+  edited.front().Message = message;
   bool flip = false;
   for (auto _ : state) SaveTasks(name, false, (flip = !flip) ? edited : rows);
   SaveTasks(name, false, rows);
@@ -107,17 +118,20 @@ void BM_SaveTasks(benchmark::State& state) {
 }
 
 // A save of the rows the file holds (the check at login with nothing due):
-// the task section stays as it is.
+// nothing is written.
 void BM_SaveUnchanged(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
-  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))];
+  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))].List;
   for (auto _ : state) SaveTasks(name, false, rows);
   PerTask(state);
 }
 
 std::vector<QString> DateTexts(int count) {
   std::vector<QString> texts;
-  for (const TaskRow& row : MakeRows(count)) texts.push_back(QString::fromStdString(row.DateText));
+  RowList rows;
+  MakeRows(count, rows);
+  for (const TaskRow& row : rows.List)
+    texts.push_back(QString::fromUtf8(row.DateText.data(), qsizetype(row.DateText.size())));
   return texts;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ini/text_encoding.h"
 #include "store/task_store.h"
 #include "support/profile_entries.h"
+#include "support/stored_rows.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -74,9 +77,11 @@ std::optional<int> RowOf(const std::string& key) {
   return std::nullopt;
 }
 
+std::deque<std::string> gTexts;  // what the expected rows view
+
 TaskRow RowFromFile(const ProfileFile& file, int i) {
-  const auto text = [&](const char* prefix) {
-    return file.Read("Tasks", prefix + std::to_string(i)).value_or(QString()).toStdString();
+  const auto text = [&](const char* prefix) -> std::string_view {
+    return gTexts.emplace_back(file.Read("Tasks", prefix + std::to_string(i)).value_or(QString()).toStdString());
   };
   bool enabled = true;
   if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
@@ -156,9 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::set<std::string> names = SectionNames(before);
 
   gBoxes = 0;
+  gTexts.clear();
+  std::optional<StoredRows> loaded;
   std::vector<TaskRow> rows;
   try {
-    rows = LoadRows(gFileName);
+    loaded.emplace(LoadRowsFrom(gFileName));
+    rows = loaded->Rows;
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, QString("LoadRows raised: ") + e.what());
   }
@@ -184,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    OtherSections(ProfileFile::Parse(reference), SectionNames(reference)),
                "a section other than Tasks changed");
     gBoxes = 0;
-    FUZZ_CHECK(SameRows(LoadRows(gFileName), rows) && gBoxes == 0, "the repaired file does not load as repaired");
+    FUZZ_CHECK(SameRows(LoadRowsFrom(gFileName).Rows, rows) && gBoxes == 0,
+               "the repaired file does not load as repaired");
   }
   FUZZ_CHECK(SameRows(rows, expected), "the rows differ from what the file holds");
 
@@ -196,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
   }
   gBoxes = 0;
-  FUZZ_CHECK(SameRows(LoadRows(gFileName), rows) && gBoxes == 0, "saved rows do not load back");
+  FUZZ_CHECK(SameRows(LoadRowsFrom(gFileName).Rows, rows) && gBoxes == 0, "saved rows do not load back");
   FUZZ_CHECK(ReadAutoDeactivate(gFileName) == autoDeactivate, "the setting did not save");
   return 0;
 }

@@ -8,14 +8,16 @@ bool IsTaskDue(const QString& dateText, const TDateTime& now, const DateSettings
   return moment && now > *moment;
 }
 
-QString ReminderLine(const TaskRow& row) {
-  return QString::fromStdString(row.DateText) + QStringLiteral(" - ") + QString::fromStdString(row.Message);
-}
+namespace {
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+}  // namespace
+
+QString ReminderLine(const TaskRow& row) { return Text(row.DateText) + QStringLiteral(" - ") + Text(row.Message); }
 
 std::vector<QString> DueScan(std::vector<TaskRow>& rows, bool autoDeactivate, const TDateTime& now) {
   std::vector<QString> lines;
   for (TaskRow& row : rows) {
-    if (!row.Enabled || !IsTaskDue(QString::fromStdString(row.DateText), now)) continue;
+    if (!row.Enabled || !IsTaskDue(Text(row.DateText), now)) continue;
     if (autoDeactivate) row.Enabled = false;
     lines.push_back(ReminderLine(row));
   }

@@ -93,21 +93,21 @@ void TForm1::StartUpTimerTimer() {
   TimeText->setText(DateTimeToStr(Now()));
   FIniFileName = IniFileNameOfProgram();
   try {
-    StartUpTasks tasks;
+    std::vector<QString> reminders;
     {
       TIniFile ini = OpenStartUpFile(FIniFileName);
       AutoDeact->setChecked(ReadAutoDeactivate(ini));
-      tasks = LoadStartUpTasks(ini, AutoDeact->isChecked(), Now());
-    }  // the file's text is let go before the list holds the rows
-    std::vector<TListItem> items;
-    items.reserve(tasks.Rows.size());
-    for (TaskRow& row : tasks.Rows) {
-      items.push_back({QString::fromStdString(row.DateText), QString::fromStdString(row.Message), row.Enabled});
-      const TaskRow gone = std::move(row);  // each row's text goes as soon as the list has it
-    }
-    LView->Append(std::move(items));
+      StartUpTasks tasks = LoadStartUpTasks(ini, AutoDeact->isChecked(), Now());
+      const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
+      std::vector<TListItem> items;
+      items.reserve(tasks.Rows.size());
+      for (const TaskRow& row : tasks.Rows) items.push_back({text(row.DateText), text(row.Message), row.Enabled});
+      LView->Append(std::move(items));
+      reminders = std::move(tasks.Reminders);
+    }  // the rows view the file's text: the list has its own copy now
+
     FTasksLoaded = true;
-    for (const QString& line : tasks.Reminders) AddReminder(line);
+    for (const QString& line : reminders) AddReminder(line);
   } catch (const std::exception& error) {
     // The file could not be written: say so, and never stay running unseen.
     HandleException(error);
@@ -154,11 +154,17 @@ void TForm1::AddReminder(const QString& line) {
 
 bool TForm1::IsTaskDue(const QString& dateText) const { return ::IsTaskDue(dateText, Now()); }
 
-std::vector<TaskRow> TForm1::TaskRows() const {
+std::vector<TaskRow> TForm1::TaskRows(std::vector<QByteArray>& texts) const {
+  texts.clear();
+  texts.reserve(2 * std::size_t(LView->Count()));
   std::vector<TaskRow> rows;
   rows.reserve(std::size_t(LView->Count()));
-  for (const TListItem& item : LView->Items())
-    rows.push_back({item.Caption.toStdString(), item.SubItem.toStdString(), item.Checked});
+  const auto view = [](const QByteArray& utf8) { return std::string_view(utf8.constData(), std::size_t(utf8.size())); };
+  for (const TListItem& item : LView->Items()) {
+    const QByteArray& date = texts.emplace_back(item.Caption.toUtf8());
+    const QByteArray& message = texts.emplace_back(item.SubItem.toUtf8());
+    rows.push_back({view(date), view(message), item.Checked});
+  }
   return rows;
 }
 
@@ -168,7 +174,8 @@ void TForm1::FormClose() {
   // When the start stopped before the rows were loaded, an empty list would
   // only erase the tasks the file still holds.
   if (!FTasksLoaded && LView->Count() == 0) return;
-  SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows());
+  std::vector<QByteArray> texts;
+  SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows(texts));
 }
 
 void TForm1::FormKeyPress(QChar& Key) {

@@ -51,7 +51,8 @@ class TForm1 : public TForm {
 
   const QString& IniFileName() const { return FIniFileName; }
   bool CheckOnly() const { return FCheckOnly; }
-  std::vector<TaskRow> TaskRows() const;
+  // The list's rows as the file takes them, viewing their texts in `texts`.
+  std::vector<TaskRow> TaskRows(std::vector<QByteArray>& texts) const;
 
  protected:
   void FormCloseQuery(bool& CanClose) override;

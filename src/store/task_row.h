@@ -1,13 +1,14 @@
 #pragma once
-#include <string>
+#include <string_view>
 
-// One task as the file holds it. The texts are kept in UTF-8, as the file
-// has them (a Windows-1252 file's are converted on reading): loading and
-// saving then never turn them into another form, and the windows convert
-// only what they show.
+// One task as the file holds it, its texts in UTF-8. A row views its texts
+// where they are kept (the INI file object it was read from, or the texts
+// of the list being saved) instead of copying them: a check at login of
+// 100,000 tasks then holds their text once. What keeps the texts must
+// outlive the row.
 struct TaskRow {
-  std::string DateText;
-  std::string Message;
+  std::string_view DateText;
+  std::string_view Message;
   bool Enabled = true;
 
   friend bool operator==(const TaskRow&, const TaskRow&) = default;

@@ -116,11 +116,6 @@ bool ReadAutoDeactivate(const QString& iniFileName) { return ReadAutoDeactivate(
 
 bool ReadAutoDeactivate(const TIniFile& ini) { return ini.ReadBool(kSettings, kAutoDeactivate, false); }
 
-std::vector<TaskRow> LoadRows(const QString& iniFileName) {
-  TIniFile ini(iniFileName);
-  return LoadRows(ini);
-}
-
 std::vector<TaskRow> LoadRows(TIniFile& ini) {
   const int count = ini.ReadInteger(kTasks, kTaskCount, -1);
   // One pass over the section instead of a look-up per key. The rows come

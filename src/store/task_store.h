@@ -18,10 +18,9 @@ void EnsureDefaultFile(const QString& iniFileName);
 bool ReadAutoDeactivate(const QString& iniFileName);
 bool ReadAutoDeactivate(const TIniFile& ini);
 
-// The stored rows in index order. A damaged task count is reported in a
-// message box; the rows that still have keys are then recovered and the
-// section is written anew with a correct count.
-std::vector<TaskRow> LoadRows(const QString& iniFileName);
+// The stored rows in index order, viewing their texts in `ini`. A damaged
+// task count is reported in a message box; the rows that still have keys
+// are then recovered and the section is written anew with a correct count.
 std::vector<TaskRow> LoadRows(TIniFile& ini);
 
 // Writes the setting and every row; the old task section goes first, so no

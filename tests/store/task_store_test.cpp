@@ -2,6 +2,7 @@
 #include "platform/os/command_line.h"
 #include "platform/os/exception.h"
 #include "support/message_box_recorder.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "tools/tools.h"
 
@@ -37,7 +38,7 @@ TEST_F(TaskStore, IniFileSitsBesideTheExecutable) {
 TEST_F(TaskStore, DefaultFileOnFirstStart) {
   EnsureDefaultFile(Ini());
   EXPECT_EQ(ReadFile(Ini()), kDefaultFile);
-  EXPECT_EQ(LoadRows(Ini()), (std::vector<TaskRow>{{"1.11.98", "Welcome to Nudgel 2.0!", true}}));
+  EXPECT_EQ(LoadRowsFrom(Ini()).Rows, (std::vector<TaskRow>{{"1.11.98", "Welcome to Nudgel 2.0!", true}}));
   EXPECT_FALSE(ReadAutoDeactivate(Ini()));
   EXPECT_TRUE(FBoxes.Boxes().empty());
 }
@@ -89,7 +90,7 @@ TEST_F(TaskStore, LoadsRowsByTheirCount) {
   };
   for (const LoadCase& c : cases) {
     WriteFile(Ini(), c.file);
-    EXPECT_EQ(LoadRows(Ini()), c.rows) << c.name;
+    EXPECT_EQ(LoadRowsFrom(Ini()).Rows, c.rows) << c.name;
     EXPECT_EQ(ReadFile(Ini()), c.file) << c.name << ": loading changed the file";
   }
   EXPECT_TRUE(FBoxes.Boxes().empty());
@@ -104,7 +105,7 @@ TEST_F(TaskStore, DamagedCountIsReportedAndTheRowsRecovered) {
     WriteFile(Ini(), "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\n" + std::string(count) + rows + "[Other]\nk=v\n");
     const std::size_t boxesBefore = FBoxes.Boxes().size();
     const std::vector<TaskRow> expected = {{"a", "first", false}, {"", "fourth", true}, {"", "", false}};
-    EXPECT_EQ(LoadRows(Ini()), expected);
+    EXPECT_EQ(LoadRowsFrom(Ini()).Rows, expected);
     ASSERT_EQ(FBoxes.Boxes().size(), boxesBefore + 1);
     const MessageBoxRequest& box = FBoxes.Boxes().back();
     EXPECT_EQ(box.Text, "Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.");
@@ -114,12 +115,12 @@ TEST_F(TaskStore, DamagedCountIsReportedAndTheRowsRecovered) {
               "[Settings]\nAutoDeactivateTasks=1\n[Other]\nk=v\n[Tasks]\nTaskCount=3\n"
               "Date0=a\nMessage0=first\nEnabled0=0\nDate1=\nMessage1=fourth\nEnabled1=1\n"
               "Date2=\nMessage2=\nEnabled2=0\n");
-    EXPECT_EQ(LoadRows(Ini()), expected) << "the repaired file reads back";
+    EXPECT_EQ(LoadRowsFrom(Ini()).Rows, expected) << "the repaired file reads back";
   }
 }
 
 TEST_F(TaskStore, MissingFileWithoutCountIsNoDamage) {
-  EXPECT_TRUE(LoadRows(Ini()).empty());
+  EXPECT_TRUE(LoadRowsFrom(Ini()).Rows.empty());
   EXPECT_TRUE(FBoxes.Boxes().empty());
   EXPECT_FALSE(QFileInfo::exists(Ini()));
 }
@@ -186,21 +187,22 @@ TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
   WriteFile(Ini(), kDefaultFile);
   SaveTasks(Ini(), false, {});
   EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=0\n");
-  EXPECT_TRUE(LoadRows(Ini()).empty());
+  EXPECT_TRUE(LoadRowsFrom(Ini()).Rows.empty());
   EXPECT_TRUE(FBoxes.Boxes().empty());
 }
 
 TEST_F(TaskStore, MessagesReadBackAsTyped) {
+  const std::string longMessage(100000, 'x');
   const std::vector<TaskRow> rows = {{"1.1.27", "  both ends  ", true},   {"1.1.27", "\"quoted\"", true},
-                                     {"1.1.27", "tab\tinside", true},     {"1.1.27", std::string(100000, 'x'), true},
+                                     {"1.1.27", "tab\tinside", true},     {"1.1.27", longMessage, true},
                                      {"1.1.27", "key=value; [x]", false}, {"1.1.27", "'", true}};
   SaveTasks(Ini(), false, rows);
-  EXPECT_EQ(LoadRows(Ini()), rows);
+  EXPECT_EQ(LoadRowsFrom(Ini()).Rows, rows);
 }
 
 TEST_F(TaskStore, LineBreakInAMessageCannotAddKeys) {
   SaveTasks(Ini(), false, {{"1.1.27", "one\n[Tasks]\nTaskCount=99\nDate5=x", true}});
-  EXPECT_EQ(LoadRows(Ini()), (std::vector<TaskRow>{{"1.1.27", "one [Tasks] TaskCount=99 Date5=x", true}}));
+  EXPECT_EQ(LoadRowsFrom(Ini()).Rows, (std::vector<TaskRow>{{"1.1.27", "one [Tasks] TaskCount=99 Date5=x", true}}));
 }
 
 TEST_F(TaskStore, ReadOnlyFileSaveFailsAndKeepsTheFile) {
@@ -215,7 +217,7 @@ TEST_F(TaskStore, ReadOnlyFileRepairFailsAfterTheMessageAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   WriteFile(Ini(), "[Tasks]\nDate0=a\n");
   QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
-  EXPECT_THROW(LoadRows(Ini()), EIniFileError);
+  EXPECT_THROW(LoadRowsFrom(Ini()), EIniFileError);
   EXPECT_EQ(FBoxes.Boxes().size(), 1u);
   EXPECT_EQ(ReadFile(Ini()), "[Tasks]\nDate0=a\n");
 }
