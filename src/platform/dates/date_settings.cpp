@@ -1,8 +1,11 @@
 #include "date_settings.h"
 
+#include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 DateSettings DateSettings::German() { return {"dd.mm.yyyy", '.', "hh:nn:ss", ':', "", ""}; }
@@ -196,8 +199,8 @@ std::optional<std::pair<QString, QChar>> TimeFormatOf(const std::vector<Piece>& 
   QString format = hour;
   if (!minute.isEmpty()) format += separator + minute;
   if (!second.isEmpty()) format += separator + second;
-  if (amPm && twelveHour) format = amPmFirst ? "ampm" + QString(amPmJoined ? "" : " ") + format
-                                             : format + (amPmJoined ? "" : " ") + "ampm";
+  if (amPm && twelveHour)
+    format = amPmFirst ? "ampm" + QString(amPmJoined ? "" : " ") + format : format + (amPmJoined ? "" : " ") + "ampm";
   return std::pair{format, separator.at(0)};
 }
 
@@ -223,9 +226,39 @@ bool DateSettings::FromStrftime(const QString& dateFormat, const QString& timeFo
   return true;
 }
 
+namespace {
+
+// The character set LC_TIME's texts are written in (that of its locale, not
+// necessarily the program's LC_CTYPE).
+std::string TimeCodeset() {
+  const char* name = setlocale(LC_TIME, nullptr);
+  locale_t locale = name ? newlocale(LC_CTYPE_MASK, name, locale_t(0)) : locale_t(0);
+  if (!locale) return "UTF-8";
+  std::string codeset = nl_langinfo_l(CODESET, locale);
+  freelocale(locale);
+  return codeset;
+}
+
+QString Decoded(const char* bytes, const std::string& codeset) {
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return QString::fromUtf8(bytes);
+  iconv_t converter = iconv_open("UTF-8", codeset.c_str());
+  if (converter == iconv_t(-1)) return QString::fromUtf8(bytes);
+  std::string in(bytes), out(in.size() * 4 + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  size_t inLeft = in.size(), outLeft = out.size();
+  const bool ok = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
+  iconv_close(converter);
+  if (!ok) return QString::fromUtf8(bytes);
+  return QString::fromUtf8(out.data(), qsizetype(out.size() - outLeft));
+}
+
+}  // namespace
+
 DateSettings DateSettings::FromLocale() {
   DateSettings settings;
-  const auto info = [](nl_item item) { return QString::fromLocal8Bit(nl_langinfo(item)); };
+  const std::string codeset = TimeCodeset();
+  const auto info = [&](nl_item item) { return Decoded(nl_langinfo(item), codeset); };
   if (!FromStrftime(info(D_FMT), info(T_FMT), info(AM_STR), info(PM_STR), settings))
     settings = {"m/d/yy", '/', "hh:nn:ss", ':', "", ""};
   return settings;

@@ -197,9 +197,7 @@ QString TimeToStr(const QTime& time, const DateSettings& settings) {
   QString out;
   WalkFormat(settings.LongTimeFormat, [&](const FormatToken& t) {
     switch (t.Item) {
-      case FormatItem::Hour:
-        out += Padded(twelveHour ? (time.hour() + 11) % 12 + 1 : time.hour(), t.Width);
-        break;
+      case FormatItem::Hour: out += Padded(twelveHour ? (time.hour() + 11) % 12 + 1 : time.hour(), t.Width); break;
       case FormatItem::Minute: out += Padded(time.minute(), t.Width); break;
       case FormatItem::Second: out += Padded(time.second(), t.Width); break;
       case FormatItem::AmPm: out += time.hour() < 12 ? settings.TimeAMString : settings.TimePMString; break;

@@ -16,9 +16,7 @@ std::optional<FormatItem> FieldOf(QChar c) {
   }
 }
 
-bool StartsAmPm(QStringView format, qsizetype i) {
-  return format.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0;
-}
+bool StartsAmPm(QStringView format, qsizetype i) { return format.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
