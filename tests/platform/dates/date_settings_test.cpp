@@ -29,6 +29,7 @@ const LocaleCase kCases[] = {
     {"%d.%m.%Y.", "%T", "", "", "dd.mm.yyyy.", '.', "hh:nn:ss"},
     {"%d. %m. %y", "%T", "", "", "dd. mm. yy", '.', "hh:nn:ss"},
     {"%d/%m-%Y", "%T", "", "", "dd/mm-yyyy", '/', "hh:nn:ss"},
+    {"%d-%m/%Y", "%T", "", "", "dd-mm/yyyy", '/', "hh:nn:ss"},  // "/" in a format is the separator
     {"%Y.%d.%m", "%T", "", "", "yyyy.dd.mm", '.', "hh:nn:ss"},
     {"%C%y-%m-%d", "%T", "", "", "yyyy-mm-dd", '-', "hh:nn:ss"},
     {"%OC%Oy %b %Od %A", "%OH:%OM:%OS", "", "", "yyyy/mm/dd", '/', "hh:nn:ss"},
@@ -37,6 +38,7 @@ const LocaleCase kCases[] = {
     {"%Y년 %m월 %d일", "%H시 %M분 %S초", "", "", "yyyy/mm/dd", '/', "hh:nn:ss"},
     {"%a, %Y.eko %bren %da", "kl. %H.%M %z", "", "", "yyyy/mm/dd", '/', "hh.nn"},
     {"%a %d %b %Y", "%T", "", "", "dd/mm/yyyy", '/', "hh:nn:ss"},
+    {"%d.%m.%Y г.", "%T", "", "", "dd/mm/yyyy", '/', "hh:nn:ss"},
     {"%d %m %Y", "%T", "", "", "dd/mm/yyyy", '/', "hh:nn:ss"},  // blanks alone do not separate numbers
     {"%a %b", "%T", "", "", "", QChar(), ""},
     {"%d.%m.%Y %H", "%T", "", "", "", QChar(), ""},
