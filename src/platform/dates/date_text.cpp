@@ -23,7 +23,7 @@ struct DateLayout {
   QStringView Gaps[3];  // Gaps[i] follows field i; Gaps[2] is the final text
 };
 
-DateLayout LayoutOf(const QString& format) {
+DateLayout ReadLayout(const QString& format) {
   DateLayout layout;
   WalkFormat(format, [&](const FormatToken& t) {
     switch (t.Item) {
@@ -45,6 +45,19 @@ DateLayout LayoutOf(const QString& format) {
     }
   });
   return layout;
+}
+
+// The layout of the last format asked for: the parsers run once per task
+// row, always with the same settings.
+const DateLayout& LayoutOf(const QString& format) {
+  thread_local QString cachedFormat;
+  thread_local DateLayout cached;
+  if (cachedFormat.isNull() || cachedFormat != format) {
+    cachedFormat = format;
+    cachedFormat.detach();  // the layout's views point into this copy
+    cached = ReadLayout(cachedFormat);
+  }
+  return cached;
 }
 
 // A cursor over the text for the parsers; blanks are skipped before each item.
@@ -118,7 +131,7 @@ bool ScanGap(Scanner& s, QStringView gap, const DateSettings& settings) {
 }
 
 std::optional<QDate> ScanDate(Scanner& s, const QDate& today, const DateSettings& settings) {
-  const DateLayout layout = LayoutOf(settings.ShortDateFormat);
+  const DateLayout& layout = LayoutOf(settings.ShortDateFormat);
   if (layout.Count != 3) return std::nullopt;
   int n[3] = {};
   if (!s.Number(n[0]) || !ScanGap(s, layout.Gaps[0], settings) || !s.Number(n[1])) return std::nullopt;

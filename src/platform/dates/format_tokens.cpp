@@ -4,8 +4,13 @@
 
 namespace {
 
+char Lower(QChar c) {
+  const char16_t u = c.unicode();
+  return u >= 'A' && u <= 'Z' ? char(u - 'A' + 'a') : u < 0x80 ? char(u) : '\0';
+}
+
 std::optional<FormatItem> FieldOf(QChar c) {
-  switch (c.toLower().unicode()) {
+  switch (Lower(c)) {
     case 'd': return FormatItem::Day;
     case 'm': return FormatItem::Month;
     case 'y': return FormatItem::Year;
@@ -16,7 +21,10 @@ std::optional<FormatItem> FieldOf(QChar c) {
   }
 }
 
-bool StartsAmPm(QStringView format, qsizetype i) { return format.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0; }
+bool StartsAmPm(QStringView format, qsizetype i) {
+  return i + 4 <= format.size() && Lower(format.at(i)) == 'a' && Lower(format.at(i + 1)) == 'm' &&
+         Lower(format.at(i + 2)) == 'p' && Lower(format.at(i + 3)) == 'm';
+}
 
 }  // namespace
 
@@ -25,7 +33,7 @@ FormatToken FormatTokenAt(QStringView format, qsizetype i) {
   const QChar c = format.at(i);
   if (const auto field = FieldOf(c)) {
     qsizetype n = 1;
-    while (i + n < format.size() && format.at(i + n).toLower() == c.toLower()) ++n;
+    while (i + n < format.size() && Lower(format.at(i + n)) == Lower(c)) ++n;
     const int width = *field == FormatItem::Year ? (n >= 3 ? 4 : int(n)) : (n >= 2 ? 2 : 1);
     return {*field, width, format.mid(i, n)};
   }
