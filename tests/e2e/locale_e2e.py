@@ -24,6 +24,9 @@ LOCALES = {
 }
 
 
+STARTED = []  # every process a case started, ended after the case
+
+
 class Program:
     """One copy of the program in a directory of its own."""
 
@@ -36,6 +39,7 @@ class Program:
     def start(self, locale):
         env = dict(os.environ, LC_ALL=locale)
         self.proc = subprocess.Popen([self.exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        STARTED.append(self.proc)
         return self
 
     def wait(self):
@@ -145,4 +149,9 @@ if __name__ == "__main__":
         except Exception as e:  # report every case, then fail as a whole
             failed += 1
             print(f"FAIL {locale}: {e!r}")
+        for proc in STARTED:  # a failed case must not leave a window to the next one
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=TIMEOUT)
+        STARTED.clear()
     sys.exit(1 if failed else 0)
