@@ -160,47 +160,50 @@ std::optional<std::pair<QString, QChar>> DateFormatOf(std::vector<Piece> pieces)
   return std::pair{format + trailing, separator};
 }
 
+// The hour, minute and second joined by the locale's separator (":" where it
+// uses words or none), the designator before or after them as the locale
+// puts it; time zones and other text around them are left out.
 std::optional<std::pair<QString, QChar>> TimeFormatOf(const std::vector<Piece>& pieces) {
-  QString hour, minute, second, gap;
-  bool words = false, twelveHour = false, amPmFirst = false, amPm = false, amPmJoined = false;
-  QString pending;
-  QString* last = nullptr;
+  QString hour, minute, second, separator, pending;
+  bool words = false, twelveHour = false, amPm = false, amPmFirst = false, amPmJoined = false;
   for (const Piece& p : pieces) {
-    QString* field = nullptr;
     switch (p.kind) {
       case Piece::Literal: pending += p.text; continue;
-      case Piece::Zone: pending.clear(); continue;
+      case Piece::Zone: continue;
       case Piece::AmPm:
         amPm = true;
         amPmFirst = hour.isEmpty();
-        amPmJoined = amPmFirst ? false : pending.isEmpty();
+        if (!amPmFirst) amPmJoined = pending.isEmpty();  // "%I:%M%p"
         pending.clear();
         continue;
       case Piece::Hour12: twelveHour = true; [[fallthrough]];
-      case Piece::Hour: field = &hour, hour = DigitsToken('h', p.width); break;
-      case Piece::Minute: field = &minute, minute = DigitsToken('n', p.width); break;
-      case Piece::Second: field = &second, second = DigitsToken('s', p.width); break;
+      case Piece::Hour:
+        if (!hour.isEmpty()) return std::nullopt;
+        hour = DigitsToken('h', p.width);
+        if (amPm) amPmJoined = pending.isEmpty();  // "%p%I.%M.%S"
+        pending.clear();
+        continue;
+      case Piece::Minute: minute = DigitsToken('n', p.width); break;
+      case Piece::Second: second = DigitsToken('s', p.width); break;
       default: return std::nullopt;
     }
-    if (last) {
-      const QString between = pending.trimmed();
-      if (between.size() != 1 || !IsPunctuation(between))
-        words = true;
-      else if (gap.isEmpty())
-        gap = between;
-    } else if (amPmFirst && amPm) {
-      amPmJoined = pending.isEmpty();
-    }
+    // Between two of the numbers.
+    const QString between = pending.trimmed();
+    if (hour.isEmpty() || between.size() != 1 || !IsPunctuation(between))
+      words = true;
+    else if (separator.isEmpty())
+      separator = between;
     pending.clear();
-    last = field;
   }
-  if (hour.isEmpty() || (second.size() && minute.isEmpty())) return std::nullopt;
-  const QString separator = words || gap.isEmpty() ? QString(":") : gap;
+  if (hour.isEmpty() || (!second.isEmpty() && minute.isEmpty())) return std::nullopt;
+  if (words || separator.isEmpty()) separator = ":";
   QString format = hour;
   if (!minute.isEmpty()) format += separator + minute;
   if (!second.isEmpty()) format += separator + second;
-  if (amPm && twelveHour)
-    format = amPmFirst ? "ampm" + QString(amPmJoined ? "" : " ") + format : format + (amPmJoined ? "" : " ") + "ampm";
+  if (amPm && twelveHour) {
+    const QString blank = amPmJoined ? "" : " ";
+    format = amPmFirst ? "ampm" + blank + format : format + blank + "ampm";
+  }
   return std::pair{format, separator.at(0)};
 }
 
