@@ -16,22 +16,7 @@ namespace {
 
 // One piece of a strftime format: a conversion or the literal text between.
 struct Piece {
-  enum Kind {
-    Literal,
-    Day,
-    Month,
-    MonthName,
-    Year,
-    Century,
-    Weekday,
-    Hour,
-    Hour12,
-    Minute,
-    Second,
-    AmPm,
-    Zone,
-    Unknown
-  } kind;
+  enum Kind { Literal, Day, Month, MonthName, Year, Century, Weekday, Hour, Hour12, Minute, Second, AmPm, Zone } kind;
   int width = 0;  // digits written: 1 unpadded, 2 or 4
   QString text;   // a literal's text
 };
