@@ -1,8 +1,8 @@
 #pragma once
 // The user's date and time conventions, as the formatter and the parsers use
-// them. Format tokens: d dd m mm yy yyyy for dates; h hh n nn s ss and
-// "ampm" (the locale's designators) for times; "/" in a date format and ":"
-// in a time format stand for the separators.
+// them. The formats are written in the tokens format_tokens.h reads: d dd m
+// mm y yy yyyy for dates; h hh n nn s ss and "ampm" (the locale's
+// designators) for times; "/" and ":" stand for the separators.
 #include <QString>
 
 struct DateSettings {
@@ -18,8 +18,12 @@ struct DateSettings {
   static DateSettings Iso();     // yyyy-mm-dd, hh:nn:ss
   // Read from the LC_TIME locale in effect; "m/d/yy" with "/" where it gives none.
   static DateSettings FromLocale();
-  // Maps strftime formats ("%d.%m.%Y", "%H:%M:%S") to the tokens above;
-  // returns false for a format the program cannot use.
+  // Maps strftime formats ("%d.%m.%Y", "%-d/%-m/%y", "%H:%M:%S") to the
+  // tokens above, keeping the order, widths and punctuation. A date format
+  // that joins its fields with words or names (%Y年%m月%d日, %d %b %Y) gives
+  // the numbers in its order joined by "/"; a time format with words gives
+  // them joined by ":". Returns false where the date format lacks a day, a
+  // month or a year, or holds anything else but a weekday.
   static bool FromStrftime(const QString& dateFormat, const QString& timeFormat, const QString& am, const QString& pm,
                            DateSettings& out);
 };

@@ -1,32 +1,63 @@
 #include "date_text.h"
 
 #include "clock.h"
+#include "format_tokens.h"
 #include "platform/os/exception.h"
 
 namespace {
 
 QString Padded(int value, int width) { return QString::number(value).rightJustified(width, '0'); }
 
-// Length of the run of `c` (case-insensitive) starting at `i`.
-qsizetype RunLength(const QString& format, qsizetype i) {
-  const QChar c = format.at(i).toLower();
-  qsizetype n = 1;
-  while (i + n < format.size() && format.at(i + n).toLower() == c) ++n;
-  return n;
+QString YearText(int year, int width) {
+  if (width == 4) return Padded(year, 4);
+  return Padded(year % 100, width);
 }
 
-enum class DateOrder { MDY, DMY, YMD };
+bool IsBlank(QChar c) { return c == ' '; }
 
-DateOrder OrderOf(const QString& shortDateFormat) {
-  for (const QChar c : shortDateFormat) {
-    switch (c.toLower().unicode()) {
-      case 'd': return DateOrder::DMY;
-      case 'm': return DateOrder::MDY;
-      case 'y': return DateOrder::YMD;
+// Where the date fields stand in a short date format and what the format puts
+// between and after them.
+struct DateLayout {
+  FormatItem Order[3] = {};
+  int Count = 0;
+  QStringView Gaps[3];  // Gaps[i] follows field i; Gaps[2] is the final text
+};
+
+DateLayout ReadLayout(const QString& format) {
+  DateLayout layout;
+  WalkFormat(format, [&](const FormatToken& t) {
+    switch (t.Item) {
+      case FormatItem::Day:
+      case FormatItem::Month:
+      case FormatItem::Year:
+        if (layout.Count < 3) layout.Order[layout.Count] = t.Item;
+        ++layout.Count;
+        break;
+      case FormatItem::DateSeparator:
+      case FormatItem::Literal:
+        if (layout.Count >= 1 && layout.Count <= 3) {
+          QStringView& gap = layout.Gaps[layout.Count - 1];
+          // The tokens of one gap are adjacent in the format.
+          gap = gap.isEmpty() ? t.Text : QStringView(gap.data(), gap.size() + t.Text.size());
+        }
+        break;
       default: break;
     }
+  });
+  return layout;
+}
+
+// The layout of the last format asked for: the parsers run once per task
+// row, always with the same settings.
+const DateLayout& LayoutOf(const QString& format) {
+  thread_local QString cachedFormat;
+  thread_local DateLayout cached;
+  if (cachedFormat.isNull() || cachedFormat != format) {
+    cachedFormat = format;
+    cachedFormat.detach();  // the layout's views point into this copy
+    cached = ReadLayout(cachedFormat);
   }
-  return DateOrder::MDY;
+  return cached;
 }
 
 // A cursor over the text for the parsers; blanks are skipped before each item.
@@ -34,8 +65,11 @@ class Scanner {
  public:
   explicit Scanner(const QString& text) : FText(text) {}
 
+  qsizetype Position() const { return FPos; }
+  void Restore(qsizetype position) { FPos = position; }
+
   void SkipBlanks() {
-    while (FPos < FText.size() && FText.at(FPos) == ' ') ++FPos;
+    while (FPos < FText.size() && IsBlank(FText.at(FPos))) ++FPos;
   }
   bool AtEnd() {
     SkipBlanks();
@@ -61,6 +95,22 @@ class Scanner {
     }
     return false;
   }
+  // Matches a piece of a date format ("/" standing for `separator`), blanks
+  // in either allowed anywhere; an empty or all-blank piece matches nothing.
+  bool FormatText(QStringView piece, QChar separator) {
+    const qsizetype start = FPos;
+    bool matched = false;
+    for (const QChar c : piece) {
+      if (IsBlank(c)) continue;
+      if (!Char(c == '/' ? separator : c)) {
+        FPos = start;
+        return false;
+      }
+      matched = true;
+    }
+    if (!matched) FPos = start;
+    return matched;
+  }
   // Matches `word` without regard to case.
   bool Word(const QString& word) {
     SkipBlanks();
@@ -75,25 +125,41 @@ class Scanner {
   qsizetype FPos = 0;
 };
 
+// The date separator, or the text the format has at that place.
+bool ScanGap(Scanner& s, QStringView gap, const DateSettings& settings) {
+  return s.Char(settings.DateSeparator) || s.FormatText(gap, settings.DateSeparator);
+}
+
 std::optional<QDate> ScanDate(Scanner& s, const QDate& today, const DateSettings& settings) {
-  int n1 = 0, n2 = 0, n3 = 0;
-  if (!s.Number(n1) || !s.Char(settings.DateSeparator) || !s.Number(n2)) return std::nullopt;
-  const DateOrder order = OrderOf(settings.ShortDateFormat);
+  const DateLayout& layout = LayoutOf(settings.ShortDateFormat);
+  if (layout.Count != 3) return std::nullopt;
+  int n[3] = {};
+  if (!s.Number(n[0]) || !ScanGap(s, layout.Gaps[0], settings) || !s.Number(n[1])) return std::nullopt;
+  const qsizetype afterTwo = s.Position();
+  const bool three = ScanGap(s, layout.Gaps[1], settings) && s.Number(n[2]);
+  if (!three) s.Restore(afterTwo);
+  s.FormatText(layout.Gaps[2], settings.DateSeparator);  // the format's final text, if any
+
   int y = 0, m = 0, d = 0;
-  if (s.Char(settings.DateSeparator)) {
-    if (!s.Number(n3)) return std::nullopt;
-    switch (order) {
-      case DateOrder::MDY: m = n1, d = n2, y = n3; break;
-      case DateOrder::DMY: d = n1, m = n2, y = n3; break;
-      case DateOrder::YMD: y = n1, m = n2, d = n3; break;
+  if (three) {
+    for (int i = 0; i < 3; ++i) {
+      if (layout.Order[i] == FormatItem::Day) d = n[i];
+      if (layout.Order[i] == FormatItem::Month) m = n[i];
+      if (layout.Order[i] == FormatItem::Year) y = n[i];
     }
     if (y <= 99) y += today.year() / 100 * 100;
   } else {
+    // Two numbers are day and month in the order the format has them.
     y = today.year();
-    if (order == DateOrder::DMY)
-      d = n1, m = n2;
-    else
-      m = n1, d = n2;
+    bool dayFirst = false;
+    for (const FormatItem item : layout.Order) {
+      if (item == FormatItem::Day || item == FormatItem::Month) {
+        dayFirst = item == FormatItem::Day;
+        break;
+      }
+    }
+    d = dayFirst ? n[0] : n[1];
+    m = dayFirst ? n[1] : n[0];
   }
   if (y < 1 || y > 9999 || !QDate::isValid(y, m, d)) return std::nullopt;
   return QDate(y, m, d);
@@ -126,51 +192,32 @@ std::optional<QTime> ScanTime(Scanner& s, const DateSettings& settings) {
 }  // namespace
 
 QString DateToStr(const QDate& date, const DateSettings& settings) {
-  const QString& f = settings.ShortDateFormat;
   QString out;
-  for (qsizetype i = 0; i < f.size();) {
-    const QChar c = f.at(i).toLower();
-    const qsizetype n = (c == 'd' || c == 'm' || c == 'y') ? RunLength(f, i) : 1;
-    if (c == 'd')
-      out += Padded(date.day(), n >= 2 ? 2 : 1);
-    else if (c == 'm')
-      out += Padded(date.month(), n >= 2 ? 2 : 1);
-    else if (c == 'y')
-      out += n <= 2 ? Padded(date.year() % 100, 2) : Padded(date.year(), 4);
-    else if (c == '/')
-      out += settings.DateSeparator;
-    else
-      out += f.at(i);
-    i += n;
-  }
+  WalkFormat(settings.ShortDateFormat, [&](const FormatToken& t) {
+    switch (t.Item) {
+      case FormatItem::Day: out += Padded(date.day(), t.Width); break;
+      case FormatItem::Month: out += Padded(date.month(), t.Width); break;
+      case FormatItem::Year: out += YearText(date.year(), t.Width); break;
+      case FormatItem::DateSeparator: out += settings.DateSeparator; break;
+      default: out += t.Text; break;
+    }
+  });
   return out;
 }
 
 QString TimeToStr(const QTime& time, const DateSettings& settings) {
-  const QString& f = settings.LongTimeFormat;
-  const bool twelveHour = f.contains("ampm", Qt::CaseInsensitive);
+  const bool twelveHour = settings.LongTimeFormat.contains("ampm", Qt::CaseInsensitive);
   QString out;
-  for (qsizetype i = 0; i < f.size();) {
-    if (QStringView(f).mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0) {
-      out += time.hour() < 12 ? settings.TimeAMString : settings.TimePMString;
-      i += 4;
-      continue;
+  WalkFormat(settings.LongTimeFormat, [&](const FormatToken& t) {
+    switch (t.Item) {
+      case FormatItem::Hour: out += Padded(twelveHour ? (time.hour() + 11) % 12 + 1 : time.hour(), t.Width); break;
+      case FormatItem::Minute: out += Padded(time.minute(), t.Width); break;
+      case FormatItem::Second: out += Padded(time.second(), t.Width); break;
+      case FormatItem::AmPm: out += time.hour() < 12 ? settings.TimeAMString : settings.TimePMString; break;
+      case FormatItem::TimeSeparator: out += settings.TimeSeparator; break;
+      default: out += t.Text; break;
     }
-    const QChar c = f.at(i).toLower();
-    const qsizetype n = (c == 'h' || c == 'n' || c == 's') ? RunLength(f, i) : 1;
-    const int width = n >= 2 ? 2 : 1;
-    if (c == 'h')
-      out += Padded(twelveHour ? (time.hour() + 11) % 12 + 1 : time.hour(), width);
-    else if (c == 'n')
-      out += Padded(time.minute(), width);
-    else if (c == 's')
-      out += Padded(time.second(), width);
-    else if (c == ':')
-      out += settings.TimeSeparator;
-    else
-      out += f.at(i);
-    i += n;
-  }
+  });
   return out;
 }
 

@@ -1,24 +1,23 @@
 #include "date_time_picker.h"
 
+#include "platform/dates/format_tokens.h"
+
+namespace {
+// Text Qt's display format shows as it is.
+QString Quoted(QStringView text) { return '\'' + text.toString().replace('\'', "''") + '\''; }
+}  // namespace
+
 QString QtDisplayFormat(const DateSettings& settings) {
-  const QString& f = settings.ShortDateFormat;
   QString out;
-  for (qsizetype i = 0; i < f.size();) {
-    const QChar c = f.at(i).toLower();
-    qsizetype n = 1;
-    while (i + n < f.size() && f.at(i + n).toLower() == c) ++n;
-    if (c == 'd')
-      out += n >= 2 ? "dd" : "d";
-    else if (c == 'm')
-      out += n >= 2 ? "MM" : "M";
-    else if (c == 'y')
-      out += n <= 2 ? "yy" : "yyyy";
-    else if (c == '/')
-      out += QString(n, settings.DateSeparator);
-    else
-      out += QStringLiteral("'%1'").arg(f.mid(i, n));
-    i += n;
-  }
+  WalkFormat(settings.ShortDateFormat, [&](const FormatToken& t) {
+    switch (t.Item) {
+      case FormatItem::Day: out += t.Width == 2 ? "dd" : "d"; break;
+      case FormatItem::Month: out += t.Width == 2 ? "MM" : "M"; break;
+      case FormatItem::Year: out += t.Width == 4 ? "yyyy" : "yy"; break;
+      case FormatItem::DateSeparator: out += Quoted(QString(settings.DateSeparator)); break;
+      default: out += Quoted(t.Text); break;
+    }
+  });
   return out;
 }
 

@@ -16,6 +16,10 @@ struct Settings {
 const Settings kGerman{"German", DateSettings::German()};
 const Settings kUS{"US", DateSettings::US()};
 const Settings kIso{"Iso", DateSettings::Iso()};
+const Settings kFinalDot{"d.m.yyyy.", {"d.m.yyyy.", '.', "hh:nn:ss", ':', "", ""}};
+const Settings kMixed{"dd/mm-yyyy", {"dd/mm-yyyy", '/', "hh:nn:ss", ':', "", ""}};
+const Settings kYearDayMonth{"yyyy.dd.mm", {"yyyy.dd.mm", '.', "hh.nn.ss", '.', "", ""}};
+const Settings kBlankAfterDot{"dd. mm. yy", {"dd. mm. yy", '.', "hh:nn:ss", ':', "", ""}};
 
 struct ParseCase {
   const Settings* settings;
@@ -62,6 +66,22 @@ const ParseCase kDateTimeCases[] = {
     {&kIso, "12-16", At(2026, 12, 16)},  // two numbers: month and day
     {&kIso, "99-1-2", At(2099, 1, 2)},
     {&kIso, "2026-12-16 07:08", At(2026, 12, 16, 7, 8)},
+    {&kFinalDot, "16.12.2026.", At(2026, 12, 16)},
+    {&kFinalDot, "16.12.2026", At(2026, 12, 16)},
+    {&kFinalDot, "16.12.", At(2026, 12, 16)},
+    {&kFinalDot, "1.11.98. 6:07", At(2098, 11, 1, 6, 7)},
+    {&kFinalDot, "16.12.2026. .", std::nullopt},
+    {&kFinalDot, ".16.12.2026", std::nullopt},
+    {&kMixed, "16/12-2026", At(2026, 12, 16)},
+    {&kMixed, "16/12/2026", At(2026, 12, 16)},  // the separator serves at every place
+    {&kMixed, "16-12-2026", std::nullopt},
+    {&kMixed, "16-12", std::nullopt},
+    {&kYearDayMonth, "2026.16.12", At(2026, 12, 16)},
+    {&kYearDayMonth, "16.12", At(2026, 12, 16)},  // two numbers: day and month as the format has them
+    {&kYearDayMonth, "2026.16.12 14.30", At(2026, 12, 16, 14, 30)},
+    {&kYearDayMonth, "2026.12.16", std::nullopt},
+    {&kBlankAfterDot, "16. 12. 26", At(2026, 12, 16)},
+    {&kBlankAfterDot, "16.12.26", At(2026, 12, 16)},
 };
 
 TEST(DateText, DateTimeParserFollowsTheShortFormat) {
@@ -96,6 +116,10 @@ TEST(DateText, FormatsInTheShortDateFormat) {
   EXPECT_EQ(DateToStr(date, DateSettings::Iso()), "2026-03-07");
   EXPECT_EQ(DateToStr(date, {"m/d/yy", '/', "hh:nn:ss", ':', "", ""}), "3/7/26");
   EXPECT_EQ(DateToStr(date, {"dd/mm/yyyy", '.', "hh:nn:ss", ':', "", ""}), "07.03.2026");
+  EXPECT_EQ(DateToStr(date, kFinalDot.settings), "7.3.2026.");
+  EXPECT_EQ(DateToStr(date, kMixed.settings), "07/03-2026");
+  EXPECT_EQ(DateToStr(date, kBlankAfterDot.settings), "07. 03. 26");
+  EXPECT_EQ(DateToStr(QDate(2005, 3, 7), {"m/d/y", '/', "hh:nn:ss", ':', "", ""}), "3/7/5");
 }
 
 TEST(DateText, DateAndTimeLeavesMidnightOut) {
@@ -107,7 +131,7 @@ TEST(DateText, DateAndTimeLeavesMidnightOut) {
 }
 
 TEST(DateText, FormattedDatesParseBack) {
-  for (const Settings* s : {&kGerman, &kUS, &kIso}) {
+  for (const Settings* s : {&kGerman, &kUS, &kIso, &kFinalDot, &kMixed, &kYearDayMonth, &kBlankAfterDot}) {
     for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(17)) {
       EXPECT_EQ(TryStrToDate(DateToStr(d, s->settings), kToday, s->settings), d) << s->name;
       const TDateTime moment{d, QTime(13, 14, 15)};
