@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <limits>
 
 TForm1* Form1 = nullptr;
@@ -170,6 +171,22 @@ void TForm1::FormClose() {
   // only erase the tasks the file still holds.
   if (!FTasksLoaded && LView->Count() == 0) return;
   SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows());
+}
+
+bool TForm1::SessionEndQuery() {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  return canClose;
+}
+
+bool TForm1::SaveAtSessionEnd() {
+  try {
+    FormClose();
+    return true;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: %s\n", error.what());
+    return false;
+  }
 }
 
 void TForm1::FormKeyPress(QChar& Key) {

@@ -1,5 +1,6 @@
 #include "task_store.h"
 
+#include "ini_location.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/os/command_line.h"
 #include "tools/tools.h"
@@ -166,7 +167,7 @@ std::vector<TaskRow> RecoverRows(const TIniFile& ini) {
 
 }  // namespace
 
-QString IniFileNameOfProgram() { return GetExeDir() + FileNameNoExt(ParamStr(0)) + QStringLiteral(".Ini"); }
+QString IniFileNameOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
 
 void EnsureDefaultFile(const QString& iniFileName) {
   if (QFileInfo(iniFileName).isFile()) return;
