@@ -9,32 +9,66 @@
 
 #include <QSessionManager>
 
+#include <sys/mman.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
 namespace {
 const char kNoDisplayLine[] =
     "nudgel: Keine grafische Anzeige erreichbar (DISPLAY, WAYLAND_DISPLAY): das Fenster kann nicht geöffnet "
     "werden.\n";
 
-// Messages Qt gives while it opens the display, held back until it is
-// known whether it can: if it cannot, one line of ours says so instead of
-// Qt's own lines and its abort.
-struct HeldMessage {
-  QtMsgType Type;
-  QString Text;
-};
-std::vector<HeldMessage>* gHeld = nullptr;
+// While Qt opens the display, everything written to stderr (Qt's messages,
+// those of the X and Wayland client libraries) is held back: if no display
+// can be opened, one line of ours says so instead, and there is no abort.
+int gRealStderr = -1;
 
-void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fputs(kNoDisplayLine, stderr);
-    std::fflush(stderr);
+    if (gRealStderr >= 0) ::dup2(gRealStderr, STDERR_FILENO);
+    (void)!::write(STDERR_FILENO, kNoDisplayLine, sizeof kNoDisplayLine - 1);
     ::_exit(1);
   }
-  if (gHeld) gHeld->push_back({type, qFormatLogMessage(type, context, text)});
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// Builds the application object with stderr held; what was held is passed
+// on once the display is open.
+class HeldStderr {
+ public:
+  HeldStderr() : FHeld(::memfd_create("nudgel-stderr", MFD_CLOEXEC)) {
+    std::fflush(stderr);
+    if (FHeld < 0) return;
+    gRealStderr = ::dup(STDERR_FILENO);
+    if (gRealStderr >= 0) ::dup2(FHeld, STDERR_FILENO);
+  }
+  ~HeldStderr() {
+    std::fflush(stderr);
+    if (gRealStderr >= 0) {
+      ::dup2(gRealStderr, STDERR_FILENO);
+      ::close(gRealStderr);
+      gRealStderr = -1;
+      char buffer[4096];
+      ::lseek(FHeld, 0, SEEK_SET);
+      for (ssize_t n; (n = ::read(FHeld, buffer, sizeof buffer)) > 0;) (void)!::write(STDERR_FILENO, buffer, size_t(n));
+    }
+    if (FHeld >= 0) ::close(FHeld);
+  }
+  HeldStderr(const HeldStderr&) = delete;
+  HeldStderr& operator=(const HeldStderr&) = delete;
+
+ private:
+  int FHeld;
+};
+
+std::unique_ptr<TQtApplication> OpenDisplay(int& argc, char** argv) {
+  HeldStderr held;
+  const QtMessageHandler previous = qInstallMessageHandler(OnQtMessage);
+  auto app = std::make_unique<TQtApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  return app;
 }
 
 // Ends the session's way: saves as the closing does, once, then the
@@ -99,19 +133,12 @@ int RunWindows(int argc, char** argv) {
     std::fputs(kNoDisplayLine, stderr);
     return 1;
   }
-  std::vector<HeldMessage> held;
-  gHeld = &held;
-  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
-  TQtApplication app(argc, argv);
-  qInstallMessageHandler(previous);
-  gHeld = nullptr;
-  for (const HeldMessage& message : held) std::fprintf(stderr, "%s\n", qPrintable(message.Text));
-
+  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv);
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
   CreateProgramForms();
   const TTerminationSignals endSignals([](int) { EndAtSessionEnd(); });
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, CommitData, Qt::DirectConnection);
+  QObject::connect(app.get(), &QGuiApplication::commitDataRequest, app.get(), CommitData, Qt::DirectConnection);
   const int status = Application.Run();
   DestroyProgramForms();
   return status;

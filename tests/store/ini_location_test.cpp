@@ -54,6 +54,8 @@ const Case kCases[] = {
     {"RootWritesAnyDir", Who::Root, 0555, kShipped, 0644, std::nullopt, Found::Beside, std::nullopt},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+
 class IniLocation : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
