@@ -224,6 +224,23 @@ def session_signal_saves_the_main_windows_tasks():
             (us_date(TODAY), "neu", True), ("(x)", "alt", True)), (sig, read(os.path.join(d, "nudgel.Ini")))
 
 
+def session_signal_while_the_close_guard_asks_ends_without_adding():
+    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
+    exe = os.path.join(d, "nudgel")
+    shutil.copy(NUDGEL, exe)
+    write(os.path.join(d, "nudgel.Ini"), tasks(("(x)", "alt", True)))
+    p = subprocess.Popen([exe], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    main = window(MAIN_ONE)
+    type_text(main, "halb")
+    keys(main, "alt+F4")
+    window("Warning")  # the close asks whether to add the typed message
+    p.send_signal(signal.SIGTERM)
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+    assert read(os.path.join(d, "nudgel.Ini")) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        ("(x)", "alt", True)), read(os.path.join(d, "nudgel.Ini"))
+
+
 def session_signal_saves_with_the_reminder_window_showing():
     d = tempfile.mkdtemp(prefix="nudgel-e2e-")
     exe = os.path.join(d, "nudgel")
@@ -343,6 +360,7 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
 CASES = [system_wide_install_keeps_the_users_tasks_in_the_data_directory,
          system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone,
          session_signal_saves_the_main_windows_tasks,
+         session_signal_while_the_close_guard_asks_ends_without_adding,
          session_signal_saves_with_the_reminder_window_showing,
          session_signal_with_a_failed_save_says_so_and_ends,
          no_display_is_one_line_not_an_abort,
