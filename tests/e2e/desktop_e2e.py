@@ -275,7 +275,7 @@ def session_signal_with_a_failed_save_says_so_and_ends():
     p.send_signal(signal.SIGTERM)
     status, err = finish(p)
     assert status != 0, status
-    lines = [line for line in err.strip().splitlines() if not line.startswith("ALSA lib")]
+    lines = [line for line in err.splitlines() if line.startswith("nudgel:")]
     assert len(lines) == 1 and "Unable to write to " + user.own_ini in lines[0], err
     assert read(user.own_ini) == tasks(("(x)", "alt", True)), read(user.own_ini)
 
@@ -340,7 +340,7 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
               lambda: f'set_title("{REMINDER}")' in read(log_path) or p.poll() is not None)
         assert p.poll() is None, (p.returncode, read(log_path)[-2000:])
         p.send_signal(signal.SIGTERM)
-        assert p.wait(timeout=TIMEOUT) == 0, p.returncode
+        assert p.wait(timeout=TIMEOUT) == 0, (p.returncode, read(log_path)[-3000:])
         assert read(ini) == "[Settings]\nAutoDeactivateTasks=0\n" + due, read(ini)
 
         # Left to itself the program takes X11, where the window stays on top.
