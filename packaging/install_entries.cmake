@@ -4,7 +4,7 @@
 # check at login find it even where its directory is not on PATH.
 #
 # Set by packaging/CMakeLists.txt before this script runs:
-#   NUDGEL_ENTRY_SOURCE_DIR   where nudgel.desktop and nudgel-autostart.desktop are
+#   NUDGEL_ENTRY_SOURCE_DIR   where the menu entry and nudgel-autostart.desktop are
 #   NUDGEL_ENTRY_WORK_DIR     a directory in the build tree for the rewritten entries
 #   NUDGEL_BINDIR, NUDGEL_DATADIR, NUDGEL_SYSCONFDIR   as in GNUInstallDirs
 #   NUDGEL_INSTALL_AUTOSTART  ON to install the autostart entry
@@ -47,8 +47,8 @@ function(nudgel_exec_argument out path)
 endfunction()
 
 # Copies an entry into the work directory with its Exec line rewritten and
-# installs it as <destination>/nudgel.desktop.
-function(nudgel_install_entry source destination)
+# installs it as <destination>/<name>.
+function(nudgel_install_entry source destination name)
   file(READ "${NUDGEL_ENTRY_SOURCE_DIR}/${source}" content)
   string(FIND "${content}" "\nExec=nudgel" at)
   if(at EQUAL -1)
@@ -59,7 +59,7 @@ function(nudgel_install_entry source destination)
   string(REPLACE "\nExec=nudgel" "\nExec=${program}" content "${content}")
   # A directory of its own, as installs (cpack, tests) may run side by side.
   string(RANDOM LENGTH 16 unique)
-  set(staged "${NUDGEL_ENTRY_WORK_DIR}/${unique}/nudgel.desktop")
+  set(staged "${NUDGEL_ENTRY_WORK_DIR}/${unique}/${name}")
   file(WRITE "${staged}" "${content}")
   file(INSTALL DESTINATION "${destination}" TYPE FILE
        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${staged}")
@@ -68,9 +68,10 @@ endfunction()
 
 if(NOT CMAKE_INSTALL_COMPONENT OR CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified")
   nudgel_install_path(datadir "${NUDGEL_DATADIR}")
-  nudgel_install_entry(nudgel.desktop "${datadir}/applications")
+  # Named by the program's id, as its AppStream entry wants.
+  nudgel_install_entry(io.github.nudgel.Nudgel.desktop "${datadir}/applications" io.github.nudgel.Nudgel.desktop)
   if(NUDGEL_INSTALL_AUTOSTART)
     nudgel_sysconf_path(sysconfdir)
-    nudgel_install_entry(nudgel-autostart.desktop "${sysconfdir}/xdg/autostart")
+    nudgel_install_entry(nudgel-autostart.desktop "${sysconfdir}/xdg/autostart" nudgel.desktop)
   endif()
 endif()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <limits>
 
 TForm1* Form1 = nullptr;
@@ -176,6 +177,22 @@ void TForm1::FormClose() {
   if (!FTasksLoaded && LView->Count() == 0) return;
   std::vector<QByteArray> texts;
   SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows(texts));
+}
+
+bool TForm1::SessionEndQuery() {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  return canClose;
+}
+
+bool TForm1::SaveAtSessionEnd() {
+  try {
+    FormClose();
+    return true;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: %s\n", error.what());
+    return false;
+  }
 }
 
 void TForm1::FormKeyPress(QChar& Key) {

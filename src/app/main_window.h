@@ -54,6 +54,13 @@ class TForm1 : public TForm {
   // The list's rows as the file takes them, viewing their texts in `texts`.
   std::vector<TaskRow> TaskRows(std::vector<QByteArray>& texts) const;
 
+  // The session ends (a signal, the session manager's quit request): the
+  // close guard, for the one case that may still ask the user.
+  bool SessionEndQuery();
+  // Saves as the closing path does. No one may be there to read a box, so
+  // a failed save is one line on stderr; the result says whether it worked.
+  bool SaveAtSessionEnd();
+
  protected:
   void FormCloseQuery(bool& CanClose) override;
   void FormClose() override;

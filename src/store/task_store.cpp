@@ -1,5 +1,6 @@
 #include "task_store.h"
 
+#include "ini_location.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/os/command_line.h"
 #include "tools/tools.h"
@@ -100,7 +101,7 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
 
 }  // namespace
 
-QString IniFileNameOfProgram() { return GetExeDir() + FileNameNoExt(ParamStr(0)) + QStringLiteral(".Ini"); }
+QString IniFileNameOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
 
 void EnsureDefaultFile(const QString& iniFileName) {
   if (QFileInfo(iniFileName).isFile()) return;

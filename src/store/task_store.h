@@ -9,7 +9,8 @@
 
 #include <vector>
 
-// The executable's directory and name with the extension ".Ini".
+// The executable's directory and name with the extension ".Ini", or the
+// user's own copy where that directory is not writable (ini_location.h).
 QString IniFileNameOfProgram();
 
 // Writes the welcome task when no file exists yet; an existing file is not touched.

@@ -10,7 +10,7 @@ cmake=$1 source=$2 generator=$3
 tree="$work/tree"
 "$cmake" -S "$source" -B "$tree" -G "$generator" -DNUDGEL_TESTS=OFF -DNUDGEL_INSTALL_AUTOSTART=ON >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
-"$cmake" --build "$tree" --target nudgel_man >/dev/null
+"$cmake" --build "$tree" --target nudgel_man nudgel_changelog >/dev/null
 
 # Each row: the prefix, the staging directory ("-" for none), where the
 # autostart entry must land below the staging directory, and the program.
@@ -22,7 +22,7 @@ while IFS='|' read -r prefix destdir entry program; do
     { cat "$work/install.log"; exit 1; }
   check_entry "$stage$entry" Type=Application Name=Nudgel Icon=nudgel Terminal=false NoDisplay=true \
     Exec="$program CHECKONLY"
-  check_entry "$stage$prefix/share/applications/nudgel.desktop" Exec="$program"
+  check_entry "$stage$prefix/share/applications/io.github.nudgel.Nudgel.desktop" Exec="$program"
   found=$(find "${stage:-$prefix}" -name '*.desktop' | grep -c autostart || true)
   [ "$found" = 1 ] || fail "with the prefix $prefix, $found autostart entries were installed"
 done <<'ROWS'

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # cpack -G DEB builds a package that holds exactly the program's files, owned
-# by root, declares a dependency for every library the executable links, and
-# whose program runs once unpacked.
+# by root, declares a dependency for every library the executable links,
+# passes lintian, appstreamcli and desktop-file-validate without an error or
+# a warning, has no maintainer script, and whose program, once installed,
+# keeps a normal user's tasks across starts. Runs under
+# tests/support/with-display; installing needs root (else that part is skipped).
 # Usage: deb_test.sh <cpack> <build directory> <version>
 source "$(dirname "$0")/lib.sh"
 cpack=$1 build=$2 version=$3
@@ -17,9 +20,12 @@ listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort)
 check_file_list "the package" "$files" "$(printf '%s\n' \
   usr/bin/nudgel \
-  usr/share/applications/nudgel.desktop \
+  usr/share/applications/io.github.nudgel.Nudgel.desktop \
+  usr/share/doc/nudgel/changelog.gz \
+  usr/share/doc/nudgel/copyright \
   usr/share/icons/hicolor/scalable/apps/nudgel.svg \
-  usr/share/man/man1/nudgel.1.gz | LC_ALL=C sort)"
+  usr/share/man/man1/nudgel.1.gz \
+  usr/share/metainfo/io.github.nudgel.Nudgel.metainfo.xml | LC_ALL=C sort)"
 owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
 [ "$owners" = root/root ] || fail "the package's files belong to $owners"
 grep -q '^-rwxr-xr-x .* \./usr/bin/nudgel$' <<<"$listing" || fail "usr/bin/nudgel is not mode 755"
@@ -61,21 +67,71 @@ for elf in usr/bin/nudgel; do
   done
 done
 
-# The packaged files: the menu entry runs /usr/bin/nudgel, the man page is
-# compressed, and the (stripped) program runs and keeps its file beside it.
-check_entry "$root/usr/share/applications/nudgel.desktop" Name=Nudgel Exec=/usr/bin/nudgel Icon=nudgel
+# The packaged files: the menu entry runs /usr/bin/nudgel and is named by the
+# AppStream id, the documents Debian wants are there, the man page is
+# compressed, and the archive's checks pass.
+metainfo="$root/usr/share/metainfo/io.github.nudgel.Nudgel.metainfo.xml"
+check_entry "$root/usr/share/applications/io.github.nudgel.Nudgel.desktop" Name=Nudgel Exec=/usr/bin/nudgel Icon=nudgel
+id=$(xmllint --xpath 'string(/component/id)' "$metainfo")
+[ "$id.desktop" = io.github.nudgel.Nudgel.desktop ] || fail "the AppStream id $id does not name the menu entry"
+launchable=$(xmllint --xpath 'string(/component/launchable)' "$metainfo")
+[ "$launchable" = io.github.nudgel.Nudgel.desktop ] || fail "the AppStream entry launches $launchable"
+for field in name summary; do
+  german=$(xmllint --xpath "string(/component/$field[@xml:lang='de'])" "$metainfo")
+  [ -n "$german" ] || fail "the AppStream entry has no German $field"
+done
 gzip -t "$root/usr/share/man/man1/nudgel.1.gz" || fail "the man page is not gzip"
+head -1 "$root/usr/share/doc/nudgel/copyright" |
+  grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not machine-readable"
+zcat "$root/usr/share/doc/nudgel/changelog.gz" | head -1 | grep -q "^nudgel ($version) " ||
+  fail "changelog.gz does not start with version $version"
+dpkg-deb -e "$deb" "$work/control"
+for script in preinst postinst prerm postrm; do
+  [ ! -e "$work/control/$script" ] || fail "the package has a $script: $(cat "$work/control/$script")"
+done
+check_metadata "$deb" "$root"
+
+# The unpacked program, run from a directory its user may write, keeps its
+# file beside itself.
 set +e
 run_check_only "$root/usr/bin/nudgel" 2>"$work/err"
 status=$?
 set -e
 [ "$status" = 0 ] || fail "the unpacked program ended with $status: $(cat "$work/err")"
 grep -qxF 'TaskCount=1' "$root/usr/bin/nudgel.Ini" 2>/dev/null || fail "the unpacked program made no nudgel.Ini beside itself"
-# and it finds its windows: with a window system it stays running.
-set +e
-QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout 3 "$root/usr/bin/nudgel" >/dev/null 2>"$work/err"
-status=$?
-set -e
-[ "$status" = 124 ] || fail "the unpacked program ended with $status instead of showing its windows: $(cat "$work/err")"
+
+# Installed, a normal user's tasks survive a restart: they live in the
+# user's data directory, and /usr/bin holds no INI file.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "not root: the package is not installed" >&2
+elif dpkg-query -W -f='${Status}' nudgel 2>/dev/null | grep -q 'install ok installed'; then
+  fail "a nudgel package is installed already; this test installs and removes its own"
+else
+  trap 'dpkg -r nudgel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+  dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; finish; }
+  home="$work/home"
+  mkdir -p "$home"
+  chmod a+rx "$work"
+  chown nobody "$home"
+  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" LC_ALL=C.UTF-8)
+  add_task_in_main_window 1 "Steuererklaerung" "${as_user[@]}" /usr/bin/nudgel
+  # Dated today, the task is due at the next start: the reminder window
+  # lists it. The end of the session (SIGTERM) then saves and ends.
+  "${as_user[@]}" /usr/bin/nudgel >/dev/null 2>"$work/err" &
+  pid=$!
+  wait_for_window "$pid" '^Aktuelle Termine - Nudgel$' >/dev/null ||
+    fail "the restarted program did not remind of the task: $(cat "$work/err")"
+  kill -TERM "$pid" 2>/dev/null || true
+  status=0
+  wait_bounded "$pid" || status=$?
+  [ "$status" = 0 ] || fail "the installed program ended with $status on SIGTERM: $(cat "$work/err")"
+  grep -qxF 'Message0=Steuererklaerung' "$home/.local/share/nudgel/nudgel.Ini" 2>/dev/null ||
+    fail "the user's task is not in ~/.local/share/nudgel/nudgel.Ini"
+  [ ! -e /usr/bin/nudgel.Ini ] || fail "the installed program wrote /usr/bin/nudgel.Ini"
+  dpkg -r nudgel >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
+  [ ! -e /usr/bin/nudgel ] || fail "/usr/bin/nudgel is left after removing the package"
+fi
 
 finish

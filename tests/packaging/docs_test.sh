@@ -37,7 +37,7 @@ for size in 16 48; do
   [ "$coverage" -ge 20 ] && [ "$coverage" -le 90 ] || fail "nudgel.svg covers $coverage% of its square at $size"
 done
 
-for entry in nudgel.desktop nudgel-autostart.desktop; do
+for entry in io.github.nudgel.Nudgel.desktop nudgel-autostart.desktop; do
   check_entry "$packaging/$entry" Name=Nudgel Icon=nudgel
 done
 check_entry "$packaging/nudgel-autostart.desktop" Exec="nudgel CHECKONLY"

@@ -67,3 +67,90 @@ check_file_list() {
 run_check_only() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$1" CHECKONLY
 }
+
+# Waits, at most 30 s, until the process has a visible window whose name
+# matches the pattern (run under tests/support/with-display); prints its id.
+# Gives up at once when the process ends.
+wait_for_window() {
+  local pid=$1 pattern=$2 id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits, at most 30 s, for a process of this shell to end; returns its
+# status, or 124 after killing it when it did not end.
+wait_bounded() {
+  local pid=$1
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 124
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  return "$status"
+}
+
+# Starts an installed program with a window system, waits for its main
+# window with the task count given, then closes it with Alt+F4. Arguments:
+# the task count, then the command (which may start with setpriv ...).
+open_and_close_main_window() {
+  local count=$1
+  shift
+  "$@" >/dev/null 2>"$work/window-err" &
+  local pid=$! win status=0
+  if ! win=$(wait_for_window "$pid" "^Nudgel 2 - \[$count Task\(s\)\]\$"); then
+    fail "$* showed no main window with $count task(s): $(cat "$work/window-err")"
+    kill "$pid" 2>/dev/null || true
+    wait_bounded "$pid" || true
+    return
+  fi
+  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+  wait_bounded "$pid" || status=$?
+  [ "$status" = 0 ] || fail "$* ended with $status after its main window closed: $(cat "$work/window-err")"
+}
+
+# As open_and_close_main_window, but adds a task with the message first.
+add_task_in_main_window() {
+  local count=$1 message=$2
+  shift 2
+  "$@" >/dev/null 2>"$work/window-err" &
+  local pid=$! win status=0
+  if ! win=$(wait_for_window "$pid" "^Nudgel 2 - \[$count Task\(s\)\]\$"); then
+    fail "$* showed no main window with $count task(s): $(cat "$work/window-err")"
+    kill "$pid" 2>/dev/null || true
+    wait_bounded "$pid" || true
+    return
+  fi
+  xdotool windowactivate --sync "$win" type --delay 5 "$message"
+  xdotool windowactivate --sync "$win" key --clearmodifiers Return
+  wait_for_window "$pid" "^Nudgel 2 - \[$((count + 1)) Task\(s\)\]\$" >/dev/null || fail "the task '$message' was not added"
+  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+  wait_bounded "$pid" || status=$?
+  [ "$status" = 0 ] || fail "$* ended with $status after its main window closed: $(cat "$work/window-err")"
+}
+
+# The checks a Debian archive makes: lintian with neither an error nor a
+# warning, and the AppStream entry (its desktop entries go through
+# check_entry).
+check_metadata() {
+  local deb=$1 root=$2 out metainfo
+  out=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian fails: $out"
+  if grep -E '^[EW]: ' <<<"$out"; then fail "lintian reports errors or warnings"; fi
+  for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate $metainfo: $out"
+    if grep -E '^[EW]: ' <<<"$out"; then fail "appstreamcli reports errors or warnings for $metainfo"; fi
+  done
+}

@@ -1,0 +1,33 @@
+#pragma once
+// SIGTERM, SIGHUP and SIGINT (the end of a session, a closed terminal,
+// Ctrl+C) delivered to the event loop instead of ending the process on the
+// spot. The handler only writes the signal's number into a socket pair,
+// whose other end a socket notifier reads; the call comes on the thread
+// that made the object. A signal the process was started ignoring (nohup)
+// stays ignored. The previous dispositions return when the object goes.
+#include <csignal>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+class TTerminationSignals {
+ public:
+  explicit TTerminationSignals(std::function<void(int signal)> onSignal);
+  ~TTerminationSignals();
+  TTerminationSignals(const TTerminationSignals&) = delete;
+  TTerminationSignals& operator=(const TTerminationSignals&) = delete;
+
+ private:
+  void Receive();
+
+  std::function<void(int)> FOnSignal;
+  int FPipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  struct Previous {
+    int Signal;
+    struct sigaction Action;
+    bool Installed;
+  };
+  Previous FPrevious[3];
+};

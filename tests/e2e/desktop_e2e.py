@@ -1,0 +1,381 @@
+#!/usr/bin/env python3
+"""The program on a real desktop: installed where its user cannot write,
+ended by the session (signals), and on a Wayland desktop with XWayland.
+Started under Xvfb with openbox, driven with xdotool, its INI file read
+afterwards.
+
+  desktop_e2e.py <nudgel>
+"""
+import datetime
+import grp
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 30  # a limit for waiting on a window, a file or an exit, never a delay
+NUDGEL = os.path.abspath(sys.argv[1])
+TODAY = datetime.date.today()
+IS_ROOT = os.geteuid() == 0
+MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
+MAIN_TWO = r"Nudgel 2 - \[2 Task\(s\)\]"
+REMINDER = "Aktuelle Termine - Nudgel"
+
+
+def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
+    return d.strftime("%m/%d/%y")
+
+
+def tasks(*rows, settings=None):
+    text = f"[Settings]\n{settings}\n" if settings is not None else ""
+    text += f"[Tasks]\nTaskCount={len(rows)}\n"
+    for i, (date, message, enabled) in enumerate(rows):
+        text += f"Date{i}={date}\nMessage{i}={message}\nEnabled{i}={1 if enabled else 0}\n"
+    return text
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8")
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def until(what, check):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        got = check()
+        if got:
+            return got
+        time.sleep(0.05)
+    raise AssertionError(f"{what} did not happen within {TIMEOUT} s")
+
+
+def window(title):
+    """The id of the visible window with this title (a regular expression)."""
+    def find():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+    return until(f"a window '{title}'", find)
+
+
+def keys(win, *sequence):
+    subprocess.run(["xdotool", "windowactivate", "--sync", win], check=True)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *sequence], check=True)
+
+
+def type_text(win, text):
+    subprocess.run(["xdotool", "windowactivate", "--sync", win], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
+
+
+RUNTIME = tempfile.mkdtemp(prefix="nudgel-run-")  # as a session has one
+
+
+def base_env(**extra):
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "WAYLAND_"))}
+    env["LC_ALL"] = "C.UTF-8"
+    env["XDG_RUNTIME_DIR"] = RUNTIME
+    env.update(extra)
+    return env
+
+
+class User:
+    """Someone who is not root, with a home of their own. Under root that is
+    nobody (root writes every directory); otherwise the one running this."""
+
+    def __init__(self):
+        self.home = tempfile.mkdtemp(prefix="nudgel-home-")
+        self.runtime = os.path.join(self.home, "run")
+        os.mkdir(self.runtime, 0o700)
+        if IS_ROOT:
+            self.uid = pwd.getpwnam("nobody").pw_uid
+            try:
+                self.gid = grp.getgrnam("nogroup").gr_gid
+            except KeyError:
+                self.gid = pwd.getpwnam("nobody").pw_gid
+            for d in (self.home, self.runtime):
+                os.chown(d, self.uid, self.gid)
+            self.prefix = ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups"]
+        else:
+            self.prefix = []
+        self.own_ini = os.path.join(self.home, ".local", "share", "nudgel", "nudgel.Ini")
+
+    def start(self, exe, *args, display=True):
+        env = base_env(HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        if not display:
+            env.pop("DISPLAY", None)
+        return subprocess.Popen([*self.prefix, exe, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def system_install():
+    """A directory like /usr/bin: owned by root (or, without root, made
+    read-only), holding the program."""
+    bindir = os.path.join(tempfile.mkdtemp(prefix="nudgel-usr-"), "bin")
+    os.mkdir(bindir)
+    exe = os.path.join(bindir, "nudgel")
+    shutil.copy(NUDGEL, exe)
+    os.chmod(exe, 0o755)
+    os.chmod(os.path.dirname(bindir), 0o755)
+    return bindir, exe
+
+
+def protect(bindir):
+    os.chmod(bindir, 0o755 if IS_ROOT else 0o555)
+
+
+def says_nothing(err):
+    """No line of the program's own (its errors start with "nudgel:"), no failed write.
+    The sound library may speak of a missing sound card."""
+    return not [line for line in err.splitlines() if line.startswith("nudgel:") or "Unable to write" in line]
+
+
+def finish(proc):
+    out, err = proc.communicate(timeout=TIMEOUT)
+    return proc.returncode, err.decode()
+
+
+def no_box_then_add(proc, title, message):
+    main = window(title)
+    type_text(main, message)
+    keys(main, "Return")
+    return main
+
+
+# ------------------------------------------------------------------ cases
+
+def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
+    bindir, exe = system_install()
+    protect(bindir)
+    user = User()
+    p = user.start(exe)
+    # The welcome task is shown: the default file was written, no error box.
+    main = no_box_then_add(p, MAIN_ONE, "Zahnarzt anrufen")
+    window(MAIN_TWO)
+    keys(main, "alt+F4")
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+    assert os.listdir(bindir) == ["nudgel"], f"written beside the executable: {os.listdir(bindir)}"
+    assert read(user.own_ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        (us_date(TODAY), "Zahnarzt anrufen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True)), read(user.own_ini)
+
+    # The next check at login finds the task (dated today, so due) in the same file.
+    p = user.start(exe, "CHECKONLY")
+    reminders = window(REMINDER)
+    keys(reminders, "Escape")
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+    assert f"Message0=Zahnarzt anrufen\n" in read(user.own_ini), read(user.own_ini)
+    assert os.listdir(bindir) == ["nudgel"], os.listdir(bindir)
+
+
+def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
+    bindir, exe = system_install()
+    shipped = (b"; vom Administrator\r\n[Tasks]\r\nTaskCount=1\r\nDate0=(12/24/26)\r\n"
+               b"Message0=Weihnachtsfeier\r\nEnabled0=1\r\n")
+    with open(os.path.join(bindir, "nudgel.Ini"), "wb") as f:
+        f.write(shipped)
+    os.chmod(os.path.join(bindir, "nudgel.Ini"), 0o644)
+    protect(bindir)
+    user = User()
+    p = user.start(exe)
+    main = no_box_then_add(p, MAIN_ONE, "Eigene Aufgabe")
+    window(MAIN_TWO)
+    keys(main, "alt+F4")
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+    with open(os.path.join(bindir, "nudgel.Ini"), "rb") as f:
+        assert f.read() == shipped, "the shipped file changed"
+    own = read(user.own_ini).replace("\r\n", "\n")  # the copy keeps the file's line ends
+    assert own.startswith("; vom Administrator\n"), own
+    assert "Message0=Eigene Aufgabe\n" in own and "Message1=Weihnachtsfeier\n" in own, own
+
+    # Without a display, the check at login with nothing due reads and saves the same file.
+    before = read(user.own_ini).replace("\r\n", "\n").replace(f"Date0={us_date(TODAY)}", "Date0=(x)")
+    write(user.own_ini, before)
+    status, err = finish(user.start(exe, "CHECKONLY", display=False))
+    assert status == 0 and says_nothing(err), (status, err)
+    assert read(user.own_ini) == before, read(user.own_ini)
+
+
+def session_signal_saves_the_main_windows_tasks():
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        d = tempfile.mkdtemp(prefix="nudgel-e2e-")
+        exe = os.path.join(d, "nudgel")
+        shutil.copy(NUDGEL, exe)
+        write(os.path.join(d, "nudgel.Ini"), tasks(("(x)", "alt", True)))
+        p = subprocess.Popen([exe], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        main = no_box_then_add(p, MAIN_ONE, "neu")
+        window(MAIN_TWO)
+        # Typed but not added: a signal neither adds it nor asks about it.
+        type_text(main, "halb")
+        p.send_signal(sig)
+        status, err = finish(p)
+        assert status == 0 and says_nothing(err), (sig, status, err)
+        assert read(os.path.join(d, "nudgel.Ini")) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+            (us_date(TODAY), "neu", True), ("(x)", "alt", True)), (sig, read(os.path.join(d, "nudgel.Ini")))
+
+
+def session_signal_while_the_close_guard_asks_ends_without_adding():
+    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
+    exe = os.path.join(d, "nudgel")
+    shutil.copy(NUDGEL, exe)
+    write(os.path.join(d, "nudgel.Ini"), tasks(("(x)", "alt", True)))
+    p = subprocess.Popen([exe], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    main = window(MAIN_ONE)
+    type_text(main, "halb")
+    keys(main, "alt+F4")
+    window("Warning")  # the close asks whether to add the typed message
+    p.send_signal(signal.SIGTERM)
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+    assert read(os.path.join(d, "nudgel.Ini")) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        ("(x)", "alt", True)), read(os.path.join(d, "nudgel.Ini"))
+
+
+def session_signal_saves_with_the_reminder_window_showing():
+    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
+    exe = os.path.join(d, "nudgel")
+    shutil.copy(NUDGEL, exe)
+    write(os.path.join(d, "nudgel.Ini"), tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
+    p = subprocess.Popen([exe, "CHECKONLY"], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    window(REMINDER)
+    p.send_signal(signal.SIGTERM)
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+    assert read(os.path.join(d, "nudgel.Ini")) == tasks((us_date(TODAY), "Zahnarzt", False),
+                                                        settings="AutoDeactivateTasks=1"), read(os.path.join(d, "nudgel.Ini"))
+
+
+def session_signal_with_a_failed_save_says_so_and_ends():
+    bindir, exe = system_install()
+    user = User()
+    # The user's own directory exists but cannot be written: the save fails.
+    own_dir = os.path.dirname(user.own_ini)
+    os.makedirs(own_dir)
+    write(user.own_ini, tasks(("(x)", "alt", True)))
+    if IS_ROOT:
+        for path in (user.home, os.path.join(user.home, ".local"), os.path.join(user.home, ".local", "share")):
+            os.chown(path, user.uid, user.gid)
+        os.chown(user.own_ini, user.uid, user.gid)
+    os.chmod(user.own_ini, 0o444)
+    os.chmod(own_dir, 0o555)
+    protect(bindir)
+    p = user.start(exe)
+    main = no_box_then_add(p, MAIN_ONE, "geht verloren")
+    window(MAIN_TWO)
+    p.send_signal(signal.SIGTERM)
+    status, err = finish(p)
+    assert status != 0, status
+    lines = [line for line in err.splitlines() if line.startswith("nudgel:")]
+    assert len(lines) == 1 and "Unable to write to " + user.own_ini in lines[0], err
+    assert read(user.own_ini) == tasks(("(x)", "alt", True)), read(user.own_ini)
+
+
+def no_display_is_one_line_not_an_abort():
+    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
+    exe = os.path.join(d, "nudgel")
+    shutil.copy(NUDGEL, exe)
+    rows = [({}, "nothing named"),
+            ({"DISPLAY": ":9999"}, "an X display that is not there"),
+            ({"WAYLAND_DISPLAY": "nudgel-no-such-socket", "XDG_RUNTIME_DIR": d}, "a Wayland socket that is not there")]
+    for extra, what in rows:
+        env = base_env(**extra)
+        if "DISPLAY" not in extra:
+            env.pop("DISPLAY", None)
+        status, err = finish(subprocess.Popen([exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+        lines = err.strip().splitlines()
+        assert status == 1, (what, status, err)
+        assert len(lines) == 1 and lines[0].startswith("nudgel: ") and "Anzeige" in lines[0], (what, err)
+
+
+class Weston:
+    """A headless Wayland compositor; its socket is live once it answers."""
+
+    def __init__(self):
+        self.runtime = tempfile.mkdtemp(prefix="nudgel-wl-")
+        os.chmod(self.runtime, 0o700)
+        self.socket = "nudgel-wayland"
+        self.log = open(os.path.join(self.runtime, "weston.log"), "w")
+        self.proc = subprocess.Popen(["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
+                                      "--idle-time=0"], env={**base_env(), "XDG_RUNTIME_DIR": self.runtime},
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        until("weston's socket", lambda: os.path.exists(os.path.join(self.runtime, self.socket)))
+
+    def env(self, **extra):
+        return base_env(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland", **extra)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=TIMEOUT)
+        self.log.close()
+
+
+def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
+    weston = Weston()
+    try:
+        d = tempfile.mkdtemp(prefix="nudgel-e2e-")
+        exe = os.path.join(d, "nudgel")
+        shutil.copy(NUDGEL, exe)
+        ini = os.path.join(d, "nudgel.Ini")
+        due = tasks((us_date(TODAY), "Zahnarzt", True))
+
+        # The compositor serves: with Wayland asked for by the user, the program
+        # runs there (no window on X) and a signal still saves its tasks.
+        # The protocol log shows the window made on Wayland.
+        write(ini, due)
+        log_path = os.path.join(d, "wayland.log")
+        with open(log_path, "w") as log:
+            p = subprocess.Popen([exe, "CHECKONLY"], env=weston.env(QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1"),
+                                 stdout=subprocess.DEVNULL, stderr=log)
+        until("the reminder window on Wayland",
+              lambda: f'set_title("{REMINDER}")' in read(log_path) or p.poll() is not None)
+        assert p.poll() is None, (p.returncode, read(log_path)[-2000:])
+        p.send_signal(signal.SIGTERM)
+        assert p.wait(timeout=TIMEOUT) == 0, (p.returncode, read(log_path)[-3000:])
+        assert read(ini) == "[Settings]\nAutoDeactivateTasks=0\n" + due, read(ini)
+
+        # Left to itself the program takes X11, where the window stays on top.
+        write(ini, due)
+        p = subprocess.Popen([exe, "CHECKONLY"], env=weston.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        reminders = window(REMINDER)
+        until("_NET_WM_STATE_ABOVE on the reminder window",
+              lambda: "_NET_WM_STATE_ABOVE" in subprocess.run(["xprop", "-id", reminders, "_NET_WM_STATE"],
+                                                             capture_output=True, text=True).stdout)
+        keys(reminders, "Escape")
+        status, err = finish(p)
+        assert status == 0, (status, err)
+    finally:
+        weston.stop()
+
+
+CASES = [system_wide_install_keeps_the_users_tasks_in_the_data_directory,
+         system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone,
+         session_signal_saves_the_main_windows_tasks,
+         session_signal_while_the_close_guard_asks_ends_without_adding,
+         session_signal_saves_with_the_reminder_window_showing,
+         session_signal_with_a_failed_save_says_so_and_ends,
+         no_display_is_one_line_not_an_abort,
+         reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland]
+
+if __name__ == "__main__":
+    only = sys.argv[2:]
+    failed = 0
+    for case in CASES:
+        if only and case.__name__ not in only:
+            continue
+        try:
+            case()
+            print(f"ok   {case.__name__}")
+        except Exception as e:  # report every case, then fail as a whole
+            failed += 1
+            print(f"FAIL {case.__name__}: {e!r}")
+    sys.exit(1 if failed else 0)
