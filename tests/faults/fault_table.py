@@ -200,10 +200,18 @@ class Run:
         self.killed = set()
         self.log = []
         self.unprivileged = case.get("user") == USER
+        # A home of its own where the case needs the user's data directory.
+        self.home = self.dir
+        if case.get("home"):
+            self.home = os.path.join(work, "home")
+            os.mkdir(self.home)
+            if self.unprivileged:
+                shutil.chown(self.home, USER, GROUP)
+        self.user_ini = os.path.join(self.home, ".local", "share", "nudgel", "nudgel.Ini")
 
     def start(self, instance="A", args=()):
-        env = dict(os.environ, LC_ALL="C.UTF-8", HOME=self.dir, TMPDIR=self.dir)
-        for name in ("QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"):
+        env = dict(os.environ, LC_ALL="C.UTF-8", HOME=self.home, TMPDIR=self.home)
+        for name in ("QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "XDG_DATA_HOME"):
             env.pop(name, None)
         cmd = [self.exe, *args]
         if self.unprivileged:
@@ -362,14 +370,21 @@ def check_after(run, case, before):
     problems = []
     keep = case.get("keep", True)
     expect_file = case.get("file", "sound")  # "sound", "unchanged", "none", "directory"
+    ini = run.ini
+    if case.get("home"):
+        # The program's directory is not the user's to write: the file beside it stays,
+        # and the user's own copy in the data directory is the one checked.
+        if read_file(run.ini) != before:
+            problems.append("the file beside the program changed")
+        ini = run.user_ini
     if expect_file == "none":
-        if os.path.lexists(run.ini):
+        if os.path.lexists(ini):
             problems.append("a file was made although none could be")
     elif expect_file == "directory":
         if not os.path.isdir(run.ini) or sorted(os.listdir(run.ini)) != ["keep.txt"]:
             problems.append("the directory in the file's place changed")
     else:
-        after = read_file(run.ini)
+        after = read_file(ini)
         if expect_file == "unchanged" and after != before:
             problems.append("the file changed:\n  before %r\n  after  %r" % (before[:300], after[:300]))
         sound, rows = tasks_of(after)
@@ -635,8 +650,9 @@ CASES = [
          steps=[start(), main(2), close(), box(CANNOT_WRITE), main(2), kill()]),
     dict(name="a read-only file, check-only start", user=USER, before=ini(*TWO), prepare=read_only_file,
          file="unchanged", steps=[start("CHECKONLY"), box(CANNOT_WRITE), main(2), kill()]),
-    dict(name="a read-only directory", user=USER, before=ini(*TWO), prepare=read_only_dir, restore=writable_again,
-         steps=[start(), main(2), type_("im Verzeichnis ohne Schreibrecht"), close(), exits()],
+    # A directory the user cannot write (a system-wide install): the user's own copy of the file takes the tasks.
+    dict(name="a read-only directory", user=USER, home=True, before=ini(*TWO), prepare=read_only_dir,
+         restore=writable_again, steps=[start(), main(2), type_("im Verzeichnis ohne Schreibrecht"), close(), exits()],
          added=["im Verzeichnis ohne Schreibrecht"]),
     dict(name="a read-only directory without a file", user=USER, before=None, prepare=read_only_dir,
          restore=writable_again, file="none", steps=[start(), box(CANNOT_WRITE), main(None), close(), exits()]),

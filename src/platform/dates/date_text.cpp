@@ -48,10 +48,10 @@ DateLayout ReadLayout(const QString& format) {
 }
 
 // The layout of the last format asked for: the parsers run once per task
-// row, always with the same settings.
+// row, always with the same settings (on the one thread of the program).
 const DateLayout& LayoutOf(const QString& format) {
-  thread_local QString cachedFormat;
-  thread_local DateLayout cached;
+  static QString cachedFormat;
+  static DateLayout cached;
   if (cachedFormat.isNull() || cachedFormat != format) {
     cachedFormat = format;
     cachedFormat.detach();  // the layout's views point into this copy
