@@ -6,6 +6,7 @@
 // from today, so there the expected value is the same day in today's century.
 #include "check.h"
 #include "platform/dates/date_text.h"
+#include "support/date_settings_samples.h"
 
 #include <cstdint>
 
@@ -17,9 +18,9 @@ struct Case {
 };
 
 const Case kSettings[] = {
-    {"German", DateSettings::German()},
-    {"US", DateSettings::US()},
-    {"ISO", DateSettings::Iso()},
+    {"German", GermanDateSettings()},
+    {"US", USDateSettings()},
+    {"ISO", IsoDateSettings()},
     {"two-digit year", {"m/d/yy", '/', "hh:nn:ss", ':', "", ""}},
     {"own designators", {"d.m.yyyy", '.', "h:nn:ss ampm", ':', "vorm.", "nachm."}},
 };

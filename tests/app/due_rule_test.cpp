@@ -1,6 +1,7 @@
 #include "app/due_rule.h"
 #include "app/start_up.h"
 #include "platform/dates/clock.h"
+#include "support/date_settings_samples.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,13 @@ TEST(DueRule, WhichDateTextsAreDue) {
       {"16.12.2026 Uhr", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsTaskDue(c.text, kNow, DateSettings::German()), c.german) << "German '" << c.text << "'";
-    EXPECT_EQ(IsTaskDue(c.text, kNow, DateSettings::US()), c.us) << "US '" << c.text << "'";
+    EXPECT_EQ(IsTaskDue(c.text, kNow, GermanDateSettings()), c.german) << "German '" << c.text << "'";
+    EXPECT_EQ(IsTaskDue(c.text, kNow, USDateSettings()), c.us) << "US '" << c.text << "'";
   }
 }
 
 TEST(DueRule, ScanListsEnabledDueRowsInOrderAndUnticksThem) {
-  SetCurrentDateSettings(DateSettings::German());
+  SetCurrentDateSettings(GermanDateSettings());
   std::vector<TaskRow> rows = {{"1.1.2026", "first", true},
                                {"1.1.2030", "future", true},
                                {"2.1.2026", "off", false},

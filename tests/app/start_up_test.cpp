@@ -1,5 +1,6 @@
 #include "platform/forms/date_time_picker.h"
 #include "store/task_store.h"
+#include "support/date_settings_samples.h"
 #include "support/program_fixture.h"
 
 #include <QCheckBox>
@@ -76,7 +77,7 @@ TEST_F(StartUp, FirstStartCreatesTheDefaultFileAndShowsTheWelcomeRow) {
 }
 
 TEST_F(StartUp, WelcomeRowInUsSettingsIsNotDueEither) {
-  SetCurrentDateSettings(DateSettings::US());
+  SetCurrentDateSettings(USDateSettings());
   Start();
   EXPECT_TRUE(Form1->isVisible());
   EXPECT_TRUE(FBoxes.Boxes().empty()) << "an unparsable date is silently not due";

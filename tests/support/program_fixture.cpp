@@ -1,4 +1,5 @@
 #include "support/program_fixture.h"
+#include "support/date_settings_samples.h"
 
 #include "platform/dates/clock.h"
 #include "platform/dates/date_settings.h"
@@ -11,7 +12,7 @@
 #include <QFileInfo>
 
 void ProgramFixture::SetUp() {
-  SetCurrentDateSettings(DateSettings::German());
+  SetCurrentDateSettings(GermanDateSettings());
   SetClockForTesting([] { return kNow; });
   SetBeepForTesting([this](unsigned type) {
     EXPECT_EQ(type, MB_ICONASTERISK);

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-DateSettings DateSettings::German() { return {"dd.mm.yyyy", '.', "hh:nn:ss", ':', "", ""}; }
-DateSettings DateSettings::US() { return {"m/d/yyyy", '/', "h:nn:ss ampm", ':', "AM", "PM"}; }
-DateSettings DateSettings::Iso() { return {"yyyy-mm-dd", '-', "hh:nn:ss", ':', "", ""}; }
-
 namespace {
 
 // One piece of a strftime format: a conversion or the literal text between.

@@ -13,9 +13,6 @@ struct DateSettings {
   QString TimeAMString;
   QString TimePMString;
 
-  static DateSettings German();  // dd.mm.yyyy, hh:nn:ss
-  static DateSettings US();      // m/d/yyyy, h:nn:ss ampm
-  static DateSettings Iso();     // yyyy-mm-dd, hh:nn:ss
   // Read from the LC_TIME locale in effect; "m/d/yy" with "/" where it gives none.
   static DateSettings FromLocale();
   // Maps strftime formats ("%d.%m.%Y", "%-d/%-m/%y", "%H:%M:%S") to the

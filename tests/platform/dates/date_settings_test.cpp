@@ -1,5 +1,6 @@
 #include "platform/dates/date_settings.h"
 #include "platform/dates/date_text.h"
+#include "support/date_settings_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,9 @@ TEST(DateSettings, TwelveHourClockWithoutLocaleDesignatorsUsesAmPm) {
 }
 
 TEST(DateSettings, CurrentSettingsCanBeReplaced) {
-  SetCurrentDateSettings(DateSettings::German());
+  SetCurrentDateSettings(GermanDateSettings());
   EXPECT_EQ(DateToStr(QDate(2026, 12, 24)), "24.12.2026");
-  SetCurrentDateSettings(DateSettings::Iso());
+  SetCurrentDateSettings(IsoDateSettings());
   EXPECT_EQ(DateToStr(QDate(2026, 12, 24)), "2026-12-24");
 }
 

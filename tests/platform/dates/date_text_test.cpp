@@ -1,5 +1,6 @@
 #include "platform/dates/date_text.h"
 #include "platform/os/exception.h"
+#include "support/date_settings_samples.h"
 
 #include "support/printers.h"
 
@@ -13,9 +14,9 @@ struct Settings {
   const char* name;
   DateSettings settings;
 };
-const Settings kGerman{"German", DateSettings::German()};
-const Settings kUS{"US", DateSettings::US()};
-const Settings kIso{"Iso", DateSettings::Iso()};
+const Settings kGerman{"German", GermanDateSettings()};
+const Settings kUS{"US", USDateSettings()};
+const Settings kIso{"Iso", IsoDateSettings()};
 const Settings kFinalDot{"d.m.yyyy.", {"d.m.yyyy.", '.', "hh:nn:ss", ':', "", ""}};
 const Settings kMixed{"dd/mm-yyyy", {"dd/mm-yyyy", '/', "hh:nn:ss", ':', "", ""}};
 const Settings kYearDayMonth{"yyyy.dd.mm", {"yyyy.dd.mm", '.', "hh.nn.ss", '.', "", ""}};
@@ -102,7 +103,7 @@ TEST(DateText, DateOnlyParserAcceptsNothingAfterTheDate) {
 
 TEST(DateText, StrToDateRaisesTheConversionError) {
   try {
-    StrToDate("(1.1.2020)", DateSettings::German());
+    StrToDate("(1.1.2020)", GermanDateSettings());
     FAIL() << "no error raised";
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), "'(1.1.2020)' is not a valid date");
@@ -111,9 +112,9 @@ TEST(DateText, StrToDateRaisesTheConversionError) {
 
 TEST(DateText, FormatsInTheShortDateFormat) {
   const QDate date(2026, 3, 7);
-  EXPECT_EQ(DateToStr(date, DateSettings::German()), "07.03.2026");
-  EXPECT_EQ(DateToStr(date, DateSettings::US()), "3/7/2026");
-  EXPECT_EQ(DateToStr(date, DateSettings::Iso()), "2026-03-07");
+  EXPECT_EQ(DateToStr(date, GermanDateSettings()), "07.03.2026");
+  EXPECT_EQ(DateToStr(date, USDateSettings()), "3/7/2026");
+  EXPECT_EQ(DateToStr(date, IsoDateSettings()), "2026-03-07");
   EXPECT_EQ(DateToStr(date, {"m/d/yy", '/', "hh:nn:ss", ':', "", ""}), "3/7/26");
   EXPECT_EQ(DateToStr(date, {"dd/mm/yyyy", '.', "hh:nn:ss", ':', "", ""}), "07.03.2026");
   EXPECT_EQ(DateToStr(date, kFinalDot.settings), "7.3.2026.");
@@ -123,11 +124,11 @@ TEST(DateText, FormatsInTheShortDateFormat) {
 }
 
 TEST(DateText, DateAndTimeLeavesMidnightOut) {
-  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16), DateSettings::German()), "16.12.2026");
-  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 9, 5, 3), DateSettings::German()), "16.12.2026 09:05:03");
-  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 0, 0, 1), DateSettings::German()), "16.12.2026 00:00:01");
-  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 21, 5, 3), DateSettings::US()), "12/16/2026 9:05:03 PM");
-  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 0, 30), DateSettings::US()), "12/16/2026 12:30:00 AM");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16), GermanDateSettings()), "16.12.2026");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 9, 5, 3), GermanDateSettings()), "16.12.2026 09:05:03");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 0, 0, 1), GermanDateSettings()), "16.12.2026 00:00:01");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 21, 5, 3), USDateSettings()), "12/16/2026 9:05:03 PM");
+  EXPECT_EQ(DateTimeToStr(At(2026, 12, 16, 0, 30), USDateSettings()), "12/16/2026 12:30:00 AM");
 }
 
 TEST(DateText, FormattedDatesParseBack) {

@@ -1,5 +1,6 @@
 // The date picker shows its date as the date text does.
 #include "platform/forms/date_time_picker.h"
+#include "support/date_settings_samples.h"
 
 #include "platform/dates/date_text.h"
 #include "support/printers.h"
@@ -17,8 +18,8 @@ struct PickerCase {
 };
 
 const PickerCase kCases[] = {
-    {DateSettings::German(), QDate(2026, 1, 5), "05.01.2026"},
-    {DateSettings::US(), QDate(2026, 1, 5), "1/5/2026"},
+    {GermanDateSettings(), QDate(2026, 1, 5), "05.01.2026"},
+    {USDateSettings(), QDate(2026, 1, 5), "1/5/2026"},
     {{"d.m.yyyy.", '.', "hh:nn:ss", ':', "", ""}, QDate(2026, 1, 5), "5.1.2026."},
     {{"yyyy/mm/dd", '/', "hh:nn:ss", ':', "", ""}, QDate(2026, 12, 16), "2026/12/16"},
     {{"dd/mm-yy", '/', "hh:nn:ss", ':', "", ""}, QDate(2026, 12, 16), "16/12-26"},
