@@ -6,7 +6,6 @@ afterwards.
 
   desktop_e2e.py <nudgel>
 """
-import datetime
 import grp
 import os
 import pwd
@@ -15,66 +14,16 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-TIMEOUT = 30  # a limit for waiting on a window, a file or an exit, never a delay
-NUDGEL = os.path.abspath(sys.argv[1])
-TODAY = datetime.date.today()
+sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import (NUDGEL, TIMEOUT, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks, type_text,
+                    until, us_date, window, write)
+
 IS_ROOT = os.geteuid() == 0
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
 MAIN_TWO = r"Nudgel 2 - \[2 Task\(s\)\]"
 REMINDER = "Aktuelle Termine - Nudgel"
-
-
-def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
-    return d.strftime("%m/%d/%y")
-
-
-def tasks(*rows, settings=None):
-    text = f"[Settings]\n{settings}\n" if settings is not None else ""
-    text += f"[Tasks]\nTaskCount={len(rows)}\n"
-    for i, (date, message, enabled) in enumerate(rows):
-        text += f"Date{i}={date}\nMessage{i}={message}\nEnabled{i}={1 if enabled else 0}\n"
-    return text
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read().decode("utf-8")
-
-
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def until(what, check):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        got = check()
-        if got:
-            return got
-        time.sleep(0.05)
-    raise AssertionError(f"{what} did not happen within {TIMEOUT} s")
-
-
-def window(title):
-    """The id of the visible window with this title (a regular expression)."""
-    def find():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                               capture_output=True, text=True).stdout.split()
-        return found[0] if found else None
-    return until(f"a window '{title}'", find)
-
-
-def keys(win, *sequence):
-    subprocess.run(["xdotool", "windowactivate", "--sync", win], check=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *sequence], check=True)
-
-
-def type_text(win, text):
-    subprocess.run(["xdotool", "windowactivate", "--sync", win], check=True)
-    subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
 
 
 RUNTIME = tempfile.mkdtemp(prefix="nudgel-run-")  # as a session has one
@@ -113,7 +62,7 @@ class User:
         env = base_env(HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
         if not display:
             env.pop("DISPLAY", None)
-        return subprocess.Popen([*self.prefix, exe, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return launch(*self.prefix, exe, *args, env=env)
 
 
 def system_install():
@@ -136,11 +85,6 @@ def says_nothing(err):
     """No line of the program's own (its errors start with "nudgel:"), no failed write.
     The sound library may speak of a missing sound card."""
     return not [line for line in err.splitlines() if line.startswith("nudgel:") or "Unable to write" in line]
-
-
-def finish(proc):
-    out, err = proc.communicate(timeout=TIMEOUT)
-    return proc.returncode, err.decode()
 
 
 def no_box_then_add(proc, title, message):
@@ -208,51 +152,38 @@ def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
 
 def session_signal_saves_the_main_windows_tasks():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        d = tempfile.mkdtemp(prefix="nudgel-e2e-")
-        exe = os.path.join(d, "nudgel")
-        shutil.copy(NUDGEL, exe)
-        write(os.path.join(d, "nudgel.Ini"), tasks(("(x)", "alt", True)))
-        p = subprocess.Popen([exe], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        main = no_box_then_add(p, MAIN_ONE, "neu")
+        p = Program(tasks(("(x)", "alt", True))).start(env=base_env())
+        main = no_box_then_add(p.proc, MAIN_ONE, "neu")
         window(MAIN_TWO)
         # Typed but not added: a signal neither adds it nor asks about it.
         type_text(main, "halb")
-        p.send_signal(sig)
-        status, err = finish(p)
+        p.proc.send_signal(sig)
+        status, err = p.wait()
         assert status == 0 and says_nothing(err), (sig, status, err)
-        assert read(os.path.join(d, "nudgel.Ini")) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
-            (us_date(TODAY), "neu", True), ("(x)", "alt", True)), (sig, read(os.path.join(d, "nudgel.Ini")))
+        assert read(p.ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+            (us_date(TODAY), "neu", True), ("(x)", "alt", True)), (sig, read(p.ini))
 
 
 def session_signal_while_the_close_guard_asks_ends_without_adding():
-    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
-    exe = os.path.join(d, "nudgel")
-    shutil.copy(NUDGEL, exe)
-    write(os.path.join(d, "nudgel.Ini"), tasks(("(x)", "alt", True)))
-    p = subprocess.Popen([exe], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    p = Program(tasks(("(x)", "alt", True))).start(env=base_env())
     main = window(MAIN_ONE)
     type_text(main, "halb")
     keys(main, "alt+F4")
     window("Warning")  # the close asks whether to add the typed message
-    p.send_signal(signal.SIGTERM)
-    status, err = finish(p)
+    p.proc.send_signal(signal.SIGTERM)
+    status, err = p.wait()
     assert status == 0 and says_nothing(err), (status, err)
-    assert read(os.path.join(d, "nudgel.Ini")) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
-        ("(x)", "alt", True)), read(os.path.join(d, "nudgel.Ini"))
+    assert read(p.ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(("(x)", "alt", True)), read(p.ini)
 
 
 def session_signal_saves_with_the_reminder_window_showing():
-    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
-    exe = os.path.join(d, "nudgel")
-    shutil.copy(NUDGEL, exe)
-    write(os.path.join(d, "nudgel.Ini"), tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
-    p = subprocess.Popen([exe, "CHECKONLY"], env=base_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    p = Program(tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
+    p.start("CHECKONLY", env=base_env())
     window(REMINDER)
-    p.send_signal(signal.SIGTERM)
-    status, err = finish(p)
+    p.proc.send_signal(signal.SIGTERM)
+    status, err = p.wait()
     assert status == 0 and says_nothing(err), (status, err)
-    assert read(os.path.join(d, "nudgel.Ini")) == tasks((us_date(TODAY), "Zahnarzt", False),
-                                                        settings="AutoDeactivateTasks=1"), read(os.path.join(d, "nudgel.Ini"))
+    assert read(p.ini) == tasks((us_date(TODAY), "Zahnarzt", False), settings="AutoDeactivateTasks=1"), read(p.ini)
 
 
 def session_signal_with_a_failed_save_says_so_and_ends():
@@ -281,17 +212,15 @@ def session_signal_with_a_failed_save_says_so_and_ends():
 
 
 def no_display_is_one_line_not_an_abort():
-    d = tempfile.mkdtemp(prefix="nudgel-e2e-")
-    exe = os.path.join(d, "nudgel")
-    shutil.copy(NUDGEL, exe)
+    p = Program()
     rows = [({}, "nothing named"),
             ({"DISPLAY": ":9999"}, "an X display that is not there"),
-            ({"WAYLAND_DISPLAY": "nudgel-no-such-socket", "XDG_RUNTIME_DIR": d}, "a Wayland socket that is not there")]
+            ({"WAYLAND_DISPLAY": "nudgel-no-such-socket", "XDG_RUNTIME_DIR": p.dir}, "a Wayland socket that is not there")]
     for extra, what in rows:
         env = base_env(**extra)
         if "DISPLAY" not in extra:
             env.pop("DISPLAY", None)
-        status, err = finish(subprocess.Popen([exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+        status, err = p.start(env=env).wait()
         lines = err.strip().splitlines()
         assert status == 1, (what, status, err)
         assert len(lines) == 1 and lines[0].startswith("nudgel: ") and "Anzeige" in lines[0], (what, err)
@@ -322,10 +251,8 @@ class Weston:
 def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
     weston = Weston()
     try:
-        d = tempfile.mkdtemp(prefix="nudgel-e2e-")
-        exe = os.path.join(d, "nudgel")
-        shutil.copy(NUDGEL, exe)
-        ini = os.path.join(d, "nudgel.Ini")
+        nudgel = Program()
+        d, ini = nudgel.dir, nudgel.ini
         due = tasks((us_date(TODAY), "Zahnarzt", True))
 
         # The compositor serves: with Wayland asked for by the user, the program
@@ -334,8 +261,8 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
         write(ini, due)
         log_path = os.path.join(d, "wayland.log")
         with open(log_path, "w") as log:
-            p = subprocess.Popen([exe, "CHECKONLY"], env=weston.env(QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1"),
-                                 stdout=subprocess.DEVNULL, stderr=log)
+            p = nudgel.start("CHECKONLY", env=weston.env(QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1"),
+                             stdout=subprocess.DEVNULL, stderr=log).proc
         until("the reminder window on Wayland",
               lambda: f'set_title("{REMINDER}")' in read(log_path) or p.poll() is not None)
         assert p.poll() is None, (p.returncode, read(log_path)[-2000:])
@@ -345,11 +272,11 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
 
         # Left to itself the program takes X11, where the window stays on top.
         write(ini, due)
-        p = subprocess.Popen([exe, "CHECKONLY"], env=weston.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p = nudgel.start("CHECKONLY", env=weston.env()).proc
         reminders = window(REMINDER)
         until("_NET_WM_STATE_ABOVE on the reminder window",
-              lambda: "_NET_WM_STATE_ABOVE" in subprocess.run(["xprop", "-id", reminders, "_NET_WM_STATE"],
-                                                             capture_output=True, text=True).stdout)
+              lambda: "_NET_WM_STATE_ABOVE" in run("xprop", "-id", reminders, "_NET_WM_STATE",
+                                                  capture_output=True, text=True).stdout)
         keys(reminders, "Escape")
         status, err = finish(p)
         assert status == 0, (status, err)
@@ -367,15 +294,4 @@ CASES = [system_wide_install_keeps_the_users_tasks_in_the_data_directory,
          reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland]
 
 if __name__ == "__main__":
-    only = sys.argv[2:]
-    failed = 0
-    for case in CASES:
-        if only and case.__name__ not in only:
-            continue
-        try:
-            case()
-            print(f"ok   {case.__name__}")
-        except Exception as e:  # report every case, then fail as a whole
-            failed += 1
-            print(f"FAIL {case.__name__}: {e!r}")
-    sys.exit(1 if failed else 0)
+    run_cases((case.__name__, case) for case in CASES)

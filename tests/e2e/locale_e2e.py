@@ -6,15 +6,13 @@ LC_ALL set to each locale; its INI file is read afterwards.
   locale_e2e.py <nudgel>
 """
 import datetime
+import functools
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-TIMEOUT = 30  # a limit for waiting on a window or an exit, never a delay
-NUDGEL = os.path.abspath(sys.argv[1])
+sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import Program, click, keys, run_cases, type_text, until, window, windows, write
 
 # The date text each locale's users read for a date, written out here rather
 # than asked of the system.
@@ -24,72 +22,18 @@ LOCALES = {
 }
 
 
-STARTED = []  # every process a case started, ended after the case
-
-
-class Program:
-    """One copy of the program in a directory of its own."""
-
-    def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="nudgel-locale-e2e-")
-        self.exe = os.path.join(self.dir, "nudgel")
-        self.ini = os.path.join(self.dir, "nudgel.Ini")
-        shutil.copy(NUDGEL, self.exe)
-
-    def start(self, locale):
-        env = dict(os.environ, LC_ALL=locale)
-        self.proc = subprocess.Popen([self.exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        STARTED.append(self.proc)
-        return self
-
-    def wait(self):
-        out, err = self.proc.communicate(timeout=TIMEOUT)
-        return self.proc.returncode, err.decode()
-
-    def file(self):
-        with open(self.ini, encoding="utf-8") as f:
-            return f.read()
-
-    def write(self, text):
-        with open(self.ini, "w", encoding="utf-8") as f:
-            f.write(text)
-
-
-def run(*command):
-    subprocess.run(command, check=True, timeout=TIMEOUT)
-
-
-def visible(title):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                           capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
-    return found[0] if found else None
+def in_locale(locale):
+    return dict(os.environ, LC_ALL=locale)
 
 
 def first_window(*titles):
     """The first of these windows to be mapped: (title, id)."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
+    def find():
         for title in titles:
-            win = visible(title)
-            if win:
-                return title, win
-        time.sleep(0.05)
-    raise AssertionError(f"none of {titles} appeared")
-
-
-def window(title):
-    return first_window(title)[1]
-
-
-def keys(win, *sequence):
-    run("xdotool", "windowactivate", "--sync", win)
-    run("xdotool", "key", "--clearmodifiers", *sequence)
-
-
-def click(win, x, y):
-    """A left click at a point of the window's client area."""
-    run("xdotool", "windowactivate", "--sync", win)
-    run("xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1")
+            found = windows(title)
+            if found:
+                return title, found[0]
+    return until(f"one of the windows {titles}", find)
 
 
 def close_with_beenden(main):
@@ -98,13 +42,12 @@ def close_with_beenden(main):
 
 def task_added_today_is_due_and_edits(locale, written):
     today = datetime.date.today()
-    p = Program()
+    p = Program(prefix="nudgel-locale-e2e-")
 
     # First start: the welcome task only; add one for today and close.
-    p.start(locale)
+    p.start(env=in_locale(locale))
     main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
-    run("xdotool", "windowactivate", "--sync", main)
-    run("xdotool", "type", "--delay", "5", "Zahnarzt anrufen")
+    type_text(main, "Zahnarzt anrufen")
     keys(main, "Return")
     window(r"Nudgel 2 - \[2 Task\(s\)\]")
     close_with_beenden(main)
@@ -117,8 +60,8 @@ def task_added_today_is_due_and_edits(locale, written):
 
     # Next start, with auto-deactivate on: the reminder window lists the task
     # and unticks it (the welcome task of 2098 is not due).
-    p.write("[Settings]\nAutoDeactivateTasks=1\n" + rows.format(1))
-    p.start(locale)
+    write(p.ini, "[Settings]\nAutoDeactivateTasks=1\n" + rows.format(1))
+    p.start(env=in_locale(locale))
     keys(window("Aktuelle Termine - Nudgel"), "Escape")  # normal mode: on to the main window
     close_with_beenden(window(r"Nudgel 2 - \[2 Task\(s\)\]"))
     status, err = p.wait()
@@ -127,31 +70,20 @@ def task_added_today_is_due_and_edits(locale, written):
 
     # Once more: nothing is due; the task opens in the edit dialog, whose OK
     # writes the picker's date and ticks the task.
-    p.start(locale)
+    p.start(env=in_locale(locale))
     main = window(r"Nudgel 2 - \[2 Task\(s\)\]")
     keys(main, "Tab", "Down", "Home", "alt+t")  # select the top row, edit it
     title, dialog = first_window("Task bearbeiten", "Nudgel")
     assert title == "Task bearbeiten", "an error box came instead of the edit dialog"
     keys(dialog, "Return")
     main = window(r"Nudgel 2 - \[2 Task\(s\)\]")
-    assert visible("Nudgel") is None, "an error box is open"
+    assert not windows("Nudgel"), "an error box is open"
     close_with_beenden(main)
     status, err = p.wait()
     assert status == 0, (status, err)
     assert p.file() == "[Settings]\nAutoDeactivateTasks=1\n" + rows.format(1), p.file()
 
+
 if __name__ == "__main__":
-    failed = 0
-    for locale, written in LOCALES.items():
-        try:
-            task_added_today_is_due_and_edits(locale, written)
-            print(f"ok   {locale}")
-        except Exception as e:  # report every case, then fail as a whole
-            failed += 1
-            print(f"FAIL {locale}: {e!r}")
-        for proc in STARTED:  # a failed case must not leave a window to the next one
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait(timeout=TIMEOUT)
-        STARTED.clear()
-    sys.exit(1 if failed else 0)
+    run_cases((locale, functools.partial(task_added_today_is_due_and_edits, locale, written))
+              for locale, written in LOCALES.items())

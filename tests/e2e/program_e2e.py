@@ -6,99 +6,18 @@ like a user with xdotool, its INI file read afterwards.
 """
 import datetime
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-TIMEOUT = 30  # a limit for waiting on a window or an exit, never a delay
-NUDGEL = os.path.abspath(sys.argv[1])
-TODAY = datetime.date.today()
-
-
-def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
-    return d.strftime("%m/%d/%y")
-
-
-STARTED = []  # every process started, so that a failed case leaves none behind
-
-
-def run(*cmd, **kwargs):
-    """A helper command, which may not wait for longer than the limit."""
-    return subprocess.run(list(cmd), timeout=TIMEOUT, **kwargs)
-
-
-class Program:
-    """One copy of the program in a directory of its own."""
-
-    def __init__(self, ini=None):
-        self.dir = tempfile.mkdtemp(prefix="nudgel-e2e-")
-        self.exe = os.path.join(self.dir, "nudgel")
-        self.ini = os.path.join(self.dir, "nudgel.Ini")
-        shutil.copy(NUDGEL, self.exe)
-        if ini is not None:
-            with open(self.ini, "w", encoding="utf-8") as f:
-                f.write(ini)
-
-    def start(self, *args, env=None):
-        self.proc = subprocess.Popen([self.exe, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        STARTED.append(self.proc)
-        return self
-
-    def wait(self):
-        out, err = self.proc.communicate(timeout=TIMEOUT)
-        return self.proc.returncode, err.decode()
-
-    def file(self):
-        with open(self.ini, encoding="utf-8") as f:
-            return f.read()
-
-
-def window(title):
-    """The id of the window with this exact title, once it is mapped."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        found = windows(title)
-        if found:
-            return found[0]
-        time.sleep(0.05)
-    raise AssertionError(f"no window '{title}' appeared")
-
-
-def windows(title):
-    """The ids of the mapped windows with this exact title."""
-    return run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$", capture_output=True, text=True).stdout.split()
-
-
-def window_gone(title):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        if not windows(title):
-            return
-        time.sleep(0.05)
-    raise AssertionError(f"the window '{title}' did not go")
-
-
-def activate(win):
-    run("xdotool", "windowactivate", "--sync", win, check=True)
-
-
-def keys(win, *sequence):
-    activate(win)
-    run("xdotool", "key", "--clearmodifiers", *sequence, check=True)
-
-
-def type_text(win, text):
-    activate(win)
-    run("xdotool", "type", "--delay", "5", text, check=True)
+sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import TIMEOUT, TODAY, Program, keys, launch, run_cases, tasks, type_text, us_date, window, window_gone
 
 
 def mapped_windows_while(action):
     """Names of every window the window manager took on while `action` ran."""
-    spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], stdout=subprocess.PIPE, text=True)
-    STARTED.append(spy)
+    spy = launch("xprop", "-root", "-spy", "_NET_CLIENT_LIST", stderr=None, text=True)
     seen = []
     reader = threading.Thread(target=lambda: seen.extend(spy.stdout), daemon=True)
     reader.start()
@@ -110,14 +29,6 @@ def mapped_windows_while(action):
     ids = {w for line in seen for w in line.replace(",", " ").split() if w.startswith("0x")}
     initial = ids and seen[0]
     return result, [w for w in ids if initial and w not in seen[0]]
-
-
-def tasks(*rows, settings=""):
-    text = f"[Settings]\n{settings}\n" if settings else ""
-    text += f"[Tasks]\nTaskCount={len(rows)}\n"
-    for i, (date, message, enabled) in enumerate(rows):
-        text += f"Date{i}={date}\nMessage{i}={message}\nEnabled{i}={1 if enabled else 0}\n"
-    return text
 
 
 # ------------------------------------------------------------------ cases
@@ -227,18 +138,4 @@ CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display
          unadded_task_is_asked_for_on_close, alt_with_a_letter_types_nothing]
 
 if __name__ == "__main__":
-    failed = 0
-    for case in CASES:
-        try:
-            case()
-            print(f"ok   {case.__name__}")
-        except Exception as e:  # report every case, then fail as a whole
-            failed += 1
-            print(f"FAIL {case.__name__}: {e!r}")
-        finally:
-            for proc in STARTED:  # a case that failed half way leaves its program running
-                if proc.poll() is None:
-                    proc.kill()
-                    proc.wait(timeout=TIMEOUT)
-            STARTED.clear()
-    sys.exit(1 if failed else 0)
+    run_cases((case.__name__, case) for case in CASES)

@@ -1,0 +1,154 @@
+"""What the end-to-end drivers share: the built program copied into a
+directory of its own, xdotool to find and drive its windows, and the loop
+that runs a driver's cases. Every wait is bounded by TIMEOUT.
+
+The drivers are started as `<driver>.py <nudgel> [case ...]`.
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 30  # a limit for waiting on a window, a file or an exit, never a delay
+NUDGEL = os.path.abspath(sys.argv[1])
+TODAY = datetime.date.today()
+
+STARTED = []  # every process a case started, so that a failed case leaves none behind
+
+
+def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
+    return d.strftime("%m/%d/%y")
+
+
+def tasks(*rows, settings=None):
+    """An INI file's text: the [Settings] line if given, then the rows (date, message, enabled)."""
+    text = f"[Settings]\n{settings}\n" if settings is not None else ""
+    text += f"[Tasks]\nTaskCount={len(rows)}\n"
+    for i, (date, message, enabled) in enumerate(rows):
+        text += f"Date{i}={date}\nMessage{i}={message}\nEnabled{i}={1 if enabled else 0}\n"
+    return text
+
+
+def read(path):
+    """A file's text as written, line ends and all."""
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8")
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def run(*cmd, **kwargs):
+    """A helper command, which may not wait for longer than the limit."""
+    return subprocess.run(list(cmd), timeout=TIMEOUT, **kwargs)
+
+
+def launch(*cmd, **kwargs):
+    """A process that runs beside the case; ended after the case if still running."""
+    kwargs.setdefault("stdout", subprocess.PIPE)
+    kwargs.setdefault("stderr", subprocess.PIPE)
+    proc = subprocess.Popen(list(cmd), **kwargs)
+    STARTED.append(proc)
+    return proc
+
+
+def finish(proc):
+    """Waits for the process to end: its exit status and what it wrote to stderr."""
+    out, err = proc.communicate(timeout=TIMEOUT)
+    return proc.returncode, err.decode()
+
+
+def until(what, check):
+    """Asks `check` again until it gives something, at most for the limit."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        got = check()
+        if got:
+            return got
+        time.sleep(0.05)
+    raise AssertionError(f"waited {TIMEOUT} s in vain for {what}")
+
+
+class Program:
+    """One copy of the program in a directory of its own, with its INI file beside it."""
+
+    def __init__(self, ini=None, prefix="nudgel-e2e-"):
+        self.dir = tempfile.mkdtemp(prefix=prefix)
+        self.exe = os.path.join(self.dir, "nudgel")
+        self.ini = os.path.join(self.dir, "nudgel.Ini")
+        shutil.copy(NUDGEL, self.exe)
+        if ini is not None:
+            write(self.ini, ini)
+
+    def start(self, *args, env=None, **kwargs):
+        self.proc = launch(self.exe, *args, env=env, **kwargs)
+        return self
+
+    def wait(self):
+        return finish(self.proc)
+
+    def file(self):
+        with open(self.ini, encoding="utf-8") as f:
+            return f.read()
+
+
+def windows(title):
+    """The ids of the mapped windows with this exact title (a regular expression)."""
+    return run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$", capture_output=True, text=True).stdout.split()
+
+
+def window(title):
+    """The id of the window with this exact title, once it is mapped."""
+    return until(f"a window '{title}'", lambda: next(iter(windows(title)), None))
+
+
+def window_gone(title):
+    until(f"the window '{title}' to go", lambda: not windows(title))
+
+
+def activate(win):
+    run("xdotool", "windowactivate", "--sync", win, check=True)
+
+
+def keys(win, *sequence):
+    activate(win)
+    run("xdotool", "key", "--clearmodifiers", *sequence, check=True)
+
+
+def type_text(win, text):
+    activate(win)
+    run("xdotool", "type", "--delay", "5", text, check=True)
+
+
+def click(win, x, y):
+    """A left click at a point of the window's client area."""
+    activate(win)
+    run("xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1", check=True)
+
+
+def run_cases(cases):
+    """Runs the (name, function) pairs, or those named after the program on the
+    command line; reports each and exits non-zero if any failed."""
+    only = sys.argv[2:]
+    failed = 0
+    for name, case in cases:
+        if only and name not in only:
+            continue
+        try:
+            case()
+            print(f"ok   {name}")
+        except Exception as e:  # report every case, then fail as a whole
+            failed += 1
+            print(f"FAIL {name}: {e!r}")
+        finally:
+            for proc in STARTED:  # a case that failed half way leaves its program running
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait(timeout=TIMEOUT)
+            STARTED.clear()
+    sys.exit(1 if failed else 0)
