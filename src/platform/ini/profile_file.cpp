@@ -32,6 +32,7 @@ std::string_view Unquote(std::string_view raw) {
 }
 
 NextLine SplitLine(std::string_view text) {
+  if (text.empty()) return {};
   const char* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
   std::size_t end = lf ? std::size_t(lf - text.data()) : text.size();
   if (const void* cr = std::memchr(text.data(), '\r', end))
@@ -121,7 +122,8 @@ void ProfileFile::KeyLine(std::string_view key, std::string_view value, std::str
   *d++ = '=';
   if (quotes) *d++ = '"';
   put(value);
-  if (std::memchr(value.data(), '\r', value.size()) || std::memchr(value.data(), '\n', value.size()))
+  if (!value.empty() &&
+      (std::memchr(value.data(), '\r', value.size()) || std::memchr(value.data(), '\n', value.size())))
     std::replace_if(
         d - value.size(), d, [](char c) { return c == '\r' || c == '\n'; }, ' ');
   if (quotes) *d++ = '"';
