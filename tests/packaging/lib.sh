@@ -104,25 +104,9 @@ wait_bounded() {
 }
 
 # Starts an installed program with a window system, waits for its main
-# window with the task count given, then closes it with Alt+F4. Arguments:
-# the task count, then the command (which may start with setpriv ...).
-open_and_close_main_window() {
-  local count=$1
-  shift
-  "$@" >/dev/null 2>"$work/window-err" &
-  local pid=$! win status=0
-  if ! win=$(wait_for_window "$pid" "^Nudgel 2 - \[$count Task\(s\)\]\$"); then
-    fail "$* showed no main window with $count task(s): $(cat "$work/window-err")"
-    kill "$pid" 2>/dev/null || true
-    wait_bounded "$pid" || true
-    return
-  fi
-  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
-  wait_bounded "$pid" || status=$?
-  [ "$status" = 0 ] || fail "$* ended with $status after its main window closed: $(cat "$work/window-err")"
-}
-
-# As open_and_close_main_window, but adds a task with the message first.
+# window with the task count given, adds a task with the message (none for
+# an empty one), then closes the window with Alt+F4. Arguments: the task
+# count, the message, then the command (which may start with setpriv ...).
 add_task_in_main_window() {
   local count=$1 message=$2
   shift 2
@@ -134,12 +118,22 @@ add_task_in_main_window() {
     wait_bounded "$pid" || true
     return
   fi
-  xdotool windowactivate --sync "$win" type --delay 5 "$message"
-  xdotool windowactivate --sync "$win" key --clearmodifiers Return
-  wait_for_window "$pid" "^Nudgel 2 - \[$((count + 1)) Task\(s\)\]\$" >/dev/null || fail "the task '$message' was not added"
+  if [ -n "$message" ]; then
+    xdotool windowactivate --sync "$win" type --delay 5 "$message"
+    xdotool windowactivate --sync "$win" key --clearmodifiers Return
+    wait_for_window "$pid" "^Nudgel 2 - \[$((count + 1)) Task\(s\)\]\$" >/dev/null ||
+      fail "the task '$message' was not added"
+  fi
   xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
   wait_bounded "$pid" || status=$?
   [ "$status" = 0 ] || fail "$* ended with $status after its main window closed: $(cat "$work/window-err")"
+}
+
+# Shows the main window with the task count given and closes it again.
+open_and_close_main_window() {
+  local count=$1
+  shift
+  add_task_in_main_window "$count" "" "$@"
 }
 
 # The checks a Debian archive makes: lintian with neither an error nor a
