@@ -9,22 +9,11 @@
 #include "store/task_store.h"
 
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   SetCommandLine(argc, argv);
-  PreferX11WhereBothServe();
-  if (IsCheckOnlyArgument(ParamStr(1))) {
-    if (RunCheckOnlyWithoutWindows(IniFileNameOfProgram()) == CheckOnlyOutcome::Done) return 0;
-    if (!AnyDisplayNamed(argc, argv)) {
-      std::fputs(
-          "nudgel: Es sind Tasks fällig (oder ein Fehler ist aufgetreten), aber keine grafische Anzeige ist "
-          "verfügbar (DISPLAY ist nicht gesetzt).\n",
-          stderr);
-      return 1;
-    }
-  }
+  if (IsCheckOnlyArgument(ParamStr(1)) && RunCheckOnlyWithoutWindows(IniFileNameOfProgram()) == CheckOnlyOutcome::Done)
+    return 0;
   return RunWindows(argc, argv);
 }

@@ -93,6 +93,29 @@ void CommitData(QSessionManager& manager) {
   }
   EndAtSessionEnd();
 }
+
+// True when the environment or the command line names a display or a
+// platform for Qt; without one no window can open.
+bool AnyDisplayNamed(int argc, char** argv) {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  for (int i = 1; i < argc; ++i)
+    if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0) return true;
+  return false;
+}
+
+// Qt takes Wayland by itself where both serve. The reminder window must stay
+// on top and take the focus back, which only X11 (XWayland) grants, so X11
+// comes first when DISPLAY is set; a QT_QPA_PLATFORM of the user's own, or
+// -platform, still decides. Must run before the application object exists.
+void PreferX11WhereBothServe() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* display = std::getenv("DISPLAY");
+  if ((platform && *platform) || !display || !*display) return;
+  ::setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
+}
 }  // namespace
 
 void CreateProgramForms() {
@@ -111,28 +134,12 @@ void DestroyProgramForms() {
   Application.Reset();
 }
 
-bool AnyDisplayNamed(int argc, char** argv) {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  for (int i = 1; i < argc; ++i)
-    if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0) return true;
-  return false;
-}
-
-void PreferX11WhereBothServe() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const char* display = std::getenv("DISPLAY");
-  if ((platform && *platform) || !display || !*display) return;
-  ::setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
-}
-
 int RunWindows(int argc, char** argv) {
   if (!AnyDisplayNamed(argc, argv)) {
     std::fputs(kNoDisplayLine, stderr);
     return 1;
   }
+  PreferX11WhereBothServe();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv);
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));

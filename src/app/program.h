@@ -8,13 +8,3 @@ int RunWindows(int argc, char** argv);
 // The three windows in their order; the first made is the main window.
 void CreateProgramForms();
 void DestroyProgramForms();
-
-// True when the environment or the command line names a display or a
-// platform for Qt; without one no window can open.
-bool AnyDisplayNamed(int argc, char** argv);
-
-// Qt takes Wayland by itself where both serve. The reminder window must stay
-// on top and take the focus back, which only X11 (XWayland) grants, so X11
-// comes first when DISPLAY is set; a QT_QPA_PLATFORM of the user's own, or
-// -platform, still decides. Must run before the application object exists.
-void PreferX11WhereBothServe();
