@@ -19,23 +19,20 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
 void WriteTasks(int count) {
-  std::deque<std::string> texts;  // what the rows view
-  std::vector<TaskRow> rows;
-  rows.reserve(std::size_t(count));
+  StoredTasks tasks;
+  tasks.Rows.Reserve(std::size_t(count));
   const QDate first(2030, 1, 1);  // nothing due: no reminder window in the way
   for (int i = 0; i < count; ++i)
-    rows.push_back({texts.emplace_back(first.addDays(i % 3650).toString(QStringLiteral("M/d/yy")).toStdString()),
-                    texts.emplace_back("Zahnarzttermin für Jürgen, Steuererklärung abgeben Nr. " + std::to_string(i)),
-                    i % 3 != 0});
-  QFile::remove(IniFileNameOfProgram());
-  SaveTasks(IniFileNameOfProgram(), false, rows);
+    tasks.Rows.Append(first.addDays(i % 3650).toString(QStringLiteral("M/d/yy")).toStdString(),
+                      "Zahnarzttermin für Jürgen, Steuererklärung abgeben Nr. " + std::to_string(i), i % 3 != 0);
+  QFile::remove(PrepareIniFileOfProgram());
+  SaveTasks(PrepareIniFileOfProgram(), tasks);
 }
 
 // The windows made and loaded as at a start, outside the measured time.
@@ -115,6 +112,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  QFile::remove(IniFileNameOfProgram());
+  QFile::remove(PrepareIniFileOfProgram());
   return 0;
 }

@@ -2,6 +2,7 @@
 // merely reading and copying the same file costs.
 #include "platform/dates/date_settings.h"
 #include "platform/dates/date_text.h"
+#include "platform/text/utf8.h"
 #include "store/task_store.h"
 
 #include <QDate>
@@ -13,7 +14,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <random>
 
@@ -24,25 +24,23 @@ const char* const kWords[] = {
     "zurückgeben",    "Gemüse",          "kaufen",     "Öl",         "wechseln",    "Präsentation", "Führerschein",
     "Kündigung",      "Äpfel",           "Straße",     "Schlüssel",  "für",         "Jürgen"};
 
-// Rows for a file of the given size, with the texts they view.
+// Rows for a file of the given size.
 struct RowList {
-  std::deque<std::string> Texts;
-  std::vector<TaskRow> List;
+  TListItems List;
 };
 
 void MakeRows(int count, RowList& out) {
   std::mt19937 rng{unsigned(count)};
   const QDate first(2000, 1, 1);
-  std::vector<TaskRow>& rows = out.List;
-  rows.reserve(std::size_t(count));
+  TListItems& rows = out.List;
+  rows.Reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
     const QDate day = first.addDays(qint64(rng() % 36500));
     QString message;
     for (unsigned long w = 0, n = 2 + rng() % 5; w < n; ++w)
       message += QString::fromUtf8(kWords[rng() % std::size(kWords)]) + ' ';
     message += QStringLiteral("Nr. %1").arg(i);
-    rows.push_back({out.Texts.emplace_back(DateToStr(day).toStdString()), out.Texts.emplace_back(message.toStdString()),
-                    day > QDate::currentDate()});
+    rows.Append(DateToStr(day).toStdString(), message.toStdString(), day > QDate::currentDate());
   }
 }
 
@@ -53,7 +51,7 @@ struct Files {
     const QString name = Dir.filePath(QStringLiteral("tasks%1.Ini").arg(count));
     if (!Rows.count(count)) {
       MakeRows(count, Rows[count]);
-      SaveTasks(name, false, Rows[count].List);
+      SaveTasks(name, StoredTasks{{}, Rows[count].List, false});
     }
     return name;
   }
@@ -98,7 +96,7 @@ void BM_LoadRows(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
   for (auto _ : state) {
     TIniFile ini(name);
-    benchmark::DoNotOptimize(LoadRows(ini));
+    benchmark::DoNotOptimize(LoadTasks(ini));
   }
   PerTask(state);
 }
@@ -107,13 +105,12 @@ void BM_LoadRows(benchmark::State& state) {
 // (each save alternates between the two lists, so the file always differs).
 void BM_SaveTasks(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
-  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))].List;
-  std::vector<TaskRow> edited = rows;
-  const std::string message = std::string(edited.front().Message) + " (geändert)";
-  edited.front().Message = message;
+  const StoredTasks rows{{}, TheFiles().Rows[int(state.range(0))].List, false};
+  StoredTasks edited = rows;
+  edited.Rows.SetSubItem(0, std::string(rows.Rows[0].SubItem) + " (geändert)");
   bool flip = false;
-  for (auto _ : state) SaveTasks(name, false, (flip = !flip) ? edited : rows);
-  SaveTasks(name, false, rows);
+  for (auto _ : state) SaveTasks(name, (flip = !flip) ? edited : rows);
+  SaveTasks(name, rows);
   PerTask(state);
 }
 
@@ -121,8 +118,8 @@ void BM_SaveTasks(benchmark::State& state) {
 // nothing is written.
 void BM_SaveUnchanged(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
-  const std::vector<TaskRow>& rows = TheFiles().Rows[int(state.range(0))].List;
-  for (auto _ : state) SaveTasks(name, false, rows);
+  const StoredTasks rows{{}, TheFiles().Rows[int(state.range(0))].List, false};
+  for (auto _ : state) SaveTasks(name, rows);
   PerTask(state);
 }
 
@@ -130,8 +127,7 @@ std::vector<QString> DateTexts(int count) {
   std::vector<QString> texts;
   RowList rows;
   MakeRows(count, rows);
-  for (const TaskRow& row : rows.List)
-    texts.push_back(QString::fromUtf8(row.DateText.data(), qsizetype(row.DateText.size())));
+  for (const TListItems::Row& row : rows.List) texts.push_back(FromUtf8(row.Caption));
   return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "due_rule.h"
 
 #include "platform/dates/date_text.h"
+#include "platform/text/utf8.h"
 
 bool IsTaskDue(const QString& dateText, const TDateTime& now, const DateSettings& settings) {
   if (dateText.isEmpty() || dateText.startsWith('(')) return false;
@@ -8,18 +9,17 @@ bool IsTaskDue(const QString& dateText, const TDateTime& now, const DateSettings
   return moment && now > *moment;
 }
 
-namespace {
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
-}  // namespace
+QString ReminderLine(const TListItems::Row& row) {
+  return FromUtf8(row.Caption) + QStringLiteral(" - ") + FromUtf8(row.SubItem);
+}
 
-QString ReminderLine(const TaskRow& row) { return Text(row.DateText) + QStringLiteral(" - ") + Text(row.Message); }
-
-std::vector<QString> DueScan(std::vector<TaskRow>& rows, bool autoDeactivate, const TDateTime& now) {
+std::vector<QString> DueScan(TListItems& rows, bool autoDeactivate, const TDateTime& now) {
+  const DateSettings& settings = CurrentDateSettings();
   std::vector<QString> lines;
-  for (TaskRow& row : rows) {
-    if (!row.Enabled || !IsTaskDue(Text(row.DateText), now)) continue;
-    if (autoDeactivate) row.Enabled = false;
-    lines.push_back(ReminderLine(row));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].Checked || !IsTaskDue(FromUtf8(rows[i].Caption), now, settings)) continue;
+    if (autoDeactivate) rows.SetChecked(i, false);
+    lines.push_back(ReminderLine(rows[i]));
   }
   return lines;
 }

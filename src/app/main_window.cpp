@@ -9,6 +9,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/message_dialog.h"
 #include "platform/forms/speed_button.h"
 #include "platform/os/command_line.h"
 #include "reminder_window.h"
@@ -26,6 +27,9 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+const QString kDamagedFileMessage =
+    QStringLiteral("Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.");
+
 QTimer* RunningTimer(int interval, QObject* parent) {
   auto* timer = new QTimer(parent);
   timer->setInterval(interval);
@@ -92,42 +96,53 @@ void TForm1::StartUpTimerTimer() {
   StartUp->stop();
   DTPicker->SetDate(Date());
   TimeText->setText(DateTimeToStr(Now()));
-  FIniFileName = IniFileNameOfProgram();
-  try {
-    std::vector<QString> reminders;
-    {
-      TIniFile ini = OpenStartUpFile(FIniFileName);
-      AutoDeact->setChecked(ReadAutoDeactivate(ini));
-      StartUpTasks tasks = LoadStartUpTasks(ini, AutoDeact->isChecked(), Now());
-      const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
-      std::vector<TListItem> items;
-      items.reserve(tasks.Rows.size());
-      for (const TaskRow& row : tasks.Rows) items.push_back({text(row.DateText), text(row.Message), row.Enabled});
-      LView->Append(std::move(items));
-      reminders = std::move(tasks.Reminders);
-    }  // the rows view the file's text: the list has its own copy now
-
-    FTasksLoaded = true;
-    for (const QString& line : reminders) AddReminder(line);
-  } catch (const std::exception& error) {
-    // The file could not be written: say so, and never stay running unseen.
-    HandleException(error);
-    Show();
-    return;
-  }
-  if (Form2->MsgLB->count() == 0 && FCheckOnly) {
-    try {
-      Close();
-    } catch (const std::exception& error) {
-      // The silent save failed: the user sees the error and the loaded list.
-      HandleException(error);
-      CaptionUpdate();
-      Show();
+  if (!FStartUp) FStartUp = LoadStartUp(PrepareIniFileOfProgram(), Now());
+  FIniFileName = FStartUp->IniFileName;
+  for (;;) switch (NextStartUpStep(*FStartUp, FCheckOnly)) {
+      case TStartUpStep::ReportDamage:
+        MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
+        RepairStartUp(*FStartUp, Now());
+        continue;
+      case TStartUpStep::ReportError:
+        // Never stay running unseen: the error, then the main window with
+        // whatever could be loaded.
+        HandleException(*FStartUp->Error);
+        ShowLoadedTasks();
+        FStartUp.reset();
+        Show();
+        if (FTasksLoaded) CaptionUpdate();
+        return;
+      case TStartUpStep::ShowReminders:
+        ShowLoadedTasks();
+        for (const QString& line : FStartUp->Reminders) AddReminder(line);
+        FStartUp.reset();
+        CaptionUpdate();
+        return;
+      case TStartUpStep::ShowMainWindow:
+        ShowLoadedTasks();
+        FStartUp.reset();
+        Show();
+        CaptionUpdate();
+        return;
+      case TStartUpStep::SaveAndEnd:
+        ShowLoadedTasks();
+        try {
+          Close();  // the save goes into the file as read at the start
+        } catch (const EIniFileError& error) {
+          FStartUp->Error = error;
+          continue;
+        }
+        return;
     }
-    return;
-  }
-  if (Form2->MsgLB->count() == 0) Show();
-  CaptionUpdate();
+}
+
+void TForm1::ShowLoadedTasks() {
+  if (!FStartUp->Loaded) return;
+  FTasksLoaded = true;
+  AutoDeact->setChecked(FStartUp->Tasks.Settings.AutoDeactivateTasks);
+  LView->Append(std::move(FStartUp->Tasks.Rows));
+  FStartUp->Tasks.Rows = {};
+  FStartUp->Loaded = false;  // in the list now
 }
 
 void TForm1::Timer1Timer() { TimeText->setText(DateTimeToStr(Now())); }
@@ -153,30 +168,17 @@ void TForm1::AddReminder(const QString& line) {
   Form2->Show();
 }
 
-bool TForm1::IsTaskDue(const QString& dateText) const { return ::IsTaskDue(dateText, Now()); }
-
-std::vector<TaskRow> TForm1::TaskRows(std::vector<QByteArray>& texts) const {
-  texts.clear();
-  texts.reserve(2 * std::size_t(LView->Count()));
-  std::vector<TaskRow> rows;
-  rows.reserve(std::size_t(LView->Count()));
-  const auto view = [](const QByteArray& utf8) { return std::string_view(utf8.constData(), std::size_t(utf8.size())); };
-  for (const TListItem& item : LView->Items()) {
-    const QByteArray& date = texts.emplace_back(item.Caption.toUtf8());
-    const QByteArray& message = texts.emplace_back(item.SubItem.toUtf8());
-    rows.push_back({view(date), view(message), item.Checked});
-  }
-  return rows;
-}
-
 void TForm1::FormCloseQuery(bool& CanClose) { CanClose = FCommands.CloseGuard(); }
 
 void TForm1::FormClose() {
   // When the start stopped before the rows were loaded, an empty list would
   // only erase the tasks the file still holds.
   if (!FTasksLoaded && LView->Count() == 0) return;
-  std::vector<QByteArray> texts;
-  SaveTasks(FIniFileName, AutoDeact->isChecked(), TaskRows(texts));
+  const StoredTasks tasks{{AutoDeact->isChecked()}, LView->Items(), false};
+  if (FStartUp && FStartUp->File)
+    SaveTasks(*FStartUp->File, tasks);
+  else
+    SaveTasks(FIniFileName, tasks);
 }
 
 bool TForm1::SessionEndQuery() {

@@ -3,9 +3,9 @@
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "editing/task_list_commands.h"
 #include "platform/forms/form.h"
-#include "store/task_row.h"
+#include "start_up.h"
 
-#include <vector>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -47,12 +47,12 @@ class TForm1 : public TForm {
   void CaptionUpdate();
   // Appends a line to the reminder window and shows it.
   void AddReminder(const QString& line);
-  bool IsTaskDue(const QString& dateText) const;
+  // What the check at login loaded before the windows existed: the
+  // start-up sequence goes on from there instead of reading the file again.
+  void TakeStartUp(StartUpState state) { FStartUp = std::move(state); }
 
   const QString& IniFileName() const { return FIniFileName; }
   bool CheckOnly() const { return FCheckOnly; }
-  // The list's rows as the file takes them, viewing their texts in `texts`.
-  std::vector<TaskRow> TaskRows(std::vector<QByteArray>& texts) const;
 
   // The session ends (a signal, the session manager's quit request): the
   // close guard, for the one case that may still ask the user.
@@ -67,7 +67,11 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The loaded tasks go into the list, the setting into its box.
+  void ShowLoadedTasks();
+
   QString FIniFileName;
+  std::optional<StartUpState> FStartUp;  // until the start-up sequence is over
   bool FCheckOnly = false;
   bool FTasksLoaded = false;
   TaskListCommands FCommands;

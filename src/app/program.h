@@ -1,9 +1,13 @@
 #pragma once
 // The application with its three windows, for a start that needs them
-// (the check at login with nothing due never makes them). The end of the
-// session (SIGTERM, SIGHUP, SIGINT, the session manager's quit request)
-// saves the tasks as closing the main window does, then ends the program.
-int RunWindows(int argc, char** argv);
+// (the check at login with nothing due never makes them).
+#include "start_up.h"
+
+#include <optional>
+
+// `loaded` is what the check at login read before it found that it needs a
+// window; a normal start passes nothing and reads the file itself.
+int RunWindows(int argc, char** argv, std::optional<StartUpState> loaded);
 
 // The three windows in their order; the first made is the main window.
 void CreateProgramForms();

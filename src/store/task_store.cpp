@@ -1,13 +1,12 @@
 #include "task_store.h"
 
 #include "ini_location.h"
-#include "platform/forms/message_dialog.h"
 #include "platform/os/command_line.h"
+#include "platform/text/utf8.h"
 #include "tools/tools.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -32,76 +31,116 @@ struct RowKey {
 // The field and row of a row key ("date7", "Message12"): decimal digits
 // after the name, without a sign or a leading zero ("Date01" is not row 1).
 std::optional<RowKey> RowKeyOf(std::string_view key) {
-  std::string_view name;
-  RowField field;
-  switch (key.empty() ? '\0' : profile_detail::LowerAscii(key.front())) {
-    case 'd': name = "date", field = kDateField; break;
-    case 'm': name = "message", field = kMessageField; break;
-    case 'e': name = "enabled", field = kEnabledField; break;
-    default: return std::nullopt;
+  for (const auto& [name, field] :
+       {std::pair(kDate, kDateField), std::pair(kMessage, kMessageField), std::pair(kEnabled, kEnabledField)}) {
+    if (key.size() <= name.size() || !SameIniName(key.substr(0, name.size()), name)) continue;
+    const std::string_view digits = key.substr(name.size());
+    if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+    std::size_t index = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      index = index * 10 + std::size_t(c - '0');
+    }
+    return RowKey{field, index};
   }
-  if (key.size() <= name.size() || !profile_detail::EqualsLower(key.substr(0, name.size()), name)) return std::nullopt;
-  const std::string_view digits = key.substr(name.size());
-  if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
-  std::size_t index = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    index = index * 10 + std::size_t(c - '0');
-  }
-  return RowKey{field, index};
+  return std::nullopt;
 }
 
-// Reads every row key of the task section into the row rowOf(index)
-// gives, with the fields it has found so far (none: the key is skipped),
-// the first of duplicate keys winning, as a look-up of each key would.
-// Returns the number of keys in the section.
-template <typename RowOf>
-std::size_t ReadRowKeys(const TIniFile& ini, RowOf&& rowOf) {
-  std::size_t keys = 0;
-  ini.VisitSection(kTasks, [&](std::string_view key, std::string_view value) {
-    ++keys;
+// The task section as one pass over its keys finds it.
+class TaskSection {
+ public:
+  explicit TaskSection(const TIniFile& ini) : FRows(ini.Text()), FDenseLimit(ini.SectionSize(kTasks) / 2 + 1) {
+    ini.VisitSection(kTasks, [this](std::string_view key, std::string_view value) { Take(key, value); });
+  }
+
+  // The count is missing, not a number or -1, smaller than a row key says,
+  // or larger than the keys could hold.
+  bool Damaged() const {
+    return FCount == -1 || std::size_t(std::max(FCount, 0)) < FRowsFound || std::size_t(FCount) > FKeys;
+  }
+
+  // Rows 0 to count - 1, those without keys of their own empty and enabled.
+  TListItems SoundRows() && {
+    for (std::size_t i = FRows.size(); i < std::size_t(std::max(FCount, 0)); ++i) FRows.Append({}, {}, true);
+    return std::move(FRows);
+  }
+
+  // Every row that still has a key, in index order.
+  TListItems RecoveredRows() const {
+    TListItems rows(FRows.Source());
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+      if (FFound[i]) rows.Append(FRows[i].Caption, FRows[i].SubItem, FRows[i].Checked);
+    for (const auto& [index, entry] : FSparse)
+      rows.Append(entry.first.Caption, entry.first.SubItem, entry.first.Checked);
+    return rows;
+  }
+
+ private:
+  void Take(std::string_view key, std::string_view value) {
+    ++FKeys;
+    if (!FCountSeen && SameIniName(key, kTaskCount)) {
+      FCountSeen = true;
+      FCount = ParseIniInteger(FromUtf8(value)).value_or(-1);
+      if (FRows.empty() && FCount > 0) FRows.Reserve(std::min(std::size_t(FCount), FDenseLimit));
+      return;
+    }
     const std::optional<RowKey> k = RowKeyOf(key);
     if (!k) return;
-    const auto [row, found] = rowOf(k->Index);
-    if (!row || (*found & k->Field)) return;
-    *found |= k->Field;
-    switch (k->Field) {
-      case kDateField: row->DateText = value; break;
-      case kMessageField: row->Message = value; break;
-      case kEnabledField: row->Enabled = ParseIniBool(value, true); break;
+    // A row index beyond any count the section's keys could hold is kept
+    // apart, so that a key like Date99999999 asks for no room.
+    if (k->Index >= FDenseLimit) {
+      auto& [row, found] = FSparse[k->Index];
+      if (!found) FRowsFound = std::max(FRowsFound, k->Index + 1);
+      if (found & k->Field) return;
+      found |= k->Field;
+      Set(row, k->Field, value);
+      return;
     }
-  });
-  return keys;
-}
+    while (FRows.size() <= k->Index) FRows.Append({}, {}, true), FFound.push_back(0);
+    std::uint8_t& found = FFound[k->Index];
+    if (found & k->Field) return;  // the first of duplicate keys wins
+    if (!found) FRowsFound = std::max(FRowsFound, k->Index + 1);
+    found |= k->Field;
+    switch (k->Field) {
+      case kDateField: FRows.SetCaption(k->Index, value); break;
+      case kMessageField: FRows.SetSubItem(k->Index, value); break;
+      case kEnabledField: FRows.SetChecked(k->Index, ParseIniBool(value, true)); break;
+    }
+  }
 
-// Every row that still has at least one of its keys, in index order.
-std::vector<TaskRow> RecoverRows(const TIniFile& ini) {
-  std::map<std::size_t, std::pair<TaskRow, std::uint8_t>> read;
-  ReadRowKeys(ini, [&](std::size_t i) {
-    auto& [row, found] = read[i];
-    return std::pair(&row, &found);
-  });
-  std::vector<TaskRow> rows;
-  rows.reserve(read.size());
-  for (auto& entry : read) rows.push_back(std::move(entry.second.first));
-  return rows;
-}
+  static void Set(TListItems::Row& row, RowField field, std::string_view value) {
+    switch (field) {
+      case kDateField: row.Caption = value; break;
+      case kMessageField: row.SubItem = value; break;
+      case kEnabledField: row.Checked = ParseIniBool(value, true); break;
+    }
+  }
 
-void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
+  TListItems FRows;
+  std::vector<std::uint8_t> FFound;  // the fields found of each row
+  std::map<std::size_t, std::pair<TListItems::Row, std::uint8_t>> FSparse;
+  const std::size_t FDenseLimit;
+  std::size_t FKeys = 0;
+  std::size_t FRowsFound = 0;  // one more than the highest row index with a key
+  int FCount = -1;
+  bool FCountSeen = false;
+};
+
+void WriteTaskSection(TIniFile& ini, const TListItems& rows) {
   ProfileFile::SectionWriter section = ini.ReplaceSection(kTasks);
   section.Add(kTaskCount, std::to_string(rows.size()));
   std::string key;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string index = std::to_string(i);
-    section.Add(key.assign(kDate).append(index), rows[i].DateText);
-    section.Add(key.assign(kMessage).append(index), rows[i].Message);
-    section.Add(key.assign(kEnabled).append(index), rows[i].Enabled ? "1" : "0");
+    section.Add(key.assign(kDate).append(index), rows[i].Caption);
+    section.Add(key.assign(kMessage).append(index), rows[i].SubItem);
+    section.Add(key.assign(kEnabled).append(index), rows[i].Checked ? "1" : "0");
   }
 }
 
 }  // namespace
 
-QString IniFileNameOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
+QString PrepareIniFileOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
 
 void EnsureDefaultFile(const QString& iniFileName) {
   if (QFileInfo(iniFileName).isFile()) return;
@@ -113,48 +152,35 @@ void EnsureDefaultFile(const QString& iniFileName) {
   ini.UpdateFile();
 }
 
-bool ReadAutoDeactivate(const QString& iniFileName) { return ReadAutoDeactivate(TIniFile(iniFileName)); }
-
-bool ReadAutoDeactivate(const TIniFile& ini) { return ini.ReadBool(kSettings, kAutoDeactivate, false); }
-
-std::vector<TaskRow> LoadRows(TIniFile& ini) {
-  const int count = ini.ReadInteger(kTasks, kTaskCount, -1);
-  // One pass over the section instead of a look-up per key. The rows come
-  // into being as their keys appear; a key line takes at least two bytes,
-  // which bounds the room a count can ask for.
-  std::vector<TaskRow> rows;
-  std::vector<std::uint8_t> found;
-  if (count > 0) {
-    rows.reserve(std::min(std::size_t(count), ini.SectionSize(kTasks) / 2));
-    found.reserve(rows.capacity());
+StoredTasks LoadTasks(const TIniFile& ini) {
+  StoredTasks tasks;
+  tasks.Settings.AutoDeactivateTasks = ini.ReadBool(kSettings, kAutoDeactivate, false);
+  TaskSection section(ini);
+  if (!section.Damaged()) {
+    tasks.Rows = std::move(section).SoundRows();
+    return tasks;
   }
-  const std::size_t keys = ReadRowKeys(ini, [&](std::size_t i) {
-    if (i >= std::size_t(std::max(count, 0)) || i >= rows.capacity()) return std::pair<TaskRow*, std::uint8_t*>();
-    if (i >= rows.size()) rows.resize(i + 1), found.resize(i + 1);
-    return std::pair(&rows[i], &found[i]);
-  });
-  // A count beyond the number of keys cannot be right, and could not be read in reasonable time.
-  if (count < 0 || std::size_t(count) > keys) {
-    if (!QFileInfo(ini.FileName()).isFile()) return {};  // creating it failed; nothing to repair
-    MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
-    rows = RecoverRows(ini);
-    WriteRows(ini, rows);
-    ini.UpdateFile();
-    return rows;
-  }
-  rows.resize(std::size_t(count));  // rows without a key of their own, at the end
-  return rows;
+  // A file that could not be created has nothing to repair.
+  if (!QFileInfo(ini.FileName()).isFile()) return tasks;
+  tasks.Damaged = true;
+  tasks.Rows = section.RecoveredRows();
+  return tasks;
 }
 
-void SaveTasks(const QString& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows) {
-  TIniFile ini(iniFileName);
-  SaveTasks(ini, autoDeactivate, rows);
+void RepairTasks(TIniFile& ini, const StoredTasks& tasks) {
+  WriteTaskSection(ini, tasks.Rows);
+  ini.UpdateFile();
 }
 
-void SaveTasks(TIniFile& ini, bool autoDeactivate, const std::vector<TaskRow>& rows) {
+void SaveTasks(TIniFile& ini, const StoredTasks& tasks) {
   // The setting first: a [Settings] section made here goes before the task
   // section written after it, as when the task section goes first.
-  ini.WriteBool(kSettings, kAutoDeactivate, autoDeactivate);
-  WriteRows(ini, rows);
+  ini.WriteBool(kSettings, kAutoDeactivate, tasks.Settings.AutoDeactivateTasks);
+  WriteTaskSection(ini, tasks.Rows);
   ini.UpdateFile();
+}
+
+void SaveTasks(const QString& iniFileName, const StoredTasks& tasks) {
+  TIniFile ini(iniFileName);
+  SaveTasks(ini, tasks);
 }

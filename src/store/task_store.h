@@ -1,33 +1,27 @@
 #pragma once
-// The task list and the one setting in the INI file beside the executable.
-// Nothing is kept between calls: each operation opens the file, does its
-// work, writes it once if it changed anything, and lets it go. The forms
-// taking a TIniFile work on a file already read, so that one start reads
-// its file once for the setting and the rows.
+// The task list and its setting in the INI file. Nothing is kept between
+// calls and nothing is shown: the caller reports what the store finds. The
+// forms taking a TIniFile work on a file already read, so that one start
+// reads its file once.
 #include "platform/ini/ini_file.h"
-#include "task_row.h"
+#include "stored_tasks.h"
 
-#include <vector>
-
-// The executable's directory and name with the extension ".Ini", or the
-// user's own copy where that directory is not writable (ini_location.h).
-QString IniFileNameOfProgram();
+// Finds the program's INI file: beside the executable and named after it,
+// or the user's own copy where that directory is not writable; for the
+// latter it makes the directory and the first copy (ini_location.h).
+QString PrepareIniFileOfProgram();
 
 // Writes the welcome task when no file exists yet; an existing file is not touched.
 void EnsureDefaultFile(const QString& iniFileName);
 
-bool ReadAutoDeactivate(const QString& iniFileName);
-bool ReadAutoDeactivate(const TIniFile& ini);
+// The setting and the rows, in one pass over the task section. The rows
+// view the file's text, which they keep alive.
+StoredTasks LoadTasks(const TIniFile& ini);
 
-// The stored rows in index order, viewing their texts in `ini`. A damaged
-// task count is reported in a message box; the rows that still have keys
-// are then recovered and the section is written anew with a correct count.
-std::vector<TaskRow> LoadRows(TIniFile& ini);
+// Writes the task section of a damaged file anew, with the rows recovered.
+void RepairTasks(TIniFile& ini, const StoredTasks& tasks);
 
 // Writes the setting and every row; the old task section goes first, so no
-// key of a removed row remains.
-void SaveTasks(const QString& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows);
-void SaveTasks(TIniFile& ini, bool autoDeactivate, const std::vector<TaskRow>& rows);
-
-inline const QString kDamagedFileMessage =
-    QStringLiteral("Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.");
+// key of a removed row remains. Nothing is written when no byte changes.
+void SaveTasks(TIniFile& ini, const StoredTasks& tasks);
+void SaveTasks(const QString& iniFileName, const StoredTasks& tasks);

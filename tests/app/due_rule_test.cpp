@@ -3,6 +3,7 @@
 #include "platform/dates/clock.h"
 #include "support/date_settings_samples.h"
 #include "support/printers.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,17 @@ TEST(DueRule, WhichDateTextsAreDue) {
 
 TEST(DueRule, ScanListsEnabledDueRowsInOrderAndUnticksThem) {
   SetCurrentDateSettings(GermanDateSettings());
-  std::vector<TaskRow> rows = {{"1.1.2026", "first", true},
-                               {"1.1.2030", "future", true},
-                               {"2.1.2026", "off", false},
-                               {"3.1.2026", "", true},
-                               {"(4.1.2026)", "kept", true}};
+  const std::vector<TaskRow> rows = {{"1.1.2026", "first", true},
+                                     {"1.1.2030", "future", true},
+                                     {"2.1.2026", "off", false},
+                                     {"3.1.2026", "", true},
+                                     {"(4.1.2026)", "kept", true}};
   for (const bool autoDeactivate : {false, true}) {
-    std::vector<TaskRow> scanned = rows;
+    TListItems scanned = ItemsOf(rows);
     EXPECT_EQ(DueScan(scanned, autoDeactivate, kNow), (std::vector<QString>{"1.1.2026 - first", "3.1.2026 - "}));
-    EXPECT_EQ(scanned[0].Enabled, !autoDeactivate);
-    EXPECT_EQ(scanned[3].Enabled, !autoDeactivate);
-    EXPECT_TRUE(scanned[1].Enabled && !scanned[2].Enabled && scanned[4].Enabled);
+    EXPECT_EQ(scanned[0].Checked, !autoDeactivate);
+    EXPECT_EQ(scanned[3].Checked, !autoDeactivate);
+    EXPECT_TRUE(scanned[1].Checked && !scanned[2].Checked && scanned[4].Checked);
   }
 }
 

@@ -634,8 +634,11 @@ CASES = [
       for value in ("abc", "-1", "-7", "4000000000", "0x", "0x10", "0x0x3", "0x 3")],
     dict(name="TaskCount 0x10 of 16 rows", before=ini(*[(FUTURE, "Task %d" % i) for i in range(16)], count="0x10"),
          steps=session(16)),
-    dict(name="TaskCount 1 of 2 rows is obeyed", before=ini(*TWO, count="1"), steps=session(1), keep=False,
-         check=lambda b, a, rows: None if [r[1] for r in rows] == ["Zahnarzt"] else "rows: %r" % rows),
+    # A count that leaves out stored rows would drop them at the next save.
+    *[dict(name="TaskCount %s of 2 rows is damage" % value, before=ini(*TWO, count=value), steps=damaged(2))
+      for value in ("1", "0")],
+    dict(name="TaskCount 1 of 2 rows is damage, check-only start", before=ini(*TWO, count="1"),
+         steps=[start("CHECKONLY"), box(DAMAGED), exits()]),
     dict(name="a row key with a sign",  # "Message-0" is no key of row 0: no row 0 appears
          before=b"[Tasks]\nTaskCount=-1\nDate1=%s\nMessage1=eins\nDate2=%s\nMessage2=zwei\nMessage-0=kein Task\n"
          % (FUTURE.encode(), FUTURE.encode()), steps=damaged(2)),

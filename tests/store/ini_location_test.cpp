@@ -2,6 +2,7 @@
 #include "platform/os/exception.h"
 #include "store/task_store.h"
 #include "support/message_box_recorder.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -127,7 +128,7 @@ TEST_F(ProtectedInstall, FirstStartWritesTheDefaultFileToTheUsersDirectory) {
   const QString other = LocateIniFile(FDir.Path("bin/"), QStringLiteral("other"), FDir.Path("home/nudgel"));
   EXPECT_EQ(other, FDir.Path("home/nudgel/other.Ini"));
   EnsureDefaultFile(other);
-  SaveTasks(other, true, {{"01/02/27", "Neu", true}});
+  Save(other, true, {{"01/02/27", "Neu", true}});
   EXPECT_EQ(ReadFile(other),
             "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=01/02/27\nMessage0=Neu\nEnabled0=1\n");
   EXPECT_EQ(ReadFile(FDir.Path("bin/nudgel.Ini")), kShipped);

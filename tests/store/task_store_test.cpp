@@ -1,7 +1,6 @@
 #include "store/task_store.h"
 #include "platform/os/command_line.h"
 #include "platform/os/exception.h"
-#include "support/message_box_recorder.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "tools/tools.h"
@@ -13,10 +12,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-void PrintTo(const TaskRow& row, std::ostream* os) {
-  *os << "{" << row.DateText << " | " << row.Message << " | " << row.Enabled << "}";
-}
-
 namespace {
 
 const std::string kDefaultFile = "[Tasks]\nDate0=1.11.98\nMessage0=Welcome to Nudgel 2.0!\nEnabled0=1\nTaskCount=1\n";
@@ -24,7 +19,6 @@ const std::string kDefaultFile = "[Tasks]\nDate0=1.11.98\nMessage0=Welcome to Nu
 class TaskStore : public ::testing::Test {
  protected:
   QString Ini() const { return FDir.Path("nudgel.Ini"); }
-  MessageBoxRecorder FBoxes;
   TempDir FDir;
 };
 
@@ -32,15 +26,14 @@ TEST_F(TaskStore, IniFileSitsBesideTheExecutable) {
   char arg0[] = "/somewhere/else/nudgel.bin";
   char* argv[] = {arg0};
   SetCommandLine(1, argv);
-  EXPECT_EQ(IniFileNameOfProgram(), GetExeDir() + "nudgel.Ini");
+  EXPECT_EQ(PrepareIniFileOfProgram(), GetExeDir() + "nudgel.Ini");
 }
 
 TEST_F(TaskStore, DefaultFileOnFirstStart) {
   EnsureDefaultFile(Ini());
   EXPECT_EQ(ReadFile(Ini()), kDefaultFile);
-  EXPECT_EQ(LoadRowsFrom(Ini()).Rows, (std::vector<TaskRow>{{"1.11.98", "Welcome to Nudgel 2.0!", true}}));
-  EXPECT_FALSE(ReadAutoDeactivate(Ini()));
-  EXPECT_TRUE(FBoxes.Boxes().empty());
+  EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"1.11.98", "Welcome to Nudgel 2.0!", true}}));
+  EXPECT_FALSE(LoadFrom(Ini()).Settings.AutoDeactivateTasks);
 }
 
 TEST_F(TaskStore, ExistingFileIsNotTouched) {
@@ -60,7 +53,7 @@ TEST_F(TaskStore, AutoDeactivateSetting) {
                {"[Settings]\nAutoDeactivateTasks=yes\n", false}};
   for (const auto& c : cases) {
     WriteFile(Ini(), c.file);
-    EXPECT_EQ(ReadAutoDeactivate(Ini()), c.expected) << c.file;
+    EXPECT_EQ(LoadFrom(Ini()).Settings.AutoDeactivateTasks, c.expected) << c.file;
   }
 }
 
@@ -72,14 +65,13 @@ struct LoadCase {
 
 TEST_F(TaskStore, LoadsRowsByTheirCount) {
   const LoadCase cases[] = {
-      {"no rows", "[Tasks]\nTaskCount=0\nDate0=x\n", {}},
+      {"no rows", "[Tasks]\nTaskCount=0\n", {}},
       {"count beyond the rows gives empty enabled rows",
        "[Tasks]\nTaskCount=2\nDate0=a\nMessage0=b\nEnabled0=0\n",
        {{"a", "b", false}, {"", "", true}}},
       {"hexadecimal count",
        "[Tasks]\nTaskCount=0x3\nDate0=a\nDate1=b\nDate2=c\n",
        {{"a", "", true}, {"b", "", true}, {"c", "", true}}},
-      {"a smaller count is obeyed", "[Tasks]\nTaskCount=1\nDate0=a\nDate1=b\n", {{"a", "", true}}},
       {"enabled flags",
        "[Tasks]\nTaskCount=3\nEnabled0=0\nEnabled1=2\nEnabled2=no\n",
        {{"", "", false}, {"", "", true}, {"", "", true}}},
@@ -90,44 +82,70 @@ TEST_F(TaskStore, LoadsRowsByTheirCount) {
   };
   for (const LoadCase& c : cases) {
     WriteFile(Ini(), c.file);
-    EXPECT_EQ(LoadRowsFrom(Ini()).Rows, c.rows) << c.name;
+    const StoredTasks tasks = LoadFrom(Ini());
+    EXPECT_FALSE(tasks.Damaged) << c.name;
+    EXPECT_EQ(RowsOf(tasks.Rows), c.rows) << c.name;
     EXPECT_EQ(ReadFile(Ini()), c.file) << c.name << ": loading changed the file";
   }
-  EXPECT_TRUE(FBoxes.Boxes().empty());
 }
 
-TEST_F(TaskStore, DamagedCountIsReportedAndTheRowsRecovered) {
+TEST_F(TaskStore, DamagedCountRecoversTheRowsAndTheRepairWritesThem) {
   const std::string rows =
       "Date0=a\nMessage0=first\nEnabled0=0\nMessage3=fourth\nDate01=not a row key\nEnabled7=0\nForeign=x\n";
-  for (const char* count : {"", "TaskCount=abc\n", "TaskCount=-1\n", "TaskCount=-7\n", "TaskCount=4000000000\n",
-                            "TaskCount=0x\n", "TaskCount=2000000000\n", "TaskCount=0x10\n"}) {
+  // Missing, not a number, -1, more rows than keys, or fewer than the row keys show.
+  for (const char* count :
+       {"", "TaskCount=abc\n", "TaskCount=-1\n", "TaskCount=-7\n", "TaskCount=4000000000\n", "TaskCount=0x\n",
+        "TaskCount=2000000000\n", "TaskCount=0x10\n", "TaskCount=0\n", "TaskCount=4\n", "TaskCount=7\n"}) {
     SCOPED_TRACE(count);
-    WriteFile(Ini(), "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\n" + std::string(count) + rows + "[Other]\nk=v\n");
-    const std::size_t boxesBefore = FBoxes.Boxes().size();
+    const std::string file =
+        "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\n" + std::string(count) + rows + "[Other]\nk=v\n";
+    WriteFile(Ini(), file);
     const std::vector<TaskRow> expected = {{"a", "first", false}, {"", "fourth", true}, {"", "", false}};
-    EXPECT_EQ(LoadRowsFrom(Ini()).Rows, expected);
-    ASSERT_EQ(FBoxes.Boxes().size(), boxesBefore + 1);
-    const MessageBoxRequest& box = FBoxes.Boxes().back();
-    EXPECT_EQ(box.Text, "Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.");
-    EXPECT_EQ(box.Kind, TMsgDlgType::mtError);
-    EXPECT_EQ(box.Buttons, TMsgDlgButtons(mbOK));
+    TIniFile ini(Ini());
+    const StoredTasks tasks = LoadTasks(ini);
+    EXPECT_TRUE(tasks.Damaged);
+    EXPECT_TRUE(tasks.Settings.AutoDeactivateTasks);
+    EXPECT_EQ(RowsOf(tasks.Rows), expected);
+    EXPECT_EQ(ReadFile(Ini()), file) << "loading repairs nothing by itself";
+    RepairTasks(ini, tasks);
     EXPECT_EQ(ReadFile(Ini()),
               "[Settings]\nAutoDeactivateTasks=1\n[Other]\nk=v\n[Tasks]\nTaskCount=3\n"
               "Date0=a\nMessage0=first\nEnabled0=0\nDate1=\nMessage1=fourth\nEnabled1=1\n"
               "Date2=\nMessage2=\nEnabled2=0\n");
-    EXPECT_EQ(LoadRowsFrom(Ini()).Rows, expected) << "the repaired file reads back";
+    const StoredTasks repaired = LoadFrom(Ini());
+    EXPECT_FALSE(repaired.Damaged) << "the repaired file reads back";
+    EXPECT_EQ(RowsOf(repaired.Rows), expected);
+  }
+}
+
+// A count that leaves out stored rows is damage: no row is dropped unseen.
+TEST_F(TaskStore, CountSmallerThanTheRowsIsDamage) {
+  const struct {
+    const char* file;
+    std::vector<TaskRow> rows;
+  } cases[] = {
+      {"[Tasks]\nTaskCount=2\nDate0=a\nDate1=b\nDate2=c\n", {{"a", "", true}, {"b", "", true}, {"c", "", true}}},
+      {"[Tasks]\nTaskCount=0\nMessage0=x\n", {{"", "x", true}}},
+      {"[Tasks]\nTaskCount=1\nDate0=a\nEnabled5=0\n", {{"a", "", true}, {"", "", false}}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Ini(), c.file);
+    const StoredTasks tasks = LoadFrom(Ini());
+    EXPECT_TRUE(tasks.Damaged) << c.file;
+    EXPECT_EQ(RowsOf(tasks.Rows), c.rows) << c.file;
   }
 }
 
 TEST_F(TaskStore, MissingFileWithoutCountIsNoDamage) {
-  EXPECT_TRUE(LoadRowsFrom(Ini()).Rows.empty());
-  EXPECT_TRUE(FBoxes.Boxes().empty());
+  const StoredTasks tasks = LoadFrom(Ini());
+  EXPECT_FALSE(tasks.Damaged);
+  EXPECT_TRUE(tasks.Rows.empty());
   EXPECT_FALSE(QFileInfo::exists(Ini()));
 }
 
 TEST_F(TaskStore, SaveWritesTheSettingAndEveryRow) {
   WriteFile(Ini(), "; notes\n[Tasks]\nTaskCount=5\nDate4=old\n\n[Settings]\nAutoDeactivateTasks=0\nOwn=1\n[X]\ny=2\n");
-  SaveTasks(Ini(), true, {{"16.12.2026", " blanks ", true}, {"(1.1.2020)", "", false}, {"1.2.2027", "Grüße", true}});
+  Save(Ini(), true, {{"16.12.2026", " blanks ", true}, {"(1.1.2020)", "", false}, {"1.2.2027", "Grüße", true}});
   EXPECT_EQ(ReadFile(Ini()),
             "; notes\n[Settings]\nAutoDeactivateTasks=1\nOwn=1\n[X]\ny=2\n[Tasks]\nTaskCount=3\n"
             "Date0=16.12.2026\nMessage0=\" blanks \"\nEnabled0=1\n"
@@ -178,17 +196,16 @@ TEST_F(TaskStore, SaveKeepsOrRewritesTheTaskSection) {
   };
   for (const auto& c : cases) {
     WriteFile(Ini(), c.before);
-    SaveTasks(Ini(), true, rows);
+    Save(Ini(), true, rows);
     EXPECT_EQ(ReadFile(Ini()), c.after) << c.name;
   }
 }
 
 TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
   WriteFile(Ini(), kDefaultFile);
-  SaveTasks(Ini(), false, {});
+  Save(Ini(), false, {});
   EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=0\n");
-  EXPECT_TRUE(LoadRowsFrom(Ini()).Rows.empty());
-  EXPECT_TRUE(FBoxes.Boxes().empty());
+  EXPECT_TRUE(StoredRowsOf(Ini()).empty());
 }
 
 TEST_F(TaskStore, MessagesReadBackAsTyped) {
@@ -196,29 +213,31 @@ TEST_F(TaskStore, MessagesReadBackAsTyped) {
   const std::vector<TaskRow> rows = {{"1.1.27", "  both ends  ", true},   {"1.1.27", "\"quoted\"", true},
                                      {"1.1.27", "tab\tinside", true},     {"1.1.27", longMessage, true},
                                      {"1.1.27", "key=value; [x]", false}, {"1.1.27", "'", true}};
-  SaveTasks(Ini(), false, rows);
-  EXPECT_EQ(LoadRowsFrom(Ini()).Rows, rows);
+  Save(Ini(), false, rows);
+  EXPECT_EQ(StoredRowsOf(Ini()), rows);
 }
 
 TEST_F(TaskStore, LineBreakInAMessageCannotAddKeys) {
-  SaveTasks(Ini(), false, {{"1.1.27", "one\n[Tasks]\nTaskCount=99\nDate5=x", true}});
-  EXPECT_EQ(LoadRowsFrom(Ini()).Rows, (std::vector<TaskRow>{{"1.1.27", "one [Tasks] TaskCount=99 Date5=x", true}}));
+  Save(Ini(), false, {{"1.1.27", "one\n[Tasks]\nTaskCount=99\nDate5=x", true}});
+  EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"1.1.27", "one [Tasks] TaskCount=99 Date5=x", true}}));
 }
 
 TEST_F(TaskStore, ReadOnlyFileSaveFailsAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   WriteFile(Ini(), kDefaultFile);
   QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
-  EXPECT_THROW(SaveTasks(Ini(), true, {}), EIniFileError);
+  EXPECT_THROW(Save(Ini(), true, {}), EIniFileError);
   EXPECT_EQ(ReadFile(Ini()), kDefaultFile);
 }
 
-TEST_F(TaskStore, ReadOnlyFileRepairFailsAfterTheMessageAndKeepsTheFile) {
+TEST_F(TaskStore, ReadOnlyFileRepairFailsAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   WriteFile(Ini(), "[Tasks]\nDate0=a\n");
   QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
-  EXPECT_THROW(LoadRowsFrom(Ini()), EIniFileError);
-  EXPECT_EQ(FBoxes.Boxes().size(), 1u);
+  TIniFile ini(Ini());
+  const StoredTasks tasks = LoadTasks(ini);
+  ASSERT_TRUE(tasks.Damaged);
+  EXPECT_THROW(RepairTasks(ini, tasks), EIniFileError);
   EXPECT_EQ(ReadFile(Ini()), "[Tasks]\nDate0=a\n");
 }
 
@@ -238,7 +257,7 @@ TEST_F(TaskStore, ReadOnlyDirectoryDefaultFileFails) {
 
 TEST_F(TaskStore, FullDiskSaveFails) {
   ASSERT_TRUE(QFile::link("/dev/full", Ini()));
-  EXPECT_THROW(SaveTasks(Ini(), true, {{"a", "b", true}}), EIniFileError);
+  EXPECT_THROW(Save(Ini(), true, {{"a", "b", true}}), EIniFileError);
 }
 
 }  // namespace

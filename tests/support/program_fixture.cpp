@@ -21,7 +21,7 @@ void ProgramFixture::SetUp() {
   FProgramName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
   char* argv[] = {FProgramName.data()};
   SetCommandLine(1, argv);
-  FIni = IniFileNameOfProgram();
+  FIni = PrepareIniFileOfProgram();
   QFile::remove(FIni);
 }
 
@@ -50,7 +50,7 @@ QStringList ProgramFixture::ReminderLines() const {
 
 std::vector<bool> ProgramFixture::Ticks() const {
   std::vector<bool> ticks;
-  for (const TListItem& item : Form1->LView->Items()) ticks.push_back(item.Checked);
+  for (const TListItems::Row& item : Form1->LView->Items()) ticks.push_back(item.Checked);
   return ticks;
 }
 

@@ -1,16 +1,39 @@
 #pragma once
-// The rows of an INI file together with the file object whose text they view.
+// Task rows as plain values, for tests that state what a file holds.
 #include "store/task_store.h"
 
+#include <ostream>
+#include <string>
 #include <vector>
 
-struct StoredRows {
-  TIniFile Ini;
-  std::vector<TaskRow> Rows;
+struct TaskRow {
+  std::string DateText;
+  std::string Message;
+  bool Enabled = true;
+  friend bool operator==(const TaskRow&, const TaskRow&) = default;
 };
 
-inline StoredRows LoadRowsFrom(const QString& iniFileName) {
-  StoredRows stored{TIniFile(iniFileName), {}};
-  stored.Rows = LoadRows(stored.Ini);
-  return stored;
+inline void PrintTo(const TaskRow& row, std::ostream* os) {
+  *os << "{" << row.DateText << " | " << row.Message << " | " << row.Enabled << "}";
+}
+
+inline std::vector<TaskRow> RowsOf(const TListItems& items) {
+  std::vector<TaskRow> rows;
+  for (const TListItems::Row& item : items)
+    rows.push_back({std::string(item.Caption), std::string(item.SubItem), item.Checked});
+  return rows;
+}
+
+inline TListItems ItemsOf(const std::vector<TaskRow>& rows) {
+  TListItems items;
+  for (const TaskRow& row : rows) items.Append(row.DateText, row.Message, row.Enabled);
+  return items;
+}
+
+// The tasks as a start reads them from the file, without repairing anything.
+inline StoredTasks LoadFrom(const QString& iniFileName) { return LoadTasks(TIniFile(iniFileName)); }
+inline std::vector<TaskRow> StoredRowsOf(const QString& iniFileName) { return RowsOf(LoadFrom(iniFileName).Rows); }
+
+inline void Save(const QString& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows) {
+  SaveTasks(iniFileName, StoredTasks{{autoDeactivate}, ItemsOf(rows), false});
 }

@@ -1,6 +1,7 @@
 #include "list_view.h"
 
 #include "error_handler.h"
+#include "platform/text/utf8.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -12,7 +13,7 @@ constexpr qsizetype kShownCharacters = 1024;
 
 class TListViewModel : public QAbstractTableModel {
  public:
-  std::vector<TListItem> Rows;
+  TListItems Rows;
   QStringList Columns;
   std::function<void()> CheckChanged;
 
@@ -20,10 +21,12 @@ class TListViewModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Columns.size()); }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    const TListItem& row = Rows[std::size_t(index.row())];
+    const TListItems::Row& row = Rows[std::size_t(index.row())];
     // A column shows a few hundred characters at most; eliding a pasted book on
     // every paint would stall the list. The row keeps the whole text.
-    if (role == Qt::DisplayRole) return (index.column() == 0 ? row.Caption : row.SubItem).left(kShownCharacters);
+    if (role == Qt::DisplayRole)
+      return FromUtf8((index.column() == 0 ? row.Caption : row.SubItem).substr(0, 4 * kShownCharacters))
+          .left(kShownCharacters);
     if (role == Qt::CheckStateRole && index.column() == 0) return row.Checked ? Qt::Checked : Qt::Unchecked;
     return {};
   }
@@ -46,9 +49,8 @@ class TListViewModel : public QAbstractTableModel {
   }
 
   void SetChecked(int row, bool checked) {
-    TListItem& item = Rows[std::size_t(row)];
-    if (item.Checked == checked) return;
-    item.Checked = checked;
+    if (Rows[std::size_t(row)].Checked == checked) return;
+    Rows.SetChecked(std::size_t(row), checked);
     const QModelIndex i = index(row, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
     if (CheckChanged) CheckChanged();
@@ -63,26 +65,26 @@ class TListViewModel : public QAbstractTableModel {
     endInsertColumns();
   }
 
-  void InsertRow(int row, TListItem item) {
+  void InsertRow(int row, const TListItem& item) {
     beginInsertRows({}, row, row);
-    Rows.insert(Rows.begin() + row, std::move(item));
+    Rows.Insert(std::size_t(row), ToUtf8(item.Caption), ToUtf8(item.SubItem), item.Checked);
     endInsertRows();
   }
 
-  void AppendRows(std::vector<TListItem> items) {
+  void AppendRows(TListItems items) {
     if (items.empty()) return;
     const int first = int(Rows.size());
     beginInsertRows({}, first, first + int(items.size()) - 1);
     if (Rows.empty())
       Rows = std::move(items);
     else
-      Rows.insert(Rows.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+      for (const TListItems::Row& item : items) Rows.Append(item.Caption, item.SubItem, item.Checked);
     endInsertRows();
   }
 
   void RemoveRow(int row) {
     beginRemoveRows({}, row, row);
-    Rows.erase(Rows.begin() + row);
+    Rows.Erase(std::size_t(row));
     endRemoveRows();
   }
 };
@@ -113,15 +115,18 @@ void TListView::AddColumn(const QString& caption, int width) {
 }
 
 int TListView::Count() const { return int(FModel->Rows.size()); }
-const TListItem& TListView::Item(int index) const { return FModel->Rows.at(std::size_t(index)); }
-const std::vector<TListItem>& TListView::Items() const { return FModel->Rows; }
+TListItem TListView::Item(int index) const {
+  const TListItems::Row& row = FModel->Rows[std::size_t(index)];
+  return {FromUtf8(row.Caption), FromUtf8(row.SubItem), row.Checked};
+}
+const TListItems& TListView::Items() const { return FModel->Rows; }
 
-void TListView::Insert(int index, TListItem item) {
-  FModel->InsertRow(index, std::move(item));
+void TListView::Insert(int index, const TListItem& item) {
+  FModel->InsertRow(index, item);
   Changed();
 }
 
-void TListView::Append(std::vector<TListItem> items) {
+void TListView::Append(TListItems items) {
   if (items.empty()) return;  // no row came, nothing changed
   FModel->AppendRows(std::move(items));
   Changed();
@@ -134,13 +139,13 @@ void TListView::Delete(int index) {
 }
 
 void TListView::SetCaption(int index, const QString& caption) {
-  FModel->Rows.at(std::size_t(index)).Caption = caption;
+  FModel->Rows.SetCaption(std::size_t(index), ToUtf8(caption));
   FModel->RowChanged(index);
   Changed();
 }
 
 void TListView::SetSubItem(int index, const QString& text) {
-  FModel->Rows.at(std::size_t(index)).SubItem = text;
+  FModel->Rows.SetSubItem(std::size_t(index), ToUtf8(text));
   FModel->RowChanged(index);
   Changed();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // A list in report view with a check box in every row. Its rows are held
 // here and nowhere else: this is the task list while the program runs.
+#include "platform/text/list_items.h"
+
 #include <QTreeView>
 
 #include <functional>
-#include <vector>
 
+// One row as the program reads and sets it.
 struct TListItem {
   QString Caption;  // first column
   QString SubItem;  // second column
@@ -22,10 +24,12 @@ class TListView : public QTreeView {
   void AddColumn(const QString& caption, int width);
 
   int Count() const;
-  const TListItem& Item(int index) const;
-  const std::vector<TListItem>& Items() const;
-  void Insert(int index, TListItem item);
-  void Append(std::vector<TListItem> items);  // many rows in one step
+  TListItem Item(int index) const;
+  // The rows as they are kept, in UTF-8; a row's text is converted only
+  // where it is drawn or asked for.
+  const TListItems& Items() const;
+  void Insert(int index, const TListItem& item);
+  void Append(TListItems items);  // many rows in one step
   void Delete(int index);
   void SetCaption(int index, const QString& caption);
   void SetSubItem(int index, const QString& text);

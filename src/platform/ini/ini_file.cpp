@@ -7,11 +7,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   if (!QFileInfo(FFileName).isFile()) return;  // a missing file reads as empty
-  const auto fail = [this] { throw EIniFileError(QString("Unable to read %1").arg(FFileName)); };
   QFile file(FFileName);
+  const auto fail = [&] { throw EIniFileError(EIniFileError::TOperation::Read, FFileName, file.errorString()); };
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail();
   // Straight into the text the parsed file keeps (a large file is not held
   // twice); read on past the size for a file that grows meanwhile.
@@ -103,13 +105,15 @@ void TIniFile::UpdateFile() {
   if (!FModified) return;
   // A save that changes no byte leaves the file alone: no new file, no sync.
   if (QFileInfo(FFileName).isFile() ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({})) return;
-  const auto fail = [this] { throw EIniFileError(QString("Unable to write to %1").arg(FFileName)); };
+  QSaveFile out(FFileName);
+  const auto fail = [&](QString reason = {}) {
+    throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason.isEmpty() ? out.errorString() : reason);
+  };
   const QFileInfo info(FFileName);
   // A read-only file stays as it is, although its directory would let us replace it.
-  if (info.exists() && (!info.isFile() || !info.isWritable())) fail();
+  if (info.exists() && (!info.isFile() || !info.isWritable())) fail(QString::fromLocal8Bit(std::strerror(EACCES)));
 
   const std::string bytes = FFile.Serialize();
-  QSaveFile out(FFileName);
   out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
   if (!out.open(QIODevice::WriteOnly)) fail();
   if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {

@@ -12,6 +12,8 @@ class TIniFile {
   explicit TIniFile(QString fileName);
 
   const QString& FileName() const { return FFileName; }
+  // The file's text in UTF-8, which every value VisitSection gives views.
+  const std::shared_ptr<const std::string>& Text() const { return FFile.Text(); }
 
   QString ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const;
   // Decimal, or hexadecimal after "0x"; anything else gives the default.

@@ -57,6 +57,11 @@ std::optional<std::string_view> KeyOf(std::string_view line, std::string_view* v
 
 using namespace profile_detail;
 
+bool SameIniName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
 namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -71,11 +76,11 @@ ProfileFile ProfileFile::Parse(std::string bytes) {
   const std::size_t bodyStart = file.FBom ? kBom.size() : 0;
   std::string_view rest = std::string_view(bytes).substr(bodyStart);
   if (IsValidUtf8(rest)) {
-    file.FText = std::make_unique<const std::string>(std::move(bytes));
+    file.FText = std::make_shared<const std::string>(std::move(bytes));
     rest = std::string_view(*file.FText).substr(bodyStart);
   } else {
     file.FWindows1252 = true;
-    file.FText = std::make_unique<const std::string>(Windows1252ToUtf8(rest));
+    file.FText = std::make_shared<const std::string>(Windows1252ToUtf8(rest));
     file.FOriginal = std::move(bytes);
     rest = *file.FText;
   }
@@ -88,18 +93,28 @@ ProfileFile ProfileFile::Parse(std::string bytes) {
     std::vector<std::string_view>& body = file.FBlocks.empty() ? file.FPreamble : file.FBlocks.back().Body;
     if (at > pieceStart) body.emplace_back(pieceStart, std::size_t(at - pieceStart));
   };
-  while (!rest.empty()) {
-    const NextLine line = SplitLine(rest);
-    const std::string_view whole = rest.substr(0, line.Text.size() + line.End.size());
-    rest.remove_prefix(whole.size());
-    const std::string_view t = TrimBlanks(line.Text);
-    if (t.empty() || t.front() != '[') continue;
+  // A header is found by its "[" at the start of a line (after blanks), not
+  // by splitting every line: the lines of a section are split only when its
+  // keys are read, and the check at login reads only the task section's.
+  for (std::size_t from = 0; from < rest.size();) {
+    const std::size_t bracket = rest.find('[', from);
+    if (bracket == std::string_view::npos) break;
+    std::size_t lineStart = bracket;
+    while (lineStart > 0 && IsBlank(rest[lineStart - 1])) --lineStart;
+    if (lineStart > 0 && rest[lineStart - 1] != '\n' && rest[lineStart - 1] != '\r') {
+      from = bracket + 1;
+      continue;
+    }
+    const NextLine line = SplitLine(rest.substr(lineStart));
+    const std::string_view whole = rest.substr(lineStart, line.Text.size() + line.End.size());
     endPiece(whole.data());
+    const std::string_view t = TrimBlanks(line.Text);
     const std::string_view name = t.substr(1, t.find(']') - 1);
     file.FBlocks.push_back({ToLower(TrimBlanks(name)), whole, {}});
-    pieceStart = rest.data();
+    pieceStart = whole.data() + whole.size();
+    from = lineStart + whole.size();
   }
-  endPiece(rest.data());
+  endPiece(rest.data() + rest.size());
   return file;
 }
 

@@ -33,6 +33,9 @@ class ProfileFile {
   bool SerializesTo(std::string_view bytes) const;
   // The bytes the file was parsed from.
   std::string_view Source() const { return FWindows1252 ? std::string_view(FOriginal) : std::string_view(*FText); }
+  // The file's text in UTF-8, which every value read views: rows may keep
+  // their texts there instead of copying them.
+  const std::shared_ptr<const std::string>& Text() const { return FText; }
 
   std::optional<QString> Read(std::string_view section, std::string_view key) const;
   void Write(std::string_view section, std::string_view key, const QString& value);
@@ -96,7 +99,7 @@ class ProfileFile {
   bool ForEachPiece(Put&& put) const;
 
   // The file as read, in UTF-8; the pieces point into it, so it never moves.
-  std::unique_ptr<const std::string> FText = std::make_unique<const std::string>();
+  std::shared_ptr<const std::string> FText = std::make_shared<const std::string>();
   std::string FOriginal;          // the bytes as read, for a Windows-1252 file
   std::deque<std::string> FKept;  // the text of lines written since; a deque does not move them
   bool FBom = false;
@@ -105,6 +108,10 @@ class ProfileFile {
   std::vector<std::string_view> FPreamble;  // lines before the first section
   std::vector<Block> FBlocks;
 };
+
+// Whether two section or key names are the same name: ASCII letters match
+// without regard to case, as the profile functions match them.
+bool SameIniName(std::string_view a, std::string_view b);
 
 namespace profile_detail {
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }

@@ -20,7 +20,21 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// The INI file could not be written (or, when it exists, read).
+// The INI file could not be written (or, when it exists, read). The message
+// is the box's "Unable to write to <file>"; the reason is the system's own
+// words, for a line where no box can be shown.
 class EIniFileError : public Exception {
-  using Exception::Exception;
+ public:
+  enum class TOperation { Read, Write };
+  EIniFileError(TOperation operation, const QString& fileName, QString reason)
+      : Exception((operation == TOperation::Read ? QStringLiteral("Unable to read %1")
+                                                 : QStringLiteral("Unable to write to %1"))
+                      .arg(fileName)),
+        Operation(operation),
+        FileName(fileName),
+        Reason(std::move(reason)) {}
+
+  TOperation Operation;
+  QString FileName;
+  QString Reason;
 };

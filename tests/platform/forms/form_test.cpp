@@ -47,7 +47,7 @@ class TestForm : public TForm {
   }
   void FormCloseQuery(bool& CanClose) override { CanClose = !refuseClose; }
   void FormClose() override {
-    if (failClose) throw EIniFileError("Unable to write to x");
+    if (failClose) throw EIniFileError(EIniFileError::TOperation::Write, "x", "");
     ++closes;
   }
 };

@@ -8,13 +8,19 @@
 
 namespace {
 
+TListItems Rows(std::initializer_list<TListItems::Row> rows) {
+  TListItems items;
+  for (const TListItems::Row& row : rows) items.Append(row.Caption, row.SubItem, row.Checked);
+  return items;
+}
+
 TEST(ListView, RowsChecksAndChangeNotifications) {
   TListView list(nullptr);
   list.AddColumn("Datum", 80);
   list.AddColumn("Meldung", 378);
   int changes = 0;
   list.OnChange = [&] { ++changes; };
-  list.Append({{"a", "1", true}, {"b", "2", false}});
+  list.Append(Rows({{"a", "1", true}, {"b", "2", false}}));
   list.Insert(0, {"top", "0", true});
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Item(0).Caption, "top");
@@ -57,10 +63,10 @@ TEST(ListView, EachChangeNotifiesOnce) {
        1},
       {"append rows",
        [](TListView& l) {
-         l.Append({{"c", "3", true}, {"d", "4", true}});
+         l.Append(Rows({{"c", "3", true}, {"d", "4", true}}));
        },
        1},
-      {"append nothing", [](TListView& l) { l.Append({}); }, 0},
+      {"append nothing", [](TListView& l) { l.Append(TListItems()); }, 0},
       {"set a caption", [](TListView& l) { l.SetCaption(1, "x"); }, 1},
       {"set a sub-item", [](TListView& l) { l.SetSubItem(0, "x"); }, 1},
       {"tick a row", [](TListView& l) { l.SetChecked(1, true); }, 1},
@@ -76,7 +82,7 @@ TEST(ListView, EachChangeNotifiesOnce) {
     TListView list(nullptr);
     list.AddColumn("Datum", 80);
     list.AddColumn("Meldung", 378);
-    list.Append({{"a", "1", true}, {"b", "2", false}});
+    list.Append(Rows({{"a", "1", true}, {"b", "2", false}}));
     int changes = 0;
     list.OnChange = [&] { ++changes; };
     c.change(list);
@@ -87,7 +93,7 @@ TEST(ListView, EachChangeNotifiesOnce) {
 TEST(ListView, SelectionMovesWithItsRowWhenARowIsInsertedAbove) {
   TListView list(nullptr);
   list.AddColumn("Datum", 80);
-  list.Append({{"a", "1", true}, {"b", "2", true}});
+  list.Append(Rows({{"a", "1", true}, {"b", "2", true}}));
   list.SetSelected(1);
   int selectedWhenNotified = -2;
   list.OnChange = [&] { selectedWhenNotified = list.Selected(); };
@@ -99,7 +105,8 @@ TEST(ListView, SelectionMovesWithItsRowWhenARowIsInsertedAbove) {
 TEST(ListView, ManyRowsInOneStep) {
   TListView list(nullptr);
   list.AddColumn("Datum", 80);
-  std::vector<TListItem> rows(100000, TListItem{"1.1.2030", "x", true});
+  TListItems rows;
+  for (int i = 0; i < 100000; ++i) rows.Append("1.1.2030", "x", true);
   list.Append(std::move(rows));
   EXPECT_EQ(list.Count(), 100000);
   EXPECT_EQ(list.model()->rowCount(), 100000);

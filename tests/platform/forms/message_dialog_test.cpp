@@ -49,7 +49,7 @@ TEST(ErrorHandler, ShowsTheMessageUnderTheApplicationTitle) {
                {"Question?", "Question?."},  // "?" sorts after "."
                {"Stop!", "Stop!"},
                {"", ""}};
-  for (const auto& c : cases) Guarded([&] { throw EIniFileError(c.message); });
+  for (const auto& c : cases) Guarded([&] { throw EConvertError(c.message); });
   ASSERT_EQ(boxes.Boxes().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(boxes.Boxes()[i].Text, cases[i].shown);
