@@ -1,15 +1,14 @@
 // Fuzzes the task store with whole INI files: the input is the file, the
 // store loads it, and nothing the file held may be lost.
-// - A sound task count is obeyed: the rows are read as they stand, no box
-//   is shown, the file is not touched.
-// - A damaged count shows the damaged-file box once; then every row that
-//   still has one of its keys (DateN, MessageN, EnabledN) comes back in index
-//   order with the values the file held, no row without a key appears, the
-//   repaired file loads again without a box, and every other section is
-//   kept as it was.
+// - A sound task count is obeyed: the rows are read as they stand and the
+//   file is not touched.
+// - A damaged count (missing, negative, beyond the keys, or short of a row
+//   key) is reported; every row that still has one of its keys (DateN,
+//   MessageN, EnabledN) comes back in index order with the values the file
+//   held, no row without a key appears, the repaired file loads again as
+//   sound, and every other section is kept as it was.
 // - Saving the loaded rows and loading them again gives the same rows.
 #include "check.h"
-#include "platform/forms/message_dialog.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/profile_file.h"
 #include "platform/ini/text_encoding.h"
@@ -25,7 +24,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,7 +31,6 @@
 namespace {
 
 QString gFileName;
-int gBoxes = 0;
 
 std::string ReadAll() {
   QFile file(gFileName);
@@ -46,12 +43,6 @@ void WriteAll(const std::string& bytes) {
   QFile file(gFileName);
   FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write " + gFileName);
   FUZZ_CHECK(file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()), "short write");
-}
-
-bool SameRows(const std::vector<TaskRow>& a, const std::vector<TaskRow>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TaskRow& x, const TaskRow& y) {
-    return x.DateText == y.DateText && x.Message == y.Message && x.Enabled == y.Enabled;
-  });
 }
 
 std::string Lower(std::string s) {
@@ -77,11 +68,9 @@ std::optional<int> RowOf(const std::string& key) {
   return std::nullopt;
 }
 
-std::deque<std::string> gTexts;  // what the expected rows view
-
 TaskRow RowFromFile(const ProfileFile& file, int i) {
-  const auto text = [&](const char* prefix) -> std::string_view {
-    return gTexts.emplace_back(file.Read("Tasks", prefix + std::to_string(i)).value_or(QString()).toStdString());
+  const auto text = [&](const char* prefix) {
+    return file.Read("Tasks", prefix + std::to_string(i)).value_or(QString()).toStdString();
   };
   bool enabled = true;
   if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
@@ -138,15 +127,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* dir = mkdtemp(pattern.data());
   if (!dir) std::abort();
   gFileName = QString::fromLocal8Bit(dir) + "/nudgel.Ini";
-  SetMessageBoxPresenter([](const MessageBoxRequest& request) {
-    FUZZ_CHECK(
-        request.Text == QString::fromUtf8(
-                            "Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.") &&
-            request.Caption == "Error",
-        "unexpected box " + request.Text);
-    ++gBoxes;
-    return TModalResult::mrOk;
-  });
   return 0;
 }
 
@@ -157,55 +137,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ProfileFile file = ProfileFile::Parse(before);
   const auto countText = file.Read("Tasks", "TaskCount");
   const int count = countText ? ParseIniInteger(*countText).value_or(-1) : -1;
-  const bool damaged = count < 0 || std::size_t(count) > KeyCount(file, "Tasks");
+  std::set<int> indexes;  // the rows with a key of their own
+  for (const auto& entry : SectionEntries(file, "Tasks"))
+    if (const auto row = RowOf(entry.first)) indexes.insert(*row);
+  const bool damaged =
+      count < 0 || std::size_t(count) > KeyCount(file, "Tasks") || (!indexes.empty() && *indexes.rbegin() >= count);
   const std::set<std::string> names = SectionNames(before);
 
-  gBoxes = 0;
-  gTexts.clear();
-  std::optional<StoredRows> loaded;
-  std::vector<TaskRow> rows;
+  std::optional<TIniFile> ini;
+  StoredTasks loaded;
   try {
-    loaded.emplace(LoadRowsFrom(gFileName));
-    rows = loaded->Rows;
+    ini.emplace(gFileName);
+    loaded = LoadTasks(*ini);
   } catch (const std::exception& e) {
-    FUZZ_CHECK(false, QString("LoadRows raised: ") + e.what());
+    FUZZ_CHECK(false, QString("LoadTasks raised: ") + e.what());
   }
+  const std::vector<TaskRow> rows = RowsOf(loaded.Rows);
+  FUZZ_CHECK(loaded.Damaged == damaged, damaged ? "a damaged count read as sound" : "a sound count read as damaged");
+  FUZZ_CHECK(ReadAll() == before, "loading changed the file");
 
   std::vector<TaskRow> expected;
   if (!damaged) {
-    FUZZ_CHECK(gBoxes == 0, "a box for a sound count");
-    FUZZ_CHECK(ReadAll() == before, "the file changed although its count was sound");
     for (int i = 0; i < count; ++i) expected.push_back(RowFromFile(file, i));
   } else {
-    FUZZ_CHECK(gBoxes == 1, QString("%1 boxes for a damaged count").arg(gBoxes));
-    std::set<int> indexes;
-    for (const auto& entry : SectionEntries(file, "Tasks"))
-      if (const auto row = RowOf(entry.first)) indexes.insert(*row);
     for (const int i : indexes) expected.push_back(RowFromFile(file, i));
     FUZZ_CHECK(rows.size() == expected.size(),
                QString("%1 rows recovered, the file has keys of %2").arg(rows.size()).arg(expected.size()));
-
+    try {
+      RepairTasks(*ini, loaded);
+    } catch (const std::exception& e) {
+      FUZZ_CHECK(false, QString("RepairTasks raised: ") + e.what());
+    }
     const std::string repaired = ReadAll();
     const ProfileFile after = ProfileFile::Parse(repaired);
     const std::string reference = AsWritten(before, repaired);
     FUZZ_CHECK(OtherSections(after, SectionNames(reference)) ==
                    OtherSections(ProfileFile::Parse(reference), SectionNames(reference)),
                "a section other than Tasks changed");
-    gBoxes = 0;
-    FUZZ_CHECK(SameRows(LoadRowsFrom(gFileName).Rows, rows) && gBoxes == 0,
-               "the repaired file does not load as repaired");
+    const StoredTasks again = LoadFrom(gFileName);
+    FUZZ_CHECK(!again.Damaged && RowsOf(again.Rows) == rows, "the repaired file does not load as repaired");
   }
-  FUZZ_CHECK(SameRows(rows, expected), "the rows differ from what the file holds");
+  FUZZ_CHECK(rows == expected, "the rows differ from what the file holds");
 
   // Saved and loaded again, the rows are the same.
   const bool autoDeactivate = size % 2 == 1;
   try {
-    SaveTasks(gFileName, autoDeactivate, rows);
+    SaveTasks(gFileName, StoredTasks{{autoDeactivate}, loaded.Rows, false});
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
   }
-  gBoxes = 0;
-  FUZZ_CHECK(SameRows(LoadRowsFrom(gFileName).Rows, rows) && gBoxes == 0, "saved rows do not load back");
-  FUZZ_CHECK(ReadAutoDeactivate(gFileName) == autoDeactivate, "the setting did not save");
+  const StoredTasks saved = LoadFrom(gFileName);
+  FUZZ_CHECK(!saved.Damaged && RowsOf(saved.Rows) == rows, "saved rows do not load back");
+  FUZZ_CHECK(saved.Settings.AutoDeactivateTasks == autoDeactivate, "the setting did not save");
   return 0;
 }

@@ -31,19 +31,26 @@ struct RowKey {
 // The field and row of a row key ("date7", "Message12"): decimal digits
 // after the name, without a sign or a leading zero ("Date01" is not row 1).
 std::optional<RowKey> RowKeyOf(std::string_view key) {
-  for (const auto& [name, field] :
-       {std::pair(kDate, kDateField), std::pair(kMessage, kMessageField), std::pair(kEnabled, kEnabledField)}) {
-    if (key.size() <= name.size() || !SameIniName(key.substr(0, name.size()), name)) continue;
-    const std::string_view digits = key.substr(name.size());
-    if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
-    std::size_t index = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
-      index = index * 10 + std::size_t(c - '0');
-    }
-    return RowKey{field, index};
+  std::string_view name;
+  RowField field;
+  switch (key.empty() ? '\0' : key.front()) {  // one look at the first letter sorts out every other key
+    case 'D':
+    case 'd': name = kDate, field = kDateField; break;
+    case 'M':
+    case 'm': name = kMessage, field = kMessageField; break;
+    case 'E':
+    case 'e': name = kEnabled, field = kEnabledField; break;
+    default: return std::nullopt;
   }
-  return std::nullopt;
+  if (key.size() <= name.size() || !SameIniName(key.substr(0, name.size()), name)) return std::nullopt;
+  const std::string_view digits = key.substr(name.size());
+  if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  std::size_t index = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + std::size_t(c - '0');
+  }
+  return RowKey{field, index};
 }
 
 // The task section as one pass over its keys finds it.
@@ -53,15 +60,13 @@ class TaskSection {
     ini.VisitSection(kTasks, [this](std::string_view key, std::string_view value) { Take(key, value); });
   }
 
-  // The count is missing, not a number or -1, smaller than a row key says,
-  // or larger than the keys could hold.
-  bool Damaged() const {
-    return FCount == -1 || std::size_t(std::max(FCount, 0)) < FRowsFound || std::size_t(FCount) > FKeys;
-  }
+  // The count is missing, not a number or negative, larger than the keys
+  // could hold, or smaller than a row key says.
+  bool Damaged() const { return FCount < 0 || std::size_t(FCount) > FKeys || FRowsFound > std::size_t(FCount); }
 
   // Rows 0 to count - 1, those without keys of their own empty and enabled.
   TListItems SoundRows() && {
-    for (std::size_t i = FRows.size(); i < std::size_t(std::max(FCount, 0)); ++i) FRows.Append({}, {}, true);
+    for (std::size_t i = FRows.size(); i < std::size_t(FCount); ++i) FRows.Append({}, {}, true);
     return std::move(FRows);
   }
 

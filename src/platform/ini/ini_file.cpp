@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include "platform/os/exception.h"
+#include "platform/text/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int 
 bool ParseIniBool(std::string_view value, bool defaultValue) {
   if (value == "1") return true;
   if (value == "0") return false;
-  return ParseIniInteger(QString::fromUtf8(value.data(), qsizetype(value.size()))).value_or(defaultValue ? 1 : 0) != 0;
+  return ParseIniInteger(FromUtf8(value)).value_or(defaultValue ? 1 : 0) != 0;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {

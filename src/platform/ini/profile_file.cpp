@@ -1,5 +1,6 @@
 #include "profile_file.h"
 
+#include "platform/text/utf8.h"
 #include "text_encoding.h"
 
 #include <algorithm>
@@ -228,7 +229,7 @@ std::optional<QString> ProfileFile::Read(std::string_view section, std::string_v
       std::string_view value;
       KeyOf(SplitLine(b.Body[at->Piece].substr(at->Offset)).Text, &value);
       value = Unquote(value);
-      return QString::fromUtf8(value.data(), qsizetype(value.size()));
+      return FromUtf8(value);
     }
   }
   return std::nullopt;
@@ -238,9 +239,8 @@ void ProfileFile::Write(std::string_view section, std::string_view key, const QS
   section = TrimBlanks(section);
   key = TrimBlanks(key);
   const std::string lowerSection = ToLower(section), lowerKey = ToLower(key);
-  const QByteArray utf8 = value.toUtf8();
   std::string line;
-  KeyLine(key, std::string_view(utf8.constData(), std::size_t(utf8.size())), line);
+  KeyLine(key, ToUtf8(value), line);
 
   for (Block& b : FBlocks) {
     if (b.Name != lowerSection) continue;

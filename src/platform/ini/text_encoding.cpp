@@ -1,5 +1,7 @@
 #include "text_encoding.h"
 
+#include "platform/text/utf8.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -35,7 +37,7 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
-  const QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  const QString decoded = FromUtf8(text);
   std::string out;
   out.reserve(std::size_t(decoded.size()));
   for (const QChar ch : decoded) {

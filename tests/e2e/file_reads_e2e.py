@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""A start reads its INI file once: the program traced with strace, its opens
+of the file counted, not timed. The check at login that finds a task due goes
+on to the reminder window with what it read; a normal start reads once too.
+
+  file_reads_e2e.py <nudgel>
+"""
+import datetime
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import Program, keys, launch, run_cases, tasks, until, us_date, window, window_gone
+
+PAST = us_date(datetime.date.today() - datetime.timedelta(days=3))
+FUTURE = us_date(datetime.date.today() + datetime.timedelta(days=300))
+
+
+def traced(program, *args):
+    """The program started under strace; the trace goes to a file beside it."""
+    program.trace = os.path.join(program.dir, "trace")
+    program.proc = launch("strace", "-f", "-qq", "-e", "trace=open,openat", "-o", program.trace, program.exe, *args,
+                          env=dict(os.environ, LC_ALL="C.UTF-8"))
+    return program
+
+
+def reads(program):
+    """How often the INI file was opened so far, for reading and for writing."""
+    with open(program.trace, encoding="utf-8", errors="replace") as f:
+        opens = [line for line in f if re.search(r'open(at)?\(.*"%s"' % re.escape(program.ini), line)]
+    read_only = [line for line in opens if "O_RDONLY" in line]
+    return len(read_only), len(opens) - len(read_only)
+
+
+def check_at_login_with_a_task_due():
+    program = traced(Program(tasks((PAST, "fällig", True), (FUTURE, "später", True))), "CHECKONLY")
+    reminder = window("Aktuelle Termine - Nudgel")
+    assert reads(program) == (1, 0), "opens of the file by the time the reminder shows: %s" % (reads(program),)
+    keys(reminder, "Escape")  # in check-only mode Esc ends the program
+    window_gone("Aktuelle Termine - Nudgel")
+    status, _ = program.wait()
+    assert status == 0, status
+
+
+def check_at_login_with_nothing_due():
+    program = traced(Program(tasks((FUTURE, "später", True), settings="AutoDeactivateTasks=0")), "CHECKONLY")
+    status, _ = program.wait()
+    assert status == 0, status
+    assert reads(program) == (1, 0), "opens of the file: %s" % (reads(program),)
+
+
+def normal_start():
+    program = traced(Program(tasks((FUTURE, "später", True))))
+    window("Nudgel 2 - \\[1 Task\\(s\\)\\]")
+    assert reads(program) == (1, 0), "opens of the file by the time the main window shows: %s" % (reads(program),)
+
+
+run_cases([
+    ("the check at login with a task due reads the file once", check_at_login_with_a_task_due),
+    ("the check at login with nothing due reads it once and writes nothing", check_at_login_with_nothing_due),
+    ("a normal start reads the file once", normal_start),
+])
