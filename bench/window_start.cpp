@@ -99,6 +99,7 @@ bool StartOnce(Display* display, const char* prefix, char** program, Start& star
     while (!seen && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
+      const double received = Now();  // before the questions below, which each wait for the server
       Window window = 0;
       if (event.type == CreateNotify) {
         // A window may get its name after it is mapped: follow its properties.
@@ -109,7 +110,7 @@ bool StartOnce(Display* display, const char* prefix, char** program, Start& star
         window = event.xproperty.window;
       }
       if (window && IsShownWithName(display, window, prefix)) {
-        shown = Now();
+        shown = received;
         seen = true;
       }
     }
