@@ -5,10 +5,12 @@
 
 WORK holds results.txt (lines "KEY COUNT VALUE": file sizes in bytes, peak
 memory in kB, start medians in seconds, whether the file stayed untouched),
-the hyperfine exports checkCOUNT.json and copyCOUNT.json, and the Google
-Benchmark exports store.json and list.json. Every time is a median; every
+the hyperfine exports checkCOUNT.ROUND.json and copyCOUNT.ROUND.json (one
+run of each command a round), and the Google Benchmark exports store.json
+and list.json. Every time is a median; every
 memory figure is the peak resident set. MB are 10^6 bytes.
 """
+import glob
 import json
 import os
 import sys
@@ -18,13 +20,16 @@ facts = {}
 for line in open(os.path.join(work, "results.txt")):
     key, n, value = line.split()
     facts[(key, int(n))] = float(value)
-sizes = sorted(n for key, n in facts if key == "size")
+sizes = sorted(n for key, n in facts if key == "size")  # the counts measured
 timed = [n for n in sizes if ("window", n) in facts and ("yardstick", n) in facts]
 
 
 def median(kind, n, name):
-    path = os.path.join(work, f"{kind}{n}.json")
-    return next(r["median"] for r in json.load(open(path))["results"] if r["command"] == name)
+    """The median of a command's runs over every round of hyperfine."""
+    times = sorted(t for path in glob.glob(os.path.join(work, f"{kind}{n}.*.json"))
+                   for r in json.load(open(path))["results"] if r["command"] == name for t in r["times"])
+    middle = len(times) // 2
+    return times[middle] if len(times) % 2 else (times[middle - 1] + times[middle]) / 2
 
 
 def fact(key, n):
@@ -64,6 +69,8 @@ for n in timed:
         "yardstick": fact("yardstick", n),
     }
 
+print(f"{fact('cores', 0):.0f} cores; load average over a minute {fact('load_start', 0):.2f} at the start,"
+      f" {fact('load_end', 0):.2f} at the end\n")
 print("Starts, as ratios of medians (lower is better; under 1 is faster than the baseline)\n")
 table(["tasks", "file", "check ÷ `remind -q`", "check ÷ read+copy", "normal start ÷ yardstick"],
       [[f"{n:,}", f"{fact('size', n) / 1e6:.2f} MB", cell(t["check"] / t["remind"]), cell(t["check"] / t["copy"]),
