@@ -94,8 +94,6 @@ bool StartOnce(Display* display, const char* prefix, char** program, Start& star
   double shown = 0;
   const int fd = ConnectionNumber(display);
   while (started && !seen) {
-    int status;
-    if (waitpid(child, &status, WNOHANG) == child) return false;  // ended without its window
     while (!seen && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
@@ -115,6 +113,8 @@ bool StartOnce(Display* display, const char* prefix, char** program, Start& star
       }
     }
     if (seen) break;
+    int status;
+    if (waitpid(child, &status, WNOHANG) == child) return false;  // ended without its window
     fd_set fds;
     FD_ZERO(&fds);
     FD_SET(fd, &fds);
