@@ -30,26 +30,23 @@ def main():
     today = datetime.date.today()
     first, last = datetime.date(2000, 1, 1), datetime.date(2099, 12, 31)
     due_rows = set(rng.sample(range(count), due)) if due else set()
-    ini = ["[Settings]", "AutoDeactivateTasks=0", "[Tasks]", f"TaskCount={count}"]
-    rem = []
-    for i in range(count):
-        if i in due_rows:
-            day = today - datetime.timedelta(days=rng.randrange(1, 400))
-            enabled = True
-        else:
-            day = first + datetime.timedelta(days=rng.randrange((last - first).days + 1))
-            enabled = day > today
-        message = " ".join(rng.choice(WORDS) for _ in range(rng.randrange(2, 7))) + f" Nr. {i}"
-        text = f"{day.month:02}/{day.day:02}/{day.year % 100:02}"
-        if i not in due_rows and rng.randrange(20) == 0:
-            text = f"({text})"
-        ini += [f"Date{i}={text}", f"Message{i}={message}", f"Enabled{i}={1 if enabled else 0}"]
-        rem.append(f"REM {MONTHS[day.month - 1]} {day.day} {day.year} MSG {message}")
-    with open(ini_name, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(ini) + "\n")
-    with open(rem_name, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(rem) + "\n")
-
+    # Written as they are made: a million tasks are 100 MB of text.
+    with open(ini_name, "w", encoding="utf-8", newline="\n") as ini, \
+            open(rem_name, "w", encoding="utf-8", newline="\n") as rem:
+        ini.write(f"[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount={count}\n")
+        for i in range(count):
+            if i in due_rows:
+                day = today - datetime.timedelta(days=rng.randrange(1, 400))
+                enabled = True
+            else:
+                day = first + datetime.timedelta(days=rng.randrange((last - first).days + 1))
+                enabled = day > today
+            message = " ".join(rng.choice(WORDS) for _ in range(rng.randrange(2, 7))) + f" Nr. {i}"
+            text = f"{day.month:02}/{day.day:02}/{day.year % 100:02}"
+            if i not in due_rows and rng.randrange(20) == 0:
+                text = f"({text})"
+            ini.write(f"Date{i}={text}\nMessage{i}={message}\nEnabled{i}={1 if enabled else 0}\n")
+            rem.write(f"REM {MONTHS[day.month - 1]} {day.day} {day.year} MSG {message}\n")
 
 if __name__ == "__main__":
     main()
