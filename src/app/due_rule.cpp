@@ -3,7 +3,9 @@
 #include "platform/dates/date_text.h"
 #include "platform/text/utf8.h"
 
-bool IsTaskDue(const QString& dateText, const TDateTime& now, const DateSettings& settings) {
+#include <algorithm>
+
+bool IsTaskDue(QStringView dateText, const TDateTime& now, const DateSettings& settings) {
   if (dateText.isEmpty() || dateText.startsWith('(')) return false;
   const auto moment = TryStrToDateTime(dateText, now.Date, settings);
   return moment && now > *moment;
@@ -13,11 +15,25 @@ QString ReminderLine(const TListItems::Row& row) {
   return FromUtf8(row.Caption) + QStringLiteral(" - ") + FromUtf8(row.SubItem);
 }
 
+namespace {
+// Whether the row is due. A date text is short and mostly ASCII: such a text
+// is widened on the stack, which spares a check of 100,000 tasks as many
+// string allocations.
+bool IsRowDue(std::string_view dateText, const TDateTime& now, const DateSettings& settings) {
+  char16_t wide[32];
+  if (dateText.size() > std::size(wide) ||
+      std::any_of(dateText.begin(), dateText.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return IsTaskDue(FromUtf8(dateText), now, settings);
+  std::copy(dateText.begin(), dateText.end(), wide);
+  return IsTaskDue(QStringView(wide, qsizetype(dateText.size())), now, settings);
+}
+}  // namespace
+
 std::vector<QString> DueScan(TListItems& rows, bool autoDeactivate, const TDateTime& now) {
   const DateSettings& settings = CurrentDateSettings();
   std::vector<QString> lines;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].Checked || !IsTaskDue(FromUtf8(rows[i].Caption), now, settings)) continue;
+    if (!rows[i].Checked || !IsRowDue(rows[i].Caption, now, settings)) continue;
     if (autoDeactivate) rows.SetChecked(i, false);
     lines.push_back(ReminderLine(rows[i]));
   }

@@ -9,7 +9,7 @@
 // Due once the current moment is later than the date (and time, if the text
 // carries one). An empty text, one in parentheses, or one that does not
 // parse is never due.
-bool IsTaskDue(const QString& dateText, const TDateTime& now, const DateSettings& settings = CurrentDateSettings());
+bool IsTaskDue(QStringView dateText, const TDateTime& now, const DateSettings& settings = CurrentDateSettings());
 
 // The date text, " - ", the message.
 QString ReminderLine(const TListItems::Row& row);

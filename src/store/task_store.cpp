@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -42,7 +43,8 @@ std::optional<RowKey> RowKeyOf(std::string_view key) {
     case 'e': name = kEnabled, field = kEnabledField; break;
     default: return std::nullopt;
   }
-  if (key.size() <= name.size() || !SameIniName(key.substr(0, name.size()), name)) return std::nullopt;
+  if (key.size() <= name.size() || (!key.starts_with(name) && !SameIniName(key.substr(0, name.size()), name)))
+    return std::nullopt;
   const std::string_view digits = key.substr(name.size());
   if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
   std::size_t index = 0;
@@ -134,12 +136,18 @@ class TaskSection {
 void WriteTaskSection(TIniFile& ini, const TListItems& rows) {
   ProfileFile::SectionWriter section = ini.ReplaceSection(kTasks);
   section.Add(kTaskCount, std::to_string(rows.size()));
-  std::string key;
+  // The keys of a row share its number: "Date", "Message", "Enabled" are put before it in one buffer.
+  char key[32];
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string index = std::to_string(i);
-    section.Add(key.assign(kDate).append(index), rows[i].Caption);
-    section.Add(key.assign(kMessage).append(index), rows[i].SubItem);
-    section.Add(key.assign(kEnabled).append(index), rows[i].Checked ? "1" : "0");
+    char digits[24];
+    const std::string_view number(digits, std::size_t(std::to_chars(digits, std::end(digits), i).ptr - digits));
+    const auto keyOf = [&](std::string_view name) {
+      std::copy(number.begin(), number.end(), std::copy(name.begin(), name.end(), key));
+      return std::string_view(key, name.size() + number.size());
+    };
+    section.Add(keyOf(kDate), rows[i].Caption);
+    section.Add(keyOf(kMessage), rows[i].SubItem);
+    section.Add(keyOf(kEnabled), rows[i].Checked ? "1" : "0");
   }
 }
 

@@ -35,8 +35,8 @@ TEST(DueRule, WhichDateTextsAreDue) {
       {"16.12.2026 Uhr", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsTaskDue(c.text, kNow, GermanDateSettings()), c.german) << "German '" << c.text << "'";
-    EXPECT_EQ(IsTaskDue(c.text, kNow, USDateSettings()), c.us) << "US '" << c.text << "'";
+    EXPECT_EQ(IsTaskDue(QString(c.text), kNow, GermanDateSettings()), c.german) << "German '" << c.text << "'";
+    EXPECT_EQ(IsTaskDue(QString(c.text), kNow, USDateSettings()), c.us) << "US '" << c.text << "'";
   }
 }
 

@@ -63,7 +63,7 @@ const DateLayout& LayoutOf(const QString& format) {
 // A cursor over the text for the parsers; blanks are skipped before each item.
 class Scanner {
  public:
-  explicit Scanner(const QString& text) : FText(text) {}
+  explicit Scanner(QStringView text) : FText(text) {}
 
   qsizetype Position() const { return FPos; }
   void Restore(qsizetype position) { FPos = position; }
@@ -115,13 +115,13 @@ class Scanner {
   bool Word(const QString& word) {
     SkipBlanks();
     if (word.isEmpty() || FText.size() - FPos < word.size()) return false;
-    if (QStringView(FText).mid(FPos, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+    if (FText.mid(FPos, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
     FPos += word.size();
     return true;
   }
 
  private:
-  const QString& FText;
+  QStringView FText;
   qsizetype FPos = 0;
 };
 
@@ -227,14 +227,14 @@ QString DateTimeToStr(const TDateTime& moment, const DateSettings& settings) {
   return text;
 }
 
-std::optional<QDate> TryStrToDate(const QString& text, const QDate& today, const DateSettings& settings) {
+std::optional<QDate> TryStrToDate(QStringView text, const QDate& today, const DateSettings& settings) {
   Scanner s(text);
   auto date = ScanDate(s, today, settings);
   if (!date || !s.AtEnd()) return std::nullopt;
   return date;
 }
 
-std::optional<TDateTime> TryStrToDateTime(const QString& text, const QDate& today, const DateSettings& settings) {
+std::optional<TDateTime> TryStrToDateTime(QStringView text, const QDate& today, const DateSettings& settings) {
   Scanner s(text);
   const auto date = ScanDate(s, today, settings);
   if (!date) return std::nullopt;

@@ -13,10 +13,10 @@ QString DateTimeToStr(const TDateTime& moment, const DateSettings& settings = Cu
 
 // Two or three numbers in the short format's order, nothing after them.
 // `today` supplies the year for two numbers and the century for short years.
-std::optional<QDate> TryStrToDate(const QString& text, const QDate& today,
+std::optional<QDate> TryStrToDate(QStringView text, const QDate& today,
                                   const DateSettings& settings = CurrentDateSettings());
 // As TryStrToDate, optionally followed by a time of day.
-std::optional<TDateTime> TryStrToDateTime(const QString& text, const QDate& today,
+std::optional<TDateTime> TryStrToDateTime(QStringView text, const QDate& today,
                                           const DateSettings& settings = CurrentDateSettings());
 
 // TryStrToDate against today's date; raises EConvertError

@@ -121,15 +121,21 @@ ProfileFile ProfileFile::Parse(std::string bytes) {
 
 std::string_view ProfileFile::Keep(std::string text) { return FKept.emplace_back(std::move(text)); }
 
+namespace {
+// Blanks at either end of a value, or a quote pair around it, would be lost
+// on reading: such a value is written in quotes.
+bool NeedsQuotes(std::string_view value) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  return !value.empty() &&
+         (blank(value.front()) || blank(value.back()) ||
+          (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()));
+}
+}  // namespace
+
 void ProfileFile::KeyLine(std::string_view key, std::string_view value, std::string& out) const {
   // A line break in a value would end the line and let the rest pose as keys
-  // or sections: it is written as a blank. Blanks at either end, or a quote
-  // pair, would be lost on reading: such a value is written in quotes.
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  const bool quotes =
-      !value.empty() &&
-      (blank(value.front()) || blank(value.back()) ||
-       (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()));
+  // or sections: it is written as a blank.
+  const bool quotes = NeedsQuotes(value);
   const std::string_view eol = NewLineEnd();
   out.resize(key.size() + 1 + value.size() + (quotes ? 2 : 0) + eol.size());
   char* d = out.data();
@@ -298,12 +304,34 @@ ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view se
   file.FBlocks.push_back({lower, file.Keep('[' + std::string(section) + ']' + std::string(file.NewLineEnd())), {}});
 }
 
+std::size_t ProfileFile::KeyLineAt(std::string_view text, std::string_view key, std::string_view value) const {
+  // A value with a line break is written otherwise (KeyLine).
+  if (!value.empty() &&
+      (std::memchr(value.data(), '\r', value.size()) || std::memchr(value.data(), '\n', value.size())))
+    return 0;
+  const bool quotes = NeedsQuotes(value);
+  std::size_t at = 0;
+  const auto take = [&](std::string_view part) {
+    if (text.size() - at < part.size() || std::memcmp(text.data() + at, part.data(), part.size()) != 0) return false;
+    at += part.size();
+    return true;
+  };
+  const bool same =
+      take(key) && take("=") && (!quotes || take("\"")) && take(value) && (!quotes || take("\"")) && take(NewLineEnd());
+  return same ? at : 0;
+}
+
 void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view value) {
-  FFile.KeyLine(TrimBlanks(key), value, FLine);
-  if (FNew.empty() && FOld.substr(FSame).starts_with(FLine))
-    FSame += FLine.size();
-  else
-    FNew += FLine;
+  key = TrimBlanks(key);
+  // While the new lines repeat the old ones they are compared where they
+  // stand, not made: a save of what was loaded makes no line at all.
+  if (FNew.empty())
+    if (const std::size_t length = FFile.KeyLineAt(FOld.substr(FSame), key, value)) {
+      FSame += length;
+      return;
+    }
+  FFile.KeyLine(key, value, FLine);
+  FNew += FLine;
 }
 
 ProfileFile::SectionWriter::~SectionWriter() {

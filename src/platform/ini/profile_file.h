@@ -91,6 +91,8 @@ class ProfileFile {
   std::string_view Keep(std::string text);
   // The line that writes the key and value, with the file's line ending.
   void KeyLine(std::string_view key, std::string_view value, std::string& out) const;
+  // The length of that line where `text` begins with it, else 0.
+  std::size_t KeyLineAt(std::string_view text, std::string_view key, std::string_view value) const;
   std::string_view NewLineEnd() const { return FLineEnd.empty() ? std::string_view("\n") : FLineEnd; }
   std::optional<LinePos> FindKey(const Block& block, std::string_view lowerKey) const;
   void Splice(Block& block, const LinePos& at, std::string_view line);

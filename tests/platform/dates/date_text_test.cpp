@@ -87,7 +87,7 @@ const ParseCase kDateTimeCases[] = {
 
 TEST(DateText, DateTimeParserFollowsTheShortFormat) {
   for (const ParseCase& c : kDateTimeCases) {
-    EXPECT_EQ(TryStrToDateTime(c.text, kToday, c.settings->settings), c.expected)
+    EXPECT_EQ(TryStrToDateTime(QString(c.text), kToday, c.settings->settings), c.expected)
         << c.settings->name << " '" << c.text << "'";
   }
 }
@@ -95,7 +95,7 @@ TEST(DateText, DateTimeParserFollowsTheShortFormat) {
 TEST(DateText, DateOnlyParserAcceptsNothingAfterTheDate) {
   for (const ParseCase& c : kDateTimeCases) {
     const bool dateAlone = c.expected && c.expected->Time == QTime(0, 0) && !QString(c.text).contains(':');
-    EXPECT_EQ(TryStrToDate(c.text, kToday, c.settings->settings),
+    EXPECT_EQ(TryStrToDate(QString(c.text), kToday, c.settings->settings),
               dateAlone ? std::optional<QDate>(c.expected->Date) : std::nullopt)
         << c.settings->name << " '" << c.text << "'";
   }

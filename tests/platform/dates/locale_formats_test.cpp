@@ -163,15 +163,15 @@ TEST(LocaleFormats, FinalSeparatorIsOptionalWhereTheLocaleHasOne) {
   ASSERT_TRUE(locale.Ok());
   const DateSettings settings = DateSettings::FromLocale();
   const QDate today(2026, 12, 16);
-  EXPECT_EQ(TryStrToDate("16.12.2026.", today, settings), QDate(2026, 12, 16));
-  EXPECT_EQ(TryStrToDate(" 16 . 12 . 2026 . ", today, settings), QDate(2026, 12, 16));
-  EXPECT_EQ(TryStrToDate("16.12.2026", today, settings), QDate(2026, 12, 16));
-  EXPECT_EQ(TryStrToDate("5.1.", today, settings), QDate(2026, 1, 5));
-  EXPECT_EQ(TryStrToDate("5.1.98.", today, settings), QDate(2098, 1, 5));
-  EXPECT_EQ(TryStrToDateTime("16.12.2026. 14:30", today, settings), (TDateTime{today, QTime(14, 30)}));
-  EXPECT_EQ(TryStrToDate("16.12.2026..", today, settings), std::nullopt);
-  EXPECT_EQ(TryStrToDate("16.12.2026.5", today, settings), std::nullopt);
-  EXPECT_EQ(TryStrToDate("16.12.2026. 14:30", today, settings), std::nullopt);
+  EXPECT_EQ(TryStrToDate(u"16.12.2026.", today, settings), QDate(2026, 12, 16));
+  EXPECT_EQ(TryStrToDate(u" 16 . 12 . 2026 . ", today, settings), QDate(2026, 12, 16));
+  EXPECT_EQ(TryStrToDate(u"16.12.2026", today, settings), QDate(2026, 12, 16));
+  EXPECT_EQ(TryStrToDate(u"5.1.", today, settings), QDate(2026, 1, 5));
+  EXPECT_EQ(TryStrToDate(u"5.1.98.", today, settings), QDate(2098, 1, 5));
+  EXPECT_EQ(TryStrToDateTime(u"16.12.2026. 14:30", today, settings), (TDateTime{today, QTime(14, 30)}));
+  EXPECT_EQ(TryStrToDate(u"16.12.2026..", today, settings), std::nullopt);
+  EXPECT_EQ(TryStrToDate(u"16.12.2026.5", today, settings), std::nullopt);
+  EXPECT_EQ(TryStrToDate(u"16.12.2026. 14:30", today, settings), std::nullopt);
 }
 
 }  // namespace
