@@ -1,19 +1,31 @@
 // The program's entry. The check at login needs only the file and the
 // clock: when nothing is due it ends before any window exists, so it runs
 // without a display (from cron, over ssh). Any other start runs the windows.
-// Both reach the INI file by the same rule (IniFileNameOfProgram).
+// Both reach the INI file by the same rule (IniFileNameOfProgram), and both
+// hold the file's lock before they read it: one program per file.
 #include "check_only.h"
+#include "command_line_help.h"
 #include "platform/os/command_line.h"
+#include "platform/os/single_instance.h"
 #include "program.h"
 #include "start_up.h"
 #include "store/task_store.h"
 
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   SetCommandLine(argc, argv);
-  if (IsCheckOnlyArgument(ParamStr(1)) && RunCheckOnlyWithoutWindows(IniFileNameOfProgram()) == CheckOnlyOutcome::Done)
+  if (const auto answer = CommandLineAnswer(ParamStr(1))) {
+    std::fputs(answer->toLocal8Bit().constData(), stdout);
     return 0;
-  return RunWindows(argc, argv);
+  }
+  const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
+  const QString iniFileName = IniFileNameOfProgram();
+  TSingleInstance instance(iniFileName);
+  // A program runs on the file already: it shows its window, this start ends.
+  if (!instance.TryLock() && (checkOnly || instance.AskRunningToShow() != TShowRequest::LockTaken)) return 0;
+  if (checkOnly && RunCheckOnlyWithoutWindows(iniFileName) == CheckOnlyOutcome::Done) return 0;
+  return RunWindows(argc, argv, instance);
 }

@@ -4,9 +4,13 @@
 #include "main_window.h"
 #include "platform/forms/application.h"
 #include "platform/forms/list_view.h"
+#include "platform/os/attention.h"
+#include "platform/os/single_instance.h"
 #include "platform/os/termination_signals.h"
 #include "reminder_window.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QSessionManager>
 
 #include <sys/mman.h>
@@ -116,6 +120,22 @@ void PreferX11WhereBothServe() {
   if ((platform && *platform) || !display || !*display) return;
   ::setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
 }
+
+// The desktop links the windows to the menu entry by its id (the Wayland
+// app id) and shows the installed icon, or the one built in.
+void NameProgramForTheDesktop() {
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.nudgel.Nudgel"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nudgel"), QIcon(QStringLiteral(":/icons/nudgel.svg"))));
+}
+
+// A later start on the same file: the window the program shows comes
+// forward, a dialog open above it first. Before the start-up has shown one,
+// there is none yet, and the start-up shows it anyway.
+void BringProgramForward() {
+  QWidget* window = QApplication::activeModalWidget();
+  if (!window) window = Form2->isVisible() ? static_cast<QWidget*>(Form2) : Form1;
+  if (window->isVisible()) BringWindowForward(window);
+}
 }  // namespace
 
 void CreateProgramForms() {
@@ -134,7 +154,7 @@ void DestroyProgramForms() {
   Application.Reset();
 }
 
-int RunWindows(int argc, char** argv) {
+int RunWindows(int argc, char** argv, TSingleInstance& instance) {
   if (!AnyDisplayNamed(argc, argv)) {
     std::fputs(kNoDisplayLine, stderr);
     return 1;
@@ -143,7 +163,9 @@ int RunWindows(int argc, char** argv) {
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv);
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
+  NameProgramForTheDesktop();
   CreateProgramForms();
+  instance.ListenForShowRequests(BringProgramForward);
   const TTerminationSignals endSignals([](int) { EndAtSessionEnd(); });
   QObject::connect(app.get(), &QGuiApplication::commitDataRequest, app.get(), CommitData, Qt::DirectConnection);
   const int status = Application.Run();
