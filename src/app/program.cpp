@@ -122,8 +122,11 @@ void PreferX11WhereBothServe() {
 }
 
 // The desktop links the windows to the menu entry by its id (the Wayland
-// app id) and shows the installed icon, or the one built in.
+// app id) and by the window class (X11's WM_CLASS, the entry's
+// StartupWMClass), whatever the executable is called; it shows the
+// installed icon, or the one built in.
 void NameProgramForTheDesktop() {
+  QCoreApplication::setApplicationName(QStringLiteral("nudgel"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.nudgel.Nudgel"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nudgel"), QIcon(QStringLiteral(":/icons/nudgel.svg"))));
 }
