@@ -111,7 +111,7 @@ bool AnyDisplayNamed(int argc, char** argv) {
 }
 
 // Qt takes Wayland by itself where both serve. The reminder window must stay
-// on top and take the focus back, which only X11 (XWayland) grants, so X11
+// on top and ask for attention, which only X11 (XWayland) grants, so X11
 // comes first when DISPLAY is set; a QT_QPA_PLATFORM of the user's own, or
 // -platform, still decides. Must run before the application object exists.
 void PreferX11WhereBothServe() {
