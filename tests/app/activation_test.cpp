@@ -58,6 +58,8 @@ TEST_F(Activation, VisibleReminderWindowAsksForAttentionAndLeavesTheKeyboard) {
   Start();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
   SwitchToAnotherProgram();
+  QTest::qWait(500);  // more than twice the delay of the request: the keyboard stays with the other program
+  EXPECT_FALSE(Form2->isActiveWindow()) << "the reminder window took the keyboard";
   // openbox shows the request in the window's state at its next change of
   // focus: the user goes on to a third program.
   SwitchToAnotherProgram(QStringLiteral("third"), true);
