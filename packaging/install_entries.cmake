@@ -4,10 +4,11 @@
 # check at login find it even where its directory is not on PATH.
 #
 # Set by packaging/CMakeLists.txt before this script runs:
-#   NUDGEL_ENTRY_SOURCE_DIR   where the menu entry and nudgel-autostart.desktop are
+#   NUDGEL_ENTRY_SOURCE_DIR   where the menu entry, nudgel-autostart.desktop and the units are
 #   NUDGEL_ENTRY_WORK_DIR     a directory in the build tree for the rewritten entries
 #   NUDGEL_BINDIR, NUDGEL_DATADIR, NUDGEL_SYSCONFDIR   as in GNUInstallDirs
-#   NUDGEL_INSTALL_AUTOSTART  ON to install the autostart entry
+#   NUDGEL_INSTALL_AUTOSTART  ON to install the autostart entry and the timer for
+#                             any prefix; the prefix /usr always has them
 
 function(nudgel_install_path out dir)
   if(IS_ABSOLUTE "${dir}")
@@ -66,12 +67,48 @@ function(nudgel_install_entry source destination name)
   file(REMOVE_RECURSE "${NUDGEL_ENTRY_WORK_DIR}/${unique}")
 endfunction()
 
+# The program's path in ExecStart: quoted, with systemd's escapes, where it
+# holds anything but the plainest characters.
+function(nudgel_unit_argument out path)
+  string(REPLACE "%" "%%" arg "${path}")
+  if(NOT arg MATCHES "^[A-Za-z0-9/._+,@=-]+$")
+    string(REPLACE "\\" "\\\\" arg "${arg}")
+    string(REPLACE "\"" "\\\"" arg "${arg}")
+    string(REPLACE "$" "$$" arg "${arg}")
+    set(arg "\"${arg}\"")
+  endif()
+  set(${out} "${arg}" PARENT_SCOPE)
+endfunction()
+
+# Installs the systemd user units of the check at every day change, the
+# timer enabled for every user by the link systemd follows in
+# timers.target.wants: enabled without any maintainer script.
+function(nudgel_install_units destination)
+  nudgel_install_path(bindir "${NUDGEL_BINDIR}")
+  nudgel_unit_argument(program "${bindir}/nudgel")
+  string(RANDOM LENGTH 16 unique)
+  set(staged "${NUDGEL_ENTRY_WORK_DIR}/${unique}")
+  file(READ "${NUDGEL_ENTRY_SOURCE_DIR}/nudgel-check.service" content)
+  string(REPLACE "\nExecStart=nudgel " "\nExecStart=${program} " content "${content}")
+  file(WRITE "${staged}/nudgel-check.service" "${content}")
+  file(INSTALL DESTINATION "${destination}" TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       FILES "${staged}/nudgel-check.service" "${NUDGEL_ENTRY_SOURCE_DIR}/nudgel-check.timer")
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${destination}/timers.target.wants")
+  file(CREATE_LINK ../nudgel-check.timer "$ENV{DESTDIR}${destination}/timers.target.wants/nudgel-check.timer" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${destination}/timers.target.wants/nudgel-check.timer")
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+  file(REMOVE_RECURSE "${staged}")
+endfunction()
+
 if(NOT CMAKE_INSTALL_COMPONENT OR CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified")
   nudgel_install_path(datadir "${NUDGEL_DATADIR}")
   # Named by the program's id, as its AppStream entry wants.
   nudgel_install_entry(io.github.nudgel.Nudgel.desktop "${datadir}/applications" io.github.nudgel.Nudgel.desktop)
-  if(NUDGEL_INSTALL_AUTOSTART)
+  # Only with the prefix /usr does the session read them where they land.
+  nudgel_install_path(prefix "${CMAKE_INSTALL_PREFIX}")
+  if(NUDGEL_INSTALL_AUTOSTART OR prefix STREQUAL "/usr")
     nudgel_sysconf_path(sysconfdir)
     nudgel_install_entry(nudgel-autostart.desktop "${sysconfdir}/xdg/autostart" nudgel.desktop)
+    nudgel_install_units("${prefix}/lib/systemd/user")
   endif()
 endif()

@@ -4,8 +4,13 @@
 #include "main_window.h"
 #include "platform/forms/application.h"
 #include "platform/forms/display.h"
+#include "platform/os/attention.h"
+#include "platform/os/single_instance.h"
 #include "reminder_window.h"
 #include "session_end.h"
+
+#include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -23,6 +28,25 @@ QByteArray FailureLine(const std::optional<StartUpState>& loaded) {
                            ? QStringLiteral("nudgel: Die INI-Datei %1 kann nicht gelesen werden: %2\n")
                            : QStringLiteral("nudgel: Die INI-Datei %1 kann nicht geschrieben werden: %2\n");
   return what.arg(error.FileName, error.Reason).toUtf8();
+}
+
+// The desktop links the windows to the menu entry by its id (the Wayland
+// app id) and by the window class (X11's WM_CLASS, the entry's
+// StartupWMClass), whatever the executable is called; it shows the
+// installed icon, or the one built in.
+void NameProgramForTheDesktop() {
+  QCoreApplication::setApplicationName(QStringLiteral("nudgel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.nudgel.Nudgel"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nudgel"), QIcon(QStringLiteral(":/icons/nudgel.svg"))));
+}
+
+// A later start on the same file: the window the program shows comes
+// forward, a dialog open above it first. Before the start-up has shown one,
+// there is none yet, and the start-up shows it anyway.
+void BringProgramForward() {
+  QWidget* window = QApplication::activeModalWidget();
+  if (!window) window = Form2->isVisible() ? static_cast<QWidget*>(Form2) : Form1;
+  if (window->isVisible()) BringWindowForward(window);
 }
 }  // namespace
 
@@ -42,7 +66,7 @@ void DestroyProgramForms() {
   Application.Reset();
 }
 
-int RunWindows(int argc, char** argv, std::optional<StartUpState> loaded) {
+int RunWindows(int argc, char** argv, TSingleInstance& instance, std::optional<StartUpState> loaded) {
   if (!AnyDisplayNamed(argc, argv)) {
     std::fputs(FailureLine(loaded).constData(), stderr);
     return 1;
@@ -51,8 +75,10 @@ int RunWindows(int argc, char** argv, std::optional<StartUpState> loaded) {
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, FailureLine(loaded));
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
+  NameProgramForTheDesktop();
   CreateProgramForms();
   if (loaded) Form1->TakeStartUp(*std::move(loaded));
+  instance.ListenForShowRequests(BringProgramForward);
   const TSessionEnd sessionEnd(*app);
   const int status = Application.Run();
   DestroyProgramForms();

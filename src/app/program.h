@@ -5,9 +5,13 @@
 
 #include <optional>
 
-// `loaded` is what the check at login read before it found that it needs a
-// window; a normal start passes nothing and reads the file itself.
-int RunWindows(int argc, char** argv, std::optional<StartUpState> loaded);
+class TSingleInstance;
+
+// The instance holds the INI file's lock; a later start's request brings the
+// window forward. `loaded` is what the check at login read before it found
+// that it needs a window; a normal start passes nothing and reads the file
+// itself.
+int RunWindows(int argc, char** argv, TSingleInstance& instance, std::optional<StartUpState> loaded);
 
 // The three windows in their order; the first made is the main window.
 void CreateProgramForms();

@@ -6,6 +6,7 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/speed_button.h"
 #include "platform/os/app_events.h"
+#include "platform/os/attention.h"
 #include "platform/os/beep.h"
 
 #include <QCheckBox>
@@ -52,11 +53,14 @@ void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
 void TForm2::AutoDeactClick() { Form1->AutoDeact->setChecked(AutoDeact->isChecked()); }
 
+// The program in the background requests the focus: the window stays on
+// top and asks for the user's attention, the keyboard stays with the program
+// the user went to, and the list has the focus when the user comes back.
 void TForm2::AppEventsDeactivate() {
-  if (isVisible()) {
-    raise();
-    activateWindow();
-  }
+  if (!isVisible()) return;
+  raise();
+  if (!focusWidget()) MsgLB->setFocus();
+  RequestAttention(this);
 }
 
 void TForm2::FormClose() { Form1->Show(); }

@@ -19,7 +19,11 @@ deb="$work/out/nudgel_${version}_${arch}.deb"
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort)
 check_file_list "the package" "$files" "$(printf '%s\n' \
+  etc/xdg/autostart/nudgel.desktop \
   usr/bin/nudgel \
+  usr/lib/systemd/user/nudgel-check.service \
+  usr/lib/systemd/user/nudgel-check.timer \
+  usr/lib/systemd/user/timers.target.wants/nudgel-check.timer \
   usr/share/applications/io.github.nudgel.Nudgel.desktop \
   usr/share/doc/nudgel/changelog.gz \
   usr/share/doc/nudgel/copyright \
@@ -71,7 +75,16 @@ done
 # AppStream id, the documents Debian wants are there, the man page is
 # compressed, and the archive's checks pass.
 metainfo="$root/usr/share/metainfo/io.github.nudgel.Nudgel.metainfo.xml"
-check_entry "$root/usr/share/applications/io.github.nudgel.Nudgel.desktop" Name=Nudgel Exec=/usr/bin/nudgel Icon=nudgel
+check_entry "$root/usr/share/applications/io.github.nudgel.Nudgel.desktop" Name=Nudgel Exec=/usr/bin/nudgel Icon=nudgel \
+  StartupWMClass=nudgel
+# The check runs at every login, and at every day change: the autostart
+# entry is a conffile, the timer is enabled for every user by its link.
+check_entry "$root/etc/xdg/autostart/nudgel.desktop" Exec="/usr/bin/nudgel CHECKONLY"
+grep -q '^-.* \./etc/xdg/autostart/nudgel\.desktop$' <<<"$listing" || fail "the autostart entry is not a plain file"
+grep -q '^l.* \./usr/lib/systemd/user/timers\.target\.wants/nudgel-check\.timer -> \.\./nudgel-check\.timer$' <<<"$listing" ||
+  fail "the timer is not enabled for every user"
+grep -qxF 'ExecStart=/usr/bin/nudgel CHECKONLY' "$root/usr/lib/systemd/user/nudgel-check.service" ||
+  fail "the service does not run /usr/bin/nudgel CHECKONLY"
 id=$(xmllint --xpath 'string(/component/id)' "$metainfo")
 [ "$id.desktop" = io.github.nudgel.Nudgel.desktop ] || fail "the AppStream id $id does not name the menu entry"
 launchable=$(xmllint --xpath 'string(/component/launchable)' "$metainfo")
@@ -87,6 +100,8 @@ head -1 "$root/usr/share/doc/nudgel/copyright" |
 zcat "$root/usr/share/doc/nudgel/changelog.gz" | head -1 | grep -q "^nudgel ($version) " ||
   fail "changelog.gz does not start with version $version"
 dpkg-deb -e "$deb" "$work/control"
+[ "$(cat "$work/control/conffiles" 2>/dev/null)" = /etc/xdg/autostart/nudgel.desktop ] ||
+  fail "the conffiles are: $(cat "$work/control/conffiles" 2>/dev/null)"
 for script in preinst postinst prerm postrm; do
   [ ! -e "$work/control/$script" ] || fail "the package has a $script: $(cat "$work/control/$script")"
 done

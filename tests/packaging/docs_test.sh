@@ -22,6 +22,14 @@ FILES|TaskCount
 FILES|Unable to write to
 EXIT STATUS|DISPLAY
 AUTOSTART|~/.config/autostart
+AUTOSTART|Hidden=true
+AUTOSTART|/etc/xdg/autostart
+OPTIONS|--help
+OPTIONS|--version
+OPTIONS|counts
+ONE PROGRAM PER FILE|XDG_RUNTIME_DIR
+DAY CHANGE|nudgel-check.timer
+DAY CHANGE|systemctl --user
 ROWS
 
 svg="$packaging/nudgel.svg"

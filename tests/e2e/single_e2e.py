@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""One program per INI file, the reminder window that asks for attention
+instead of taking the keyboard, the windows as the desktop sees them, and
+the command line's help. Started under Xvfb with openbox, driven with
+xdotool, the INI file read afterwards.
+
+  single_e2e.py <nudgel>   (NUDGEL_VERSION: the project's version)
+"""
+import datetime
+import os
+import signal
+import sys
+import time
+
+sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import (TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
+                    us_date, window, windows)
+
+MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
+MAIN_TWO = r"Nudgel 2 - \[2 Task\(s\)\]"
+MAIN_ANY = r"Nudgel 2 - .*"
+REMINDER = "Aktuelle Termine - Nudgel"
+MENU_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                          "io.github.nudgel.Nudgel.desktop")
+
+
+def not_due():
+    return tasks((us_date(TODAY + datetime.timedelta(days=30)), "Zukunft", True))
+
+
+def due():
+    return tasks((us_date(TODAY), "heute", True))
+
+
+def raw(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def prop(win, name):
+    return run("xprop", "-id", win, name, capture_output=True, text=True).stdout
+
+
+def net_wm_state(win):
+    return prop(win, "_NET_WM_STATE")
+
+
+def active_window():
+    return run("xdotool", "getactivewindow", capture_output=True, text=True).stdout.strip()
+
+
+def other_program(name="anderes"):
+    """Another X program's window, which the user switches to."""
+    launch("xmessage", "-name", name, "-geometry", "300x100+0+0", "anderes Programm")
+    other = until("the other program's window",
+                  lambda: next(iter(run("xdotool", "search", "--onlyvisible", "--classname", f"^{name}$",
+                                        capture_output=True, text=True).stdout.split()), None))
+    return other
+
+
+def switch_to(win):
+    """As a click on the window or Alt+Tab does it."""
+    activate(win)
+    until("the other program to hold the focus", lambda: active_window() == win)
+
+
+# ------------------------------------------------------------------ cases
+
+def two_normal_starts_show_one_main_window_and_lose_no_task():
+    p = Program(not_due())
+    first = launch(p.exe)
+    main = window(MAIN_ONE)
+    status, err = finish(launch(p.exe))
+    assert status == 0, (status, err)
+    assert len(windows(MAIN_ANY)) == 1, windows(MAIN_ANY)
+    type_text(main, "Blumen giessen")
+    keys(main, "Return")
+    window(MAIN_TWO)
+    keys(main, "alt+F4")
+    status, err = finish(first)
+    assert status == 0, (status, err)
+    assert "Message0=Blumen giessen\n" in p.file() and "TaskCount=2\n" in p.file(), p.file()
+
+
+def a_second_start_brings_the_first_ones_window_forward():
+    p = Program(not_due())
+    launch(p.exe)
+    main = window(MAIN_ONE)
+    switch_to(other_program())
+    status, err = finish(launch(p.exe))
+    assert status == 0, (status, err)
+    until("the main window to come forward or ask for attention",
+          lambda: active_window() == main or "_NET_WM_STATE_DEMANDS_ATTENTION" in net_wm_state(main))
+
+
+def check_only_while_the_reminder_shows_changes_nothing():
+    p = Program(due())
+    launch(p.exe, "CHECKONLY")
+    reminder = window(REMINDER)
+    before = raw(p.ini)
+    status, err = finish(launch(p.exe, "CHECKONLY"))
+    assert status == 0 and err == "", (status, err)
+    assert raw(p.ini) == before, "the file changed"
+    assert windows(REMINDER) == [reminder], windows(REMINDER)
+    assert windows(MAIN_ANY) == [], windows(MAIN_ANY)
+
+
+def two_starts_at_the_same_moment_show_one_window():
+    p = Program(due())
+    starts = [launch(p.exe, "CHECKONLY"), launch(p.exe, "CHECKONLY")]
+    window(REMINDER)
+    ended = until("one of the two to end", lambda: [s for s in starts if s.poll() is not None])
+    assert len(ended) == 1 and ended[0].returncode == 0, [s.returncode for s in starts]
+    assert len(windows(REMINDER)) == 1, windows(REMINDER)
+    assert windows(MAIN_ANY) == [], windows(MAIN_ANY)
+
+
+def after_sigkill_a_new_start_opens_normally():
+    p = Program(not_due())
+    first = launch(p.exe)
+    window(MAIN_ONE)
+    first.send_signal(signal.SIGKILL)
+    first.wait(timeout=TIMEOUT)
+    until("the killed window to go", lambda: not windows(MAIN_ANY))
+    second = launch(p.exe)
+    main = window(MAIN_ONE)
+    keys(main, "alt+F4")
+    status, err = finish(second)
+    assert status == 0, (status, err)
+
+
+def programs_on_different_files_do_not_meet():
+    one, two = Program(not_due()), Program(not_due())
+    launch(one.exe)
+    launch(two.exe)
+    until("two main windows", lambda: len(windows(MAIN_ONE)) == 2)
+
+
+def reminder_asks_for_attention_and_leaves_the_keyboard_to_the_other_program():
+    p = Program(due())
+    launch(p.exe)
+    reminder = window(REMINDER)
+    until("the reminder window to be active", lambda: active_window() == reminder)
+    other = other_program()
+    switch_to(other)
+    # openbox writes the request into the window's state at its next change
+    # of focus: the user goes on to a third program.
+    time.sleep(0.5)
+    other = other_program("drittes")
+    switch_to(other)
+    until("the reminder window to ask for attention",
+          lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in net_wm_state(reminder))
+    assert active_window() == other, "the reminder window took the focus"
+    assert "_NET_WM_STATE_ABOVE" in net_wm_state(reminder), net_wm_state(reminder)
+
+
+def hidden_reminder_asks_for_nothing():
+    p = Program(due())
+    launch(p.exe)
+    keys(window(REMINDER), "Escape")  # normal mode: on to the main window
+    main = window(MAIN_ONE)
+    until("the main window to be active", lambda: active_window() == main)
+    switch_to(other_program())
+    time.sleep(0.5)  # more than twice the delay of an attention request: none may come
+    other = other_program("drittes")
+    switch_to(other)
+    assert active_window() == other, "the program took the focus"
+    assert "_NET_WM_STATE_DEMANDS_ATTENTION" not in net_wm_state(main), net_wm_state(main)
+    assert not windows(REMINDER)
+
+
+def windows_carry_the_icon_and_the_menu_entrys_window_class():
+    with open(MENU_ENTRY, encoding="utf-8") as f:
+        wm_class = next(line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass="))
+    p = Program(due())
+    renamed = os.path.join(p.dir, "erinnerung")  # the class does not follow the executable's name
+    os.rename(p.exe, renamed)
+    os.rename(p.ini, os.path.join(p.dir, "erinnerung.Ini"))
+    launch(renamed)
+    reminder = window(REMINDER)
+    keys(reminder, "Escape")
+    main = window(MAIN_ONE)
+    for win in (reminder, main):
+        assert "Icon (" in prop(win, "_NET_WM_ICON"), f"window {win} has no icon"
+        got = prop(win, "WM_CLASS")
+        assert got.strip().endswith(f'"{wm_class}"'), got
+
+
+def help_and_version_with_and_without_a_display():
+    no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for env in (None, no_display):
+        for args, expected in ((["--help"], "CHECKONLY"), (["-h"], "CHECKONLY"),
+                               (["--version"], f"nudgel {os.environ['NUDGEL_VERSION']}\n")):
+            p = Program()
+            proc = launch(p.exe, *args, env=env)
+            out, err = proc.communicate(timeout=TIMEOUT)
+            out = out.decode()
+            assert proc.returncode == 0 and err == b"", (args, proc.returncode, err)
+            assert expected in out, (args, out)
+            if args != ["--version"]:
+                assert "Aufruf:" in out and os.path.join(p.dir, "nudgel.Ini") in out, out
+            else:
+                assert out == expected, out
+            assert sorted(os.listdir(p.dir)) == ["nudgel"], os.listdir(p.dir)
+    assert windows(MAIN_ANY) == [] and windows(REMINDER) == []
+
+
+CASES = [two_normal_starts_show_one_main_window_and_lose_no_task, a_second_start_brings_the_first_ones_window_forward,
+         check_only_while_the_reminder_shows_changes_nothing, two_starts_at_the_same_moment_show_one_window,
+         after_sigkill_a_new_start_opens_normally, programs_on_different_files_do_not_meet,
+         reminder_asks_for_attention_and_leaves_the_keyboard_to_the_other_program, hidden_reminder_asks_for_nothing,
+         windows_carry_the_icon_and_the_menu_entrys_window_class, help_and_version_with_and_without_a_display]
+
+if __name__ == "__main__":
+    run_cases((case.__name__, case) for case in CASES)
