@@ -669,12 +669,10 @@ CASES = [
     dict(name="the file replaced while the program runs", before=ini(*TWO),
          steps=[start(), main(2), do(replace_file), close(), exits()],
          check=has_section(b"Other", b"from", "replacement")),
-    dict(name="two instances closing one after the other", before=ini(*TWO),
-         steps=[start(), main(2), start(instance="B"), main(2, "B"), type_("von A"), type_("von B", "B"),
-                close(), exits(), close("B"), exits(instance="B")],
-         added=["von A", "von B"],
-         known_failure="the second instance saves the list it loaded, so the task the first one saved is gone "
-                       "(each save writes the whole list; nothing merges)"),
+    # A second start on the file ends at once and leaves the file to the first.
+    dict(name="a second start while the program runs", before=ini(*TWO),
+         steps=[start(), main(2), start(instance="B"), exits(instance="B"), type_("von A"), close(), exits()],
+         added=["von A"]),
     # Messages
     dict(name="umlauts", before=ini(*TWO), steps=session(2)[:2] + [paste("Grüße äöü ÄÖÜ ß €")] + session(3)[2:],
          added=["Grüße äöü ÄÖÜ ß €"]),
