@@ -4,7 +4,7 @@
 #include "main_window.h"
 #include "platform/forms/application.h"
 #include "platform/forms/display.h"
-#include "platform/os/attention.h"
+#include "platform/forms/attention.h"
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
 #include "session_end.h"

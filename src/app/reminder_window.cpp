@@ -5,9 +5,9 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/speed_button.h"
-#include "platform/os/app_events.h"
-#include "platform/os/attention.h"
-#include "platform/os/beep.h"
+#include "platform/forms/app_events.h"
+#include "platform/forms/attention.h"
+#include "platform/forms/beep.h"
 
 #include <QCheckBox>
 

@@ -1,4 +1,4 @@
-#include "platform/os/app_events.h"
+#include "platform/forms/app_events.h"
 #include "support/program_fixture.h"
 
 #include <QCheckBox>

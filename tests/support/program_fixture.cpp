@@ -3,7 +3,7 @@
 
 #include "platform/dates/clock.h"
 #include "platform/dates/date_settings.h"
-#include "platform/os/beep.h"
+#include "platform/forms/beep.h"
 #include "platform/os/command_line.h"
 #include "store/task_store.h"
 
