@@ -1,13 +1,13 @@
 #include "reminder_window.h"
 
 #include "main_window.h"
+#include "platform/forms/app_events.h"
+#include "platform/forms/attention.h"
+#include "platform/forms/beep.h"
 #include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/speed_button.h"
-#include "platform/forms/app_events.h"
-#include "platform/forms/attention.h"
-#include "platform/forms/beep.h"
 
 #include <QCheckBox>
 
