@@ -252,6 +252,8 @@ class TaskListCommandsRealBoxes : public TaskListCommands {
       QWidget* box = QApplication::activeModalWidget();
       ASSERT_NE(box, nullptr);
       QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, letter);
+      // A box the letter left open answers Cancel, failing the test instead of hanging it.
+      QTimer::singleShot(0, box, [box] { box->close(); });
     });
   }
 };

@@ -24,6 +24,8 @@ TModalResult Ask(TMsgDlgButtons buttons, std::function<void(QDialog*)> user) {
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     user(box);
+    // A box the user's keys left open fails the test with Cancel instead of hanging it.
+    QTimer::singleShot(0, box, [box] { box->reject(); });
   });
   timer.start(0);
   return MessageDlg("Text", TMsgDlgType::mtConfirmation, buttons);
