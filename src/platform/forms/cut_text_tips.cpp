@@ -21,8 +21,10 @@ bool CutTextTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
   QStyleOptionViewItem item = option;
   if (index.isValid()) initStyleOption(&item, index);
   const bool cut = index.isValid() && IsTextCut(item);
-  // Escaped, so that a message that looks like markup is shown as typed.
-  const QString tip = cut ? Qt::convertFromPlainText(item.text, Qt::WhiteSpaceNormal) : QString();
+  // Plain text shows on one line (wrapped where wider than the screen); a
+  // text that Qt would take for markup is escaped, so that it shows as typed.
+  QString tip;
+  if (cut) tip = Qt::mightBeRichText(item.text) ? Qt::convertFromPlainText(item.text, Qt::WhiteSpaceNormal) : item.text;
   // The tip goes when the mouse leaves the cell.
   QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
   event->setAccepted(cut);
