@@ -11,6 +11,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/forms/speed_button.h"
+#include "platform/forms/static_text.h"
 #include "platform/os/command_line.h"
 #include "reminder_window.h"
 #include "start_up.h"
@@ -42,7 +43,7 @@ TForm1::TForm1()
     : TForm(492, 215, TBorderStyle::bsSingle),
       Label1(new QLabel(QStringLiteral("Datum"), this)),
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
-      TimeText(new QLabel(QStringLiteral("Datum..."), this)),
+      TimeText(new TStaticText(QStringLiteral("Datum..."), this)),
       DTPicker(new TDateTimePicker(this)),
       edNewTask(new QLineEdit(this)),
       btnAddTask(new TSpeedButton(QStringLiteral("Task &hinzufügen"), this)),
@@ -58,14 +59,17 @@ TForm1::TForm1()
   SetKeyPreview(true);
   Place(Label1, 6, 6, 31, 13);
   Place(Label2, 96, 6, 41, 13);
+  Label1->setBuddy(DTPicker);  // a screen reader names a control by its label
+  Label2->setBuddy(edNewTask);
   Place(TimeText, 389, 3, 95, 13);
-  TimeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TimeText->GrowLeftTo(Label2->x() + Label2->width() + 4);  // a long date and time takes the free space to its left
   Place(DTPicker, 6, 21, 82, 21);
   Place(edNewTask, 95, 21, 271, 21);
   Place(btnAddTask, 373, 19, 111, 25);
   Place(LView, 6, 49, 480, 133);
   LView->AddColumn(QStringLiteral("Datum"), 80);
   LView->AddColumn(QStringLiteral("Meldung"), 378);
+  LView->setAccessibleName(QStringLiteral("Tasks"));
   Place(btnClose, 4, 188, 100, 23);
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
@@ -95,7 +99,7 @@ void TForm1::FormCreate() {
 void TForm1::StartUpTimerTimer() {
   StartUp->stop();
   DTPicker->SetDate(Date());
-  TimeText->setText(DateTimeToStr(Now()));
+  TimeText->SetCaption(DateTimeToStr(Now()));
   if (!FStartUp) FStartUp = LoadStartUp(PrepareIniFileOfProgram(), Now());
   FIniFileName = FStartUp->IniFileName;
   for (;;) switch (NextStartUpStep(*FStartUp, FCheckOnly)) {
@@ -145,7 +149,7 @@ void TForm1::ShowLoadedTasks() {
   FStartUp->Loaded = false;  // in the list now
 }
 
-void TForm1::Timer1Timer() { TimeText->setText(DateTimeToStr(Now())); }
+void TForm1::Timer1Timer() { TimeText->SetCaption(DateTimeToStr(Now())); }
 
 void TForm1::btnCloseClick() { Close(); }
 

@@ -14,6 +14,7 @@ class QTimer;
 class TDateTimePicker;
 class TListView;
 class TSpeedButton;
+class TStaticText;
 
 class TForm1 : public TForm {
  public:
@@ -21,7 +22,7 @@ class TForm1 : public TForm {
 
   QLabel* Label1;
   QLabel* Label2;
-  QLabel* TimeText;
+  TStaticText* TimeText;
   TDateTimePicker* DTPicker;
   QLineEdit* edNewTask;
   TSpeedButton* btnAddTask;

@@ -24,6 +24,7 @@ TForm2::TForm2()
   SetKeyPreview(true);
   Place(MsgLB, 4, 6, 481, 131);
   MsgLB->setFont(ProgramFont(true));
+  MsgLB->setAccessibleName(QStringLiteral("Aktuelle Termine"));
   Place(btnClose, 4, 144, 100, 23);
   Place(btnTaskEdit, 110, 144, 100, 23);
   Place(AutoDeact, 278, 147, 207, 17);

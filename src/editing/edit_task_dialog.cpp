@@ -27,6 +27,8 @@ TfmEditTask::TfmEditTask(TListView* taskList)
   SetCaption(QStringLiteral("Task bearbeiten"));
   Place(Label1, 6, 6, 31, 13);
   Place(Label2, 97, 6, 41, 13);
+  Label1->setBuddy(dtpEditTimer);  // a screen reader names a control by its label
+  Label2->setBuddy(edEditTimer);
   Place(dtpEditTimer, 6, 21, 82, 21);
   Place(edEditTimer, 96, 21, 270, 21);
   edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767

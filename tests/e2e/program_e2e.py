@@ -12,7 +12,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, TODAY, Program, keys, launch, run_cases, tasks, type_text, us_date, window, window_gone
+from driver import TIMEOUT, TODAY, Program, keys, launch, run, run_cases, tasks, type_text, until, us_date, window, window_gone
 
 
 def mapped_windows_while(action):
@@ -133,9 +133,40 @@ def alt_with_a_letter_types_nothing():
         (us_date(TODAY), "Arzt", True), ("(x)", "alt", True)), p.file()
 
 
+def calendars():
+    """The ids of the program's mapped windows that carry no title of the program's own (X shows them
+    under the executable's name): its drop-down calendar, when one is open."""
+    ids = run("xdotool", "search", "--onlyvisible", "--classname", "nudgel", capture_output=True, text=True).stdout.split()
+    names = {w: run("xdotool", "getwindowname", w, capture_output=True, text=True).stdout.strip() for w in ids}
+    return [w for w, name in names.items() if name in ("", "nudgel")]
+
+
+def picker_keys_open_the_calendar_and_a_task_added_next_is_dated_today():
+    # Alt+Down once stepped the year back: the next task was due at once.
+    p = Program(tasks(("(x)", "alt", True)))
+    p.start()
+    main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
+    keys(main, "shift+Tab")  # from the message field back to the date picker
+    for key in ("alt+Down", "F4"):
+        keys(main, key)
+        until(f"the calendar to drop down on {key}", calendars)
+        run("xdotool", "key", "--clearmodifiers", "Escape", check=True)  # to the calendar, which has the keyboard
+        until(f"the calendar to close on Escape after {key}", lambda: not calendars())
+    keys(main, "Tab")  # the message field follows the picker
+    type_text(main, "nach dem Kalender")
+    keys(main, "Return")
+    window(r"Nudgel 2 - \[2 Task\(s\)\]")
+    keys(main, "alt+F4")
+    status, err = p.wait()
+    assert status == 0, (status, err)
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        (us_date(TODAY), "nach dem Kalender", True), ("(x)", "alt", True)), p.file()
+
+
 CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_that_changes_nothing_writes_nothing,
          check_only_reminder_then_escape_stores_the_row_unticked, first_start_then_add_with_enter_and_close,
-         unadded_task_is_asked_for_on_close, alt_with_a_letter_types_nothing]
+         unadded_task_is_asked_for_on_close, alt_with_a_letter_types_nothing,
+         picker_keys_open_the_calendar_and_a_task_added_next_is_dated_today]
 
 if __name__ == "__main__":
     run_cases((case.__name__, case) for case in CASES)

@@ -1,6 +1,7 @@
 #include "platform/forms/date_time_picker.h"
 #include "support/program_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include <QToolButton>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,30 @@ TEST_F(EditTaskDialog, DoubleClickOpensTheSelectedRowOnly) {
   const QRect row = Form1->LView->visualRect(Form1->LView->model()->index(3, 1));
   QTest::mouseDClick(Form1->LView->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_TRUE(opened);
+}
+
+// F4 and Alt+Down drop the calendar, Esc there closes only the calendar,
+// and the date stays as it was.
+TEST_F(EditTaskDialog, PickerKeysOpenTheCalendarAndKeepTheDate) {
+  std::vector<bool> dropped, closed, dialogOpen;
+  ASSERT_TRUE(Edit(3, [&] {
+    TDateTimePicker* picker = fmEditTask->dtpEditTimer;
+    picker->setFocus();
+    picker->setCurrentSectionIndex(2);
+    for (const auto& [key, held] : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                    std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+      QTest::keyClick(picker, key, held);
+      dropped.push_back(picker->DroppedDown());
+      if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup->focusWidget(), Qt::Key_Escape);
+      closed.push_back(!picker->DroppedDown());
+      dialogOpen.push_back(fmEditTask->isVisible());
+    }
+    fmEditTask->btnOK->click();
+  }));
+  EXPECT_EQ(dropped, (std::vector<bool>{true, true}));
+  EXPECT_EQ(closed, (std::vector<bool>{true, true}));
+  EXPECT_EQ(dialogOpen, (std::vector<bool>{true, true})) << "Esc in the calendar leaves the dialog open";
+  EXPECT_EQ(Row(3).Caption, "24.12.2030");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "editing/task_list_commands.h"
 #include "platform/forms/date_time_picker.h"
+#include "platform/forms/message_box_widget.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -235,6 +237,75 @@ TEST_F(TaskListCommands, CloseGuardAlsoGuardsTheReminderWindowsClose) {
   Form2->btnCloseClick();
   EXPECT_EQ(FBoxes.Boxes().size(), 1u);
   EXPECT_FALSE(Application.Terminated());
+}
+
+// The real boxes answer their underlined letters: "y" is Yes, "n" is No.
+class TaskListCommandsRealBoxes : public TaskListCommands {
+ protected:
+  void SetUp() override {
+    TaskListCommands::SetUp();
+    InstallMessageBoxDialogs();
+  }
+  // The user types `letter` into the next box once it is up.
+  void TypeIntoNextBox(char letter) {
+    QTimer::singleShot(0, [letter] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, letter);
+      // A box the letter left open answers Cancel, failing the test instead of hanging it.
+      QTimer::singleShot(0, box, [box] { box->close(); });
+    });
+  }
+};
+
+TEST_F(TaskListCommandsRealBoxes, DeleteConfirmationAnswersItsLetters) {
+  List()->SetSelected(1);
+  TypeIntoNextBox('n');
+  Form1->btnDelTask->click();
+  EXPECT_EQ(List()->Count(), 2);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  TypeIntoNextBox('y');
+  Form1->btnDelTask->click();
+  ASSERT_EQ(List()->Count(), 1);
+  EXPECT_EQ(List()->Item(0).SubItem, "alt");
+}
+
+TEST_F(TaskListCommandsRealBoxes, CloseGuardAnswersItsLetters) {
+  Form1->edNewTask->setText("offen");
+  TypeIntoNextBox('n');
+  Form1->btnClose->click();
+  EXPECT_TRUE(Application.Terminated()) << "No: closing goes on";
+  EXPECT_EQ(List()->Count(), 2) << "the typed text is dropped";
+
+  DestroyProgramForms();
+  GivenFile(TasksFile({{"1.1.2030", "alt", true}}));
+  Start();
+  Form1->DTPicker->SetDate(QDate(2027, 3, 4));
+  Form1->edNewTask->setText("offen");
+  TypeIntoNextBox('y');
+  Form1->btnClose->click();
+  EXPECT_TRUE(Application.Terminated()) << "Yes: added, then closed";
+  EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n" +
+                           TasksFile({{"04.03.2027", "offen", true}, {"1.1.2030", "alt", true}}));
+}
+
+// F4 and Alt+Down drop the picker's calendar and leave its date; the task
+// added next carries that date.
+TEST_F(TaskListCommands, PickerKeysOpenTheCalendarAndKeepTheDate) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+  TDateTimePicker* picker = Form1->DTPicker;
+  picker->setFocus();
+  picker->setCurrentSectionIndex(2);  // the year, which Alt+Down once stepped back
+  for (const auto& [key, held] : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                  std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+    QTest::keyClick(picker, key, held);
+    ASSERT_TRUE(picker->DroppedDown()) << key;
+    QTest::keyClick(QApplication::activePopupWidget()->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(picker->DroppedDown()) << key;
+  }
+  Form1->edNewTask->setText("nach dem Kalender");
+  Form1->btnAddTask->click();
+  EXPECT_EQ(List()->Item(0).Caption, "04.03.2027");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/speed_button.h"
+#include "platform/forms/static_text.h"
 #include "platform/os/command_line.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"

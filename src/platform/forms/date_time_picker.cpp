@@ -1,6 +1,17 @@
 #include "date_time_picker.h"
 
+#include "form.h"
 #include "platform/dates/format_tokens.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOptionComboBox>
+
+#include <cmath>
 
 namespace {
 // Text Qt's display format shows as it is.
@@ -22,7 +33,67 @@ QString QtDisplayFormat(const DateSettings& settings) {
 }
 
 TDateTimePicker::TDateTimePicker(QWidget* parent, const DateSettings& settings) : QDateEdit(parent) {
+  // The date text writes ASCII digits in every locale; the picker's own
+  // locale would write the locale's digits (Arabic-Indic in ar_EG). The
+  // calendar is a window of its own and keeps the user's locale.
+  setLocale(QLocale::c());
   setDisplayFormat(QtDisplayFormat(settings));
   setCalendarPopup(true);
   setDate(QDate::currentDate());
+}
+
+void TDateTimePicker::DropDown() {
+  if (DroppedDown()) return;
+  // Qt drops the calendar only for a press on the arrow: press it there.
+  QStyleOptionComboBox option;
+  option.initFrom(this);
+  option.editable = true;
+  option.subControls = QStyle::SC_All;
+  const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+  QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QDateEdit::mousePressEvent(&press);
+}
+
+bool TDateTimePicker::DroppedDown() const {
+  const QWidget* popup = QApplication::activePopupWidget();
+  return popup && calendarWidget()->window() == popup;
+}
+
+void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
+  const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+  if ((plain && event->key() == Qt::Key_F4) || (IsAltChord(*event) && event->key() == Qt::Key_Down)) {
+    DropDown();
+    return;
+  }
+  // Alt keys are shortcuts; they never step a field as the arrows alone do.
+  if (IsAltChord(*event)) {
+    event->ignore();
+    return;
+  }
+  QDateEdit::keyPressEvent(event);
+}
+
+void TDateTimePicker::resizeEvent(QResizeEvent* event) {
+  QDateEdit::resizeEvent(event);
+  FitWidestDate();
+}
+
+// Some locales' dates ("28. 12. 2026", "2026.12.28.") run a few pixels wider
+// than the field: their characters move closer together rather than lose one.
+void TDateTimePicker::FitWidestDate() {
+  const QLineEdit* field = lineEdit();
+  const QMargins margins = field->textMargins() + field->contentsMargins();
+  // The line edit keeps 2 pixels on either side of its text and one for the cursor.
+  const int room = field->width() - margins.left() - margins.right() - 2 * 2 - 1;
+  const QString widest = textFromDateTime(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
+  QFont fitted = parentWidget() ? parentWidget()->font() : font();
+  const qreal spacing = fitted.letterSpacingType() == QFont::PercentageSpacing && fitted.letterSpacing() > 0
+                            ? fitted.letterSpacing()
+                            : 100;
+  for (qreal percent = spacing; percent >= 75; percent -= 1) {
+    fitted.setLetterSpacing(QFont::PercentageSpacing, percent);
+    if (std::ceil(QFontMetricsF(fitted).horizontalAdvance(widest)) <= room) break;
+  }
+  if (fitted != font()) setFont(fitted);
 }

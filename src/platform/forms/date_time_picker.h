@@ -10,6 +10,16 @@ class TDateTimePicker : public QDateEdit {
 
   QDate Date() const { return date(); }
   void SetDate(const QDate& value) { setDate(value); }
+  // Drops the calendar down, as F4 and Alt+Down do.
+  void DropDown();
+  bool DroppedDown() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FitWidestDate();
 };
 
 // The short date format in Qt's display-format letters ("dd.mm.yyyy" -> "dd.MM.yyyy").

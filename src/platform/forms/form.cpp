@@ -4,11 +4,22 @@
 #include "fonts.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+
+namespace {
+// Qt takes a window of a class it does not know for a plain pane ("filler"
+// to a screen reader): a form is a frame, a dialog form a dialog.
+QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object) {
+  auto* form = dynamic_cast<TForm*>(object);
+  if (!form) return nullptr;
+  return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+}  // namespace
 
 bool IsAltChord(const QKeyEvent& event) {
   const Qt::KeyboardModifiers held = event.modifiers();
@@ -28,6 +39,8 @@ TForm::TForm(int clientWidth, int clientHeight, TBorderStyle border, TFormStyle 
   setWindowFlags(flags);
   setFixedSize(clientWidth, clientHeight);
   setFont(ProgramFont());
+  static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
+  (void)accessible;
 }
 
 TForm::~TForm() = default;

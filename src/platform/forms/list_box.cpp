@@ -1,13 +1,13 @@
 #include "list_box.h"
 
+#include "cut_text_tips.h"
 #include "error_handler.h"
 
-#include <QStyledItemDelegate>
-
 namespace {
-class FixedHeightDelegate : public QStyledItemDelegate {
+// Rows of a fixed height; a line cut off shows its whole text on hover.
+class FixedHeightDelegate : public CutTextTipDelegate {
  public:
-  FixedHeightDelegate(QObject* parent, int height) : QStyledItemDelegate(parent), FHeight(height) {}
+  FixedHeightDelegate(QObject* parent, int height) : CutTextTipDelegate(parent), FHeight(height) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), FHeight};
   }

@@ -1,5 +1,6 @@
 #include "list_view.h"
 
+#include "cut_text_tips.h"
 #include "error_handler.h"
 #include "platform/text/utf8.h"
 
@@ -92,6 +93,7 @@ class TListViewModel : public QAbstractTableModel {
 TListView::TListView(QWidget* parent) : QTreeView(parent), FModel(new TListViewModel) {
   FModel->setParent(this);
   setModel(FModel);
+  setItemDelegate(new CutTextTipDelegate(this));  // a cut cell shows its whole text on hover
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);  // keeps a list of many thousand rows instant

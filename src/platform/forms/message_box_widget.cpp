@@ -34,8 +34,16 @@ QString TextOf(TMsgDlgBtn button) {
   return {};
 }
 
+// The letter after the "&" of a caption, or none.
+QChar MnemonicOf(const QString& caption) {
+  for (qsizetype i = caption.indexOf('&'); i >= 0 && i + 1 < caption.size(); i = caption.indexOf('&', i + 2))
+    if (caption[i + 1] != '&') return caption[i + 1].toUpper();
+  return {};
+}
+
 // Enter presses the default button, Esc the escape button, the window's own
-// close button answers Cancel.
+// close button answers Cancel; a button's underlined letter presses it, with
+// or without Alt.
 class MessageBoxDialog : public QDialog {
  public:
   explicit MessageBoxDialog(const MessageBoxRequest& request) : FEscape(EscapeButtonOf(request.Buttons)) {
@@ -85,6 +93,15 @@ class MessageBoxDialog : public QDialog {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
       done(int(ResultOf(FEscape)));
       return;
+    }
+    const bool typed = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (typed && event->text().size() == 1 && event->text()[0].isLetterOrNumber()) {
+      const QChar letter = event->text()[0].toUpper();
+      for (QPushButton* button : findChildren<QPushButton*>())
+        if (MnemonicOf(button->text()) == letter) {
+          button->click();
+          return;
+        }
     }
     QDialog::keyPressEvent(event);
   }

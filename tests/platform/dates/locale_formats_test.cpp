@@ -2,6 +2,7 @@
 #include "platform/dates/date_settings.h"
 #include "platform/dates/date_text.h"
 
+#include "support/installed_locales.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Sets LC_TIME for the test's lifetime and puts the C locale back after it.
-class TimeLocale {
- public:
-  explicit TimeLocale(const std::string& name) : FOk(std::setlocale(LC_TIME, name.c_str()) != nullptr) {}
-  ~TimeLocale() { std::setlocale(LC_TIME, "C"); }
-  bool Ok() const { return FOk; }
-
- private:
-  bool FOk;
-};
-
-std::vector<std::string> InstalledLocales() {
-  std::vector<std::string> names;
-  FILE* pipe = popen("locale -a", "r");
-  if (!pipe) return names;
-  char line[256];
-  while (fgets(line, sizeof line, pipe)) {
-    std::string name(line);
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    if (!name.empty()) names.push_back(name);
-  }
-  pclose(pipe);
-  return names;
-}
 
 // The order of day ('d'), month ('m') and year ('y') in a strftime date
 // format, read straight from its conversions.

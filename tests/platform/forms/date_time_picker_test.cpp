@@ -1,11 +1,15 @@
 // The date picker shows its date as the date text does.
 #include "platform/forms/date_time_picker.h"
 #include "support/date_settings_samples.h"
+#include "support/installed_locales.h"
 
 #include "platform/dates/date_text.h"
 #include "support/printers.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,79 @@ TEST(DateTimePicker, ShowsTheDateAsTheDateTextDoes) {
     EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), c.shown) << c.settings.ShortDateFormat.toStdString();
     EXPECT_EQ(DateToStr(c.date, c.settings), c.shown) << c.settings.ShortDateFormat.toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A picker on a window of its own, shown, with the keyboard focus.
+class ShownPicker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FWindow.resize(200, 60);
+    FPicker = new TDateTimePicker(&FWindow, GermanDateSettings());
+    FPicker->setGeometry(6, 21, 82, 21);
+    FPicker->SetDate(QDate(2026, 12, 16));
+    FWindow.show();
+    FPicker->setFocus();
+  }
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+  QWidget FWindow;
+  TDateTimePicker* FPicker = nullptr;
+};
+
+TEST_F(ShownPicker, F4AndAltDownDropTheCalendarAndEscapeClosesIt) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers held;
+  } keys[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+  for (const auto& k : keys) {
+    for (const int section : {0, 1, 2}) {  // day, month, year
+      FPicker->setCurrentSectionIndex(section);
+      QTest::keyClick(FPicker, k.key, k.held);
+      ASSERT_TRUE(FPicker->DroppedDown()) << k.key << " section " << section;
+      EXPECT_EQ(QApplication::activePopupWidget(), FPicker->calendarWidget()->window());
+      EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16)) << k.key << " section " << section;
+      QTest::keyClick(QApplication::activePopupWidget()->focusWidget(), Qt::Key_Escape);
+      EXPECT_FALSE(FPicker->DroppedDown()) << k.key;
+      EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16)) << "Esc leaves the date";
+    }
+  }
+}
+
+TEST_F(ShownPicker, AltNeverStepsAFieldTheArrowsAloneDo) {
+  FPicker->setCurrentSectionIndex(2);  // the year
+  for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageDown}) {
+    QTest::keyClick(FPicker, key, Qt::AltModifier);
+    EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16)) << key;
+    EXPECT_FALSE(FPicker->DroppedDown()) << key;
+  }
+  QTest::keyClick(FPicker, Qt::Key_Down);
+  EXPECT_EQ(FPicker->Date(), QDate(2025, 12, 16));
+  EXPECT_FALSE(FPicker->DroppedDown());
+  QTest::keyClick(FPicker, Qt::Key_Up);
+  EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16));
+}
+
+// The picker writes the digits the date text writes, whatever the user's
+// locale would write on its own.
+TEST(DateTimePicker, ShowsTheDigitsOfTheDateTextInArabicLocales) {
+  const QLocale before;
+  for (const char* name : {"ar_EG.UTF-8", "ar_SA.UTF-8", "fa_IR.UTF-8"}) {
+    TimeLocale locale(name);
+    ASSERT_TRUE(locale.Ok()) << name;
+    QLocale::setDefault(QLocale(QString::fromLatin1(name).section('.', 0, 0)));
+    const DateSettings settings = DateSettings::FromLocale();
+    TDateTimePicker picker(nullptr, settings);
+    picker.SetDate(QDate(2026, 12, 16));
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), DateToStr(QDate(2026, 12, 16), settings)) << name;
+  }
+  QLocale::setDefault(before);
+  TimeLocale egypt("ar_EG.UTF-8");
+  EXPECT_EQ(DateToStr(QDate(2026, 12, 16), DateSettings::FromLocale()), "16/12/2026");
 }
 
 }  // namespace
