@@ -3,9 +3,8 @@
 #include "ini_location.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/os/command_line.h"
+#include "platform/os/native_path.h"
 #include "tools/tools.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdint>
@@ -104,7 +103,7 @@ void WriteRows(TIniFile& ini, const std::vector<TaskRow>& rows) {
 QString IniFileNameOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
 
 void EnsureDefaultFile(const QString& iniFileName) {
-  if (QFileInfo(iniFileName).isFile()) return;
+  if (IsFile(iniFileName)) return;
   TIniFile ini(iniFileName);
   ini.WriteString(kTasks, "Date0", QStringLiteral("1.11.98"));
   ini.WriteString(kTasks, "Message0", QStringLiteral("Welcome to Nudgel 2.0!"));
@@ -135,7 +134,7 @@ std::vector<TaskRow> LoadRows(TIniFile& ini) {
   });
   // A count beyond the number of keys cannot be right, and could not be read in reasonable time.
   if (count < 0 || std::size_t(count) > keys) {
-    if (!QFileInfo(ini.FileName()).isFile()) return {};  // creating it failed; nothing to repair
+    if (!IsFile(ini.FileName())) return {};  // creating it failed; nothing to repair
     MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
     rows = RecoverRows(ini);
     WriteRows(ini, rows);
