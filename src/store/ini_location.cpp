@@ -51,9 +51,7 @@ void MakePath(const std::string& directory) {
 }
 }  // namespace
 
-bool DirectoryWritable(const QString& directory) {
-  return ::access(NativePath(directory).c_str(), W_OK | X_OK) == 0;
-}
+bool DirectoryWritable(const QString& directory) { return ::access(NativePath(directory).c_str(), W_OK | X_OK) == 0; }
 
 QString LocateIniFile(const QString& exeDir, const QString& name, const QString& userDir) {
   const QString beside = exeDir + name + kIniExtension;

@@ -115,7 +115,7 @@ class ProfileFile {
   std::deque<std::string> FKept;  // the text of lines written since; a deque does not move them
   bool FBom = false;              // a UTF-8 byte-order mark (UTF-16's belongs to the encoding)
   Encoding FEncoding = Encoding::Utf8;
-  std::string FOddByte;  // a UTF-16 file's last byte, when it has an odd number
+  std::string FOddByte;                     // a UTF-16 file's last byte, when it has an odd number
   std::string_view FLineEnd;                // the file's own, from its first line (a literal)
   std::vector<std::string_view> FPreamble;  // lines before the first section
   std::vector<Block> FBlocks;

@@ -98,8 +98,7 @@ std::optional<std::map<std::string, std::string>> Attributes(int fd) {
 bool CarryOver(int from, const struct stat& old, int to) {
   struct stat now {};
   if (::fstat(to, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
-    return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0) return false;
   const auto wanted = Attributes(from);
   const auto inherited = Attributes(to);  // a directory's default ACL, say
   if (!wanted || !inherited) return false;
@@ -177,8 +176,7 @@ bool WriteInPlace(int fd, std::string_view bytes) {
     }
   }
   if (!WriteAll(fd, bytes, 0) || ::fsync(fd) != 0) return restore();
-  if (bytes.size() < old->size() && (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0))
-    return restore();
+  if (bytes.size() < old->size() && (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)) return restore();
   return true;
 }
 

@@ -12,9 +12,12 @@ QString PathFromNative(std::string_view bytes) {
     std::size_t valid = 0;
     while (valid < bytes.size()) {
       const auto b = static_cast<unsigned char>(bytes[valid]);
-      const std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-      if (n == 0 || valid + n > bytes.size() ||
-          !QByteArrayView(bytes.data() + valid, qsizetype(n)).isValidUtf8())
+      const std::size_t n = b < 0x80                ? 1
+                            : b >= 0xC2 && b < 0xE0 ? 2
+                            : b >= 0xE0 && b < 0xF0 ? 3
+                            : b >= 0xF0 && b < 0xF5 ? 4
+                                                    : 0;
+      if (n == 0 || valid + n > bytes.size() || !QByteArrayView(bytes.data() + valid, qsizetype(n)).isValidUtf8())
         break;
       valid += n;
     }

@@ -38,8 +38,7 @@ const EditCase kEdits[] = {
     {"erase removes the section's first copy with its lines",
      "[Tasks]\nTaskCount=1\n; gone\n[Keep]\nk=v\n[tasks]\nDate0=x\n", [](ProfileFile& f) { f.EraseSection("TASKS"); },
      "[Keep]\nk=v\n[tasks]\nDate0=x\n"},
-    {"a duplicated section: writes go to its first copy only",
-     "[S]\nA=1\n\n[S]\nB=2\nAuto=0\n",
+    {"a duplicated section: writes go to its first copy only", "[S]\nA=1\n\n[S]\nB=2\nAuto=0\n",
      [](ProfileFile& f) {
        f.Write("S", "Auto", "1");
        f.Write("S", "A", "3");
@@ -108,8 +107,8 @@ TEST(ProfileFile, EditsLeaveEverythingElseByteForByte) {
 TEST(ProfileFile, UnchangedFileSerialisesToItsOwnBytes) {
   for (const std::string& bytes :
        {std::string("\xEF\xBB\xBF;c\r\n[A]\r\n  x = 1 \r\n\r\n[B]\nno equals\n=novalue\n"), std::string("[A]\rx=1"),
-        std::string("junk\0bytes\n[A\nx=\xFF\xFE\n", sizeof "junk\0bytes\n[A\nx=\xFF\xFE\n" - 1),
-        std::string("\n\n\n"), Raw("\xFF\xFE[\0A\0]\0\n\0x\0"),
+        std::string("junk\0bytes\n[A\nx=\xFF\xFE\n", sizeof "junk\0bytes\n[A\nx=\xFF\xFE\n" - 1), std::string("\n\n\n"),
+        Raw("\xFF\xFE[\0A\0]\0\n\0x\0"),
         Raw("\xFE\xFF\0[\xD8\x00\0]\xDC\x00\xD8\x3D\xDE\x00\x01"),  // lone surrogates, odd length
         Raw("\xFF\xFE")}) {
     EXPECT_EQ(ProfileFile::Parse(bytes).Serialize(), bytes);
