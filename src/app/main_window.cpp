@@ -10,6 +10,7 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/speed_button.h"
+#include "platform/ini/text_encoding.h"
 #include "platform/os/command_line.h"
 #include "reminder_window.h"
 #include "start_up.h"
@@ -99,7 +100,7 @@ void TForm1::StartUpTimerTimer() {
       TIniFile ini = OpenStartUpFile(FIniFileName);
       AutoDeact->setChecked(ReadAutoDeactivate(ini));
       StartUpTasks tasks = LoadStartUpTasks(ini, AutoDeact->isChecked(), Now());
-      const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
+      const auto text = [](std::string_view utf8) { return TextOfUtf8(utf8); };  // a leading U+FEFF kept
       std::vector<TListItem> items;
       items.reserve(tasks.Rows.size());
       for (const TaskRow& row : tasks.Rows) items.push_back({text(row.DateText), text(row.Message), row.Enabled});
