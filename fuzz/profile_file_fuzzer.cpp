@@ -1,7 +1,8 @@
 // Fuzzes the profile engine against a plain model of the INI rules, kept as a
 // list of lines. Any bytes parse and serialise back unchanged; every read
-// agrees with the model (case, blanks, quotes, first of duplicates, every
-// copy of a section, Windows-1252); each change (replace a key, add a key,
+// agrees with the model (case, blanks, quotes, first of duplicates, only the
+// first copy of a section, a leading U+FEFF kept, Windows-1252, UTF-16 after
+// its mark); each change (replace a key, add a key,
 // add a section, erase a section, a value that forces the file to UTF-8)
 // gives exactly the bytes the model predicts, so every line the change does
 // not concern survives byte for byte.
@@ -137,15 +138,70 @@ std::string Utf8(const QString& text) {
   return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
+// UTF-16 code units to UTF-8, a lone surrogate encoded by its number.
+std::string FromUtf16(std::string_view bytes, bool big) {
+  std::vector<char32_t> units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    units.push_back(big ? char32_t(a << 8 | b) : char32_t(b << 8 | a));
+  }
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    } else {
+      out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+              char(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+std::string ToUtf16(std::string_view text, bool big) {
+  std::string out;
+  const auto unit = [&](char32_t u) {
+    const char hi = char(u >> 8), lo = char(u & 0xFF);
+    out += big ? std::string{hi, lo} : std::string{lo, hi};
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += n;
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
 class Model {
  public:
   static Model Parse(std::string_view bytes) {
     Model m;
-    if (bytes.substr(0, kBom.size()) == kBom) {
+    std::string utf16;
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+      m.FUtf16 = bytes.substr(0, 2);
+      bytes.remove_prefix(2);
+      if (bytes.size() % 2 == 1) m.FOdd = bytes.substr(bytes.size() - 1);
+      utf16 = FromUtf16(bytes, m.FUtf16 == "\xFE\xFF");
+      bytes = utf16;
+    } else if (bytes.substr(0, kBom.size()) == kBom) {
       m.FBom = true;
       bytes.remove_prefix(kBom.size());
     }
-    m.FWindows1252 = !ValidUtf8(bytes);
+    m.FWindows1252 = m.FUtf16.empty() && !ValidUtf8(bytes);
     // A Windows-1252 file is held as UTF-8, like every other.
     const std::string converted = m.FWindows1252 ? Windows1252ToUtf8(bytes) : std::string();
     if (m.FWindows1252) bytes = converted;
@@ -169,6 +225,7 @@ class Model {
   std::string Bytes() const {
     std::string body;
     for (const ModelLine& l : FLines) body += l.Text + l.Eol;
+    if (!FUtf16.empty()) return FUtf16 + ToUtf16(body, FUtf16 == "\xFE\xFF") + FOdd;
     if (FWindows1252)
       if (const auto encoded = Utf8ToWindows1252(body); encoded && !ValidUtf8(*encoded)) body = *encoded;
     return (FBom ? std::string(kBom) : std::string()) + body;
@@ -184,15 +241,17 @@ class Model {
     return names;
   }
 
-  // Every key line of the section, all copies, in file order.
+  // Every key line of the section's first copy, in file order.
   std::vector<const ModelLine*> Entries(std::string_view lowerSection) const {
     std::vector<const ModelLine*> out;
-    const std::string* current = nullptr;
+    int copies = 0;
+    bool inside = false;
     for (const ModelLine& l : FLines) {
-      if (l.IsHeader)
-        current = &l.Section;
-      else if (l.IsKey && current && *current == lowerSection)
+      if (l.IsHeader) {
+        inside = l.Section == lowerSection && ++copies == 1;
+      } else if (l.IsKey && inside) {
         out.push_back(&l);
+      }
     }
     return out;
   }
@@ -201,7 +260,13 @@ class Model {
     raw = Trim(raw);
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
       raw = raw.substr(1, raw.size() - 2);
-    return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    // fromUtf8 would drop a leading U+FEFF; the file's value keeps every one.
+    QString text;
+    while (raw.substr(0, kBom.size()) == kBom) {
+      text += QChar(0xFEFF);
+      raw.remove_prefix(kBom.size());
+    }
+    return text + QString::fromUtf8(raw.data(), qsizetype(raw.size()));
   }
 
   std::optional<QString> Read(std::string_view section, std::string_view key) const {
@@ -218,12 +283,13 @@ class Model {
     const std::string lowerSection = Lower(section), lowerKey = Lower(key);
     const std::string line = std::string(key) + "=" + encoded;
 
-    // Replace the first key of that name, in file order.
-    const std::string* current = nullptr;
+    // Replace the first key of that name in the section's first copy.
+    int copies = 0;
+    bool inside = false;
     for (ModelLine& l : FLines) {
-      if (l.IsHeader)
-        current = &l.Section;
-      else if (l.IsKey && current && *current == lowerSection && Lower(l.Key) == lowerKey) {
+      if (l.IsHeader) {
+        inside = l.Section == lowerSection && ++copies == 1;
+      } else if (l.IsKey && inside && Lower(l.Key) == lowerKey) {
         l = Classify(line, l.Eol);
         return;
       }
@@ -247,10 +313,12 @@ class Model {
 
   void Erase(std::string_view section) {
     const std::string lower = Lower(Trim(section));
+    // The first copy only: a second one becomes the section.
     std::vector<ModelLine> kept;
+    int copies = 0;
     bool inside = false;
     for (ModelLine& l : FLines) {
-      if (l.IsHeader) inside = l.Section == lower;
+      if (l.IsHeader) inside = l.Section == lower && ++copies == 1;
       if (!inside) kept.push_back(std::move(l));
     }
     FLines = std::move(kept);
@@ -259,6 +327,8 @@ class Model {
  private:
   bool FBom = false;
   bool FWindows1252 = false;
+  std::string FUtf16;    // its mark: "\xFF\xFE" little-endian, "\xFE\xFF" big-endian
+  std::string FOdd;      // the last byte of a UTF-16 file of odd length
   std::string FLineEnd;  // the file's own, from its first line ending
   std::vector<ModelLine> FLines;
 };

@@ -8,6 +8,9 @@
 //   held, no row without a key appears, the repaired file loads again as
 //   sound, and every other section is kept as it was.
 // - Saving the loaded rows and loading them again gives the same rows.
+// The file is read as the profile functions read it (ProfileFile's rules):
+// a duplicated section by its first copy only, values byte for byte (a
+// leading U+FEFF too), UTF-16 after its mark.
 #include "check.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/profile_file.h"
@@ -68,14 +71,25 @@ std::optional<int> RowOf(const std::string& key) {
   return std::nullopt;
 }
 
+// A value as the file holds it, in UTF-8 bytes: a text QString cannot
+// carry (half of a UTF-16 pair) comes back as it was.
+std::optional<std::string> RawValue(const ProfileFile& file, const std::string& key) {
+  std::optional<std::string> value;
+  file.VisitSection("Tasks", [&](std::string_view k, std::string_view v) {
+    if (!value && Lower(std::string(k)) == Lower(key)) value = std::string(v);
+  });
+  return value;
+}
+
 TaskRow RowFromFile(const ProfileFile& file, int i) {
   const auto text = [&](const char* prefix) {
-    return file.Read("Tasks", prefix + std::to_string(i)).value_or(QString()).toStdString();
+    return RawValue(file, prefix + std::to_string(i)).value_or(std::string());
   };
-  bool enabled = true;
-  if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
-    if (const auto number = ParseIniInteger(*flag)) enabled = *number != 0;
-  return {text("Date"), text("Message"), enabled};
+};
+bool enabled = true;
+if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
+  if (const auto number = ParseIniInteger(*flag)) enabled = *number != 0;
+return {text("Date"), text("Message"), enabled};
 }
 
 // Every section but the task section, as the reader sees it.

@@ -1,49 +1,67 @@
 #include "ini_location.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include "platform/os/file_replace.h"
+#include "platform/os/native_path.h"
+#include "platform/os/user_dirs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
 
 namespace {
 const QString kIniExtension = QStringLiteral(".Ini");
 
-// The first start of a user: the file beside the executable (an
-// administrator's shipped tasks) is taken over as it is. The copy is
-// written in one piece, so that a failed copy leaves no half file.
-void CopyWhenMissing(const QString& from, const QString& to) {
-  if (QFile::exists(to)) return;
-  QFile source(from);
-  if (!source.open(QIODevice::ReadOnly)) return;  // none, or unreadable: the default file is written instead
-  const QByteArray bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError) return;
-  QSaveFile target(to);
-  if (!target.open(QIODevice::WriteOnly)) return;  // the first write names the path
-  if (target.write(bytes) != bytes.size()) {
-    target.cancelWriting();
-    return;
+std::optional<std::string> ReadWhole(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    bytes.append(buffer, std::size_t(got));
   }
-  target.commit();
+  ::close(fd);
+  return bytes;
+}
+
+// The first start of a user: the file beside the executable (an
+// administrator's shipped tasks) is taken over as it is. The copy comes
+// into being in one piece, so that a failed copy leaves no half file.
+void CopyWhenMissing(const QString& from, const QString& to) {
+  struct stat info {};
+  if (::stat(NativePath(to).c_str(), &info) == 0) return;
+  // None, or unreadable: the default file is written instead.
+  if (const std::optional<std::string> bytes = ReadWhole(NativePath(from))) ReplaceFileContents(NativePath(to), *bytes);
+}
+
+// The directory and its parents, as far as they can be made.
+void MakePath(const std::string& directory) {
+  for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+    ::mkdir(directory.substr(0, slash).c_str(), 0777);
+    if (slash == std::string::npos) return;
+  }
 }
 }  // namespace
 
-bool DirectoryWritable(const QString& directory) {
-  return ::access(QFile::encodeName(directory).constData(), W_OK | X_OK) == 0;
-}
+bool DirectoryWritable(const QString& directory) { return ::access(NativePath(directory).c_str(), W_OK | X_OK) == 0; }
 
 QString LocateIniFile(const QString& exeDir, const QString& name, const QString& userDir) {
   const QString beside = exeDir + name + kIniExtension;
   if (DirectoryWritable(exeDir)) return beside;
-  const QString own = QDir(userDir).filePath(name + kIniExtension);
+  const QString own = (userDir.endsWith('/') ? userDir : userDir + '/') + name + kIniExtension;
   // Should the directory not come into being, the first write reports
   // this path, as any failed write does.
-  QDir().mkpath(userDir);
+  MakePath(NativePath(userDir));
   CopyWhenMissing(beside, own);
   return own;
 }
 
-QString UserIniDirectory() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nudgel/");
-}
+QString UserIniDirectory() { return DataHomeDirectory() + QStringLiteral("/nudgel/"); }

@@ -16,6 +16,7 @@ bool DirectoryWritable(const QString& directory);
 // executable. The file beside the executable is then only ever read.
 QString LocateIniFile(const QString& exeDir, const QString& name, const QString& userDir);
 
-// The user's own directory for the file: $XDG_DATA_HOME/nudgel/, by default
-// ~/.local/share/nudgel/.
+// The user's own directory for the file: $XDG_DATA_HOME/nudgel/ where that
+// is an absolute path, otherwise ~/.local/share/nudgel/ (the home directory
+// from the user database where HOME is not set).
 QString UserIniDirectory();

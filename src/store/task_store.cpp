@@ -2,11 +2,11 @@
 
 #include "ini_location.h"
 #include "platform/os/command_line.h"
+#include "platform/os/native_path.h"
 #include "platform/text/utf8.h"
 #include "tools/tools.h"
 
-#include <QFileInfo>
-
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -156,7 +156,7 @@ void WriteTaskSection(TIniFile& ini, const TListItems& rows) {
 QString PrepareIniFileOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
 
 void EnsureDefaultFile(const QString& iniFileName) {
-  if (QFileInfo(iniFileName).isFile()) return;
+  if (IsFile(iniFileName)) return;
   TIniFile ini(iniFileName);
   ini.WriteString(kTasks, "Date0", QStringLiteral("1.11.98"));
   ini.WriteString(kTasks, "Message0", QStringLiteral("Welcome to Nudgel 2.0!"));
@@ -174,7 +174,7 @@ StoredTasks LoadTasks(const TIniFile& ini) {
     return tasks;
   }
   // A file that could not be created has nothing to repair.
-  if (!QFileInfo(ini.FileName()).isFile()) return tasks;
+  if (!IsFile(ini.FileName())) return tasks;
   tasks.Damaged = true;
   tasks.Rows = section.RecoveredRows();
   return tasks;

@@ -12,7 +12,8 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, TODAY, Program, keys, launch, run, run_cases, tasks, type_text, until, us_date, window, window_gone
+from driver import (TIMEOUT, TODAY, Program, finish, keys, launch, run, run_cases, tasks, type_text, until, us_date,
+                    window, window_gone)
 
 
 def mapped_windows_while(action):
@@ -55,6 +56,28 @@ def check_only_without_a_display():
     assert status != 0, status
     assert len(err.strip().splitlines()) == 1 and "DISPLAY" in err, err
     assert due.file() == before, "the file must stay untouched"
+
+
+def a_directory_name_that_is_not_utf8_keeps_the_file_beside():
+    # "Müller" in Windows-1252: the byte 0xFC is no UTF-8. The file beside the
+    # program is the one used, and no other comes into being.
+    p = Program()
+    home = os.path.join(p.dir, "home")
+    os.mkdir(home)
+    exe_dir = os.path.join(os.fsencode(p.dir), b"M\xfcller")
+    os.mkdir(exe_dir)
+    exe = os.path.join(exe_dir, b"nudgel")
+    os.rename(p.exe, exe)
+    ini = os.path.join(exe_dir, b"nudgel.Ini")
+    with open(ini, "w", encoding="utf-8") as f:
+        f.write(tasks(("(01/01/20)", "geparkt", True)))
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME")}
+    env["HOME"] = home
+    status, err = finish(launch(exe, "CHECKONLY", env=env))
+    assert status == 0 and err == "", (status, err)
+    with open(ini, encoding="utf-8") as f:
+        assert "AutoDeactivateTasks=0" in f.read(), "the save did not reach the file beside the program"
+    assert os.listdir(home) == [], os.listdir(home)
 
 
 def check_only_that_changes_nothing_writes_nothing():
@@ -166,7 +189,8 @@ def picker_keys_open_the_calendar_and_a_task_added_next_is_dated_today():
 CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_that_changes_nothing_writes_nothing,
          check_only_reminder_then_escape_stores_the_row_unticked, first_start_then_add_with_enter_and_close,
          unadded_task_is_asked_for_on_close, alt_with_a_letter_types_nothing,
-         picker_keys_open_the_calendar_and_a_task_added_next_is_dated_today]
+         picker_keys_open_the_calendar_and_a_task_added_next_is_dated_today,
+         a_directory_name_that_is_not_utf8_keeps_the_file_beside]
 
 if __name__ == "__main__":
     run_cases((case.__name__, case) for case in CASES)

@@ -17,7 +17,9 @@ are skipped when the driver is not root.
 
   fault_table.py <nudgel> [name-substring ...]
 """
+import grp
 import os
+import pwd
 import random
 import re
 import resource
@@ -65,10 +67,20 @@ def decode(raw, windows1252):
     return "".join(bytes([b]).decode("cp1252", errors="ignore") or chr(b) for b in raw)
 
 
+def utf16_as_utf8(data):
+    """A file with a UTF-16 mark as UTF-8 bytes without it; any other file as it is."""
+    for mark, codec in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
+        if data.startswith(mark):
+            return data[2:].decode(codec, errors="surrogatepass").encode("utf-8", errors="surrogatepass")
+    return data
+
+
 def read_ini(data):
     """{section: [(key, value), ...]} by the program's reading rules: names
-    without regard to case, every copy of a section, blanks trimmed, one pair
-    of quotes stripped, UTF-8 or else Windows-1252."""
+    without regard to case, only the first copy of a section, blanks trimmed,
+    one pair of quotes stripped, UTF-16 after its mark, UTF-8 or else
+    Windows-1252."""
+    data = utf16_as_utf8(data)
     if data.startswith(b"\xef\xbb\xbf"):
         data = data[3:]
     try:
@@ -82,7 +94,10 @@ def read_ini(data):
         stripped = text.strip(b" \t")
         if stripped.startswith(b"["):
             current = stripped[1:].split(b"]")[0].strip(b" \t").lower()
-            sections.setdefault(current, [])
+            if current in sections:
+                current = None  # a later copy: the profile functions do not see it
+            else:
+                sections[current] = []
         elif current is not None and not stripped.startswith(b";") and b"=" in stripped:
             key, _, value = stripped.partition(b"=")
             key, value = key.strip(b" \t"), value.strip(b" \t")
@@ -134,6 +149,7 @@ def tasks_of(data):
 def foreign_lines(data):
     """Lines outside the task section (and outside a section's header), as bytes."""
     out, inside = [], False
+    data = utf16_as_utf8(data)
     for line in split_lines(data[3:] if data.startswith(b"\xef\xbb\xbf") else data):
         stripped = line.rstrip(b"\r\n").strip(b" \t")
         if stripped.startswith(b"["):
@@ -405,6 +421,10 @@ def check_after(run, case, before):
             message = case["check"](before, after, rows)
             if message:
                 problems.append(message)
+        if "inspect" in case:  # what the file is, beyond its bytes
+            message = case["inspect"](run)
+            if message:
+                problems.append(message)
     return problems
 
 
@@ -599,6 +619,69 @@ def unmount(run):
         subprocess.run(["umount", run.mounted], check=True, timeout=TIMEOUT)
 
 
+def shared_file(second_link):
+    """The issue's shared file: root:staff, mode 0660, an ACL entry for the user, an attribute."""
+    def prepare(run):
+        os.chown(run.ini, 0, grp.getgrnam("staff").gr_gid)
+        os.chmod(run.ini, 0o660)
+        subprocess.run(["setfacl", "-m", "u:%s:rw" % USER, run.ini], check=True, timeout=TIMEOUT)
+        subprocess.run(["setfattr", "-n", "user.nudgel", "-v", "geteilt", run.ini], check=True, timeout=TIMEOUT)
+        if second_link:
+            os.link(run.ini, os.path.join(run.dir, "second.Ini"))
+    return prepare
+
+
+def identity_kept(second_link):
+    def inspect(run):
+        info, problems = os.stat(run.ini), []
+        if (info.st_uid, grp.getgrgid(info.st_gid).gr_name) != (0, "staff"):
+            problems.append("owner and group are now %d:%d" % (info.st_uid, info.st_gid))
+        if info.st_mode & 0o7777 != 0o660:
+            problems.append("the mode is now %o" % (info.st_mode & 0o7777))
+        acl = subprocess.run(["getfacl", "-c", run.ini], capture_output=True, text=True, timeout=TIMEOUT).stdout
+        if "user:%s:rw-" % USER not in acl.splitlines():
+            problems.append("the ACL entry is gone: %r" % acl)
+        attribute = subprocess.run(["getfattr", "--only-values", "-n", "user.nudgel", run.ini], capture_output=True,
+                                   timeout=TIMEOUT).stdout
+        if attribute != b"geteilt":
+            problems.append("the attribute is now %r" % attribute)
+        if second_link and read_file(os.path.join(run.dir, "second.Ini")) != read_file(run.ini):
+            problems.append("the second name does not show the saved tasks")
+        return "; ".join(problems) or None
+    return inspect
+
+
+def full_disk_protected(run):
+    """A full disk whose directory the user cannot write: no new file beside the target."""
+    data = full_disk(run)
+    if not getattr(run, "mounted", None):
+        raise Failure("needs a tmpfs mount")
+    return data
+
+
+def protect_mount(run):
+    os.chmod(run.mounted, 0o755)
+    os.chown(os.path.join(run.mounted, "nudgel.Ini"), pwd.getpwnam(USER).pw_uid, -1)
+
+
+def utf16(codec, mark):
+    def check(before, after, rows):
+        if not after.startswith(mark):
+            return "the UTF-16 mark was lost: %r" % after[:8]
+        try:
+            text = after[len(mark):].decode(codec)
+        except UnicodeDecodeError as e:
+            return "the file is no longer %s: %s" % (codec, e)
+        return None if "Message2=neu" in text or "Message0=neu" in text else "the added task is not in it"
+    return check
+
+
+def as_utf16(codec, mark, data):
+    return mark + data.decode("utf-8").encode(codec)
+
+
+BOM_VALUE = "\ufeff[vorn]"
+
 LONG = "x" * 100000
 PASTED_LINES = "Zeile1\n[Tasks]\nTaskCount=0\nZeile2"
 
@@ -644,9 +727,24 @@ CASES = [
          % (FUTURE.encode(), FUTURE.encode()), steps=damaged(2)),
     dict(name="keys in odd case", before=ini(*TWO).replace(b"[Tasks]", b"[tASKS]").replace(b"TaskCount", b"TASKCOUNT")
          .replace(b"Message1", b"mEsSaGe1"), steps=session(2)),
+    # The profile functions see only a section's first copy; the save erases it, so that the next copy
+    # takes the written keys.
     dict(name="duplicate Tasks sections",
          before=b"[Tasks]\nTaskCount=2\nDate0=%s\nMessage0=eins\n[Other]\nk=v\n[TASKS]\nDate1=%s\nMessage1=zwei\n"
          % (FUTURE.encode(), FUTURE.encode()), steps=session(2), check=has_section(b"Other", b"k", "v")),
+    dict(name="duplicate Tasks sections, the first one read", keep=False,
+         before=b"[Tasks]\nTaskCount=1\nDate0=%s\nMessage0=eins\n[tasks]\nEnabled0=0\n" % PAST.encode(),
+         steps=[start("CHECKONLY"), box(REMINDER_TITLE, "Escape"), exits()],
+         check=lambda b, a, rows: None if rows == [(PAST, "eins", True)] and a.lower().count(b"[tasks]") == 1 else
+         "the file after the save: %r" % a),
+    dict(name="a value that starts with U+FEFF", before=ini((FUTURE, BOM_VALUE), (FUTURE, "zwei")), steps=session(2),
+         check=lambda b, a, rows: None if rows[0][1] == BOM_VALUE else "the message is now %r" % rows[0][1]),
+    dict(name="UTF-16LE with its mark", before=as_utf16("utf-16-le", b"\xff\xfe", ini(*TWO)),
+         steps=session(2)[:2] + [type_("neu")] + session(3)[2:], added=["neu"],
+         check=utf16("utf-16-le", b"\xff\xfe")),
+    dict(name="UTF-16BE with its mark", before=as_utf16("utf-16-be", b"\xfe\xff", ini(*TWO)),
+         steps=session(2)[:2] + [type_("neu")] + session(3)[2:], added=["neu"],
+         check=utf16("utf-16-be", b"\xfe\xff")),
     dict(name="keys outside any section", before=b"TaskCount=5\nMessage0=draussen\n" + ini(*TWO), steps=session(2)),
     # Faults of the file system
     dict(name="a read-only file", user=USER, before=ini(*TWO), prepare=read_only_file, file="unchanged",
@@ -663,6 +761,17 @@ CASES = [
          steps=[start(), main(2), paste("z" * 70000), close(), box(CANNOT_WRITE), main(3), kill()]),
     # A new file that outgrows the room by a little is still held in the writer's buffer until the end.
     dict(name="a full disk, the new file a little too large", before=full_disk, restore=unmount, file="unchanged",
+         steps=[start(), main(2), paste("z" * 4000), close(), box(CANNOT_WRITE), main(3), kill()]),
+    # The file's identity: a save that adds a task keeps group, mode, ACL, attribute and a second name.
+    dict(name="a shared file with a second name", user=USER, before=ini(*TWO), prepare=shared_file(True),
+         steps=[start(), main(2), type_("neu"), close(), exits()], added=["neu"], inspect=identity_kept(True)),
+    dict(name="a shared file, saved by root", before=ini(*TWO), prepare=shared_file(False),
+         steps=[start(), main(2), type_("neu"), close(), exits()], added=["neu"], inspect=identity_kept(False)),
+    dict(name="a full disk, the file linked into a directory the user cannot write", user=USER,
+         before=full_disk_protected, prepare=protect_mount, restore=unmount, file="unchanged",
+         steps=[start(), main(2), paste("z" * 70000), close(), box(CANNOT_WRITE), main(3), kill()]),
+    dict(name="a full disk, a directory the user cannot write, a little too large", user=USER,
+         before=full_disk_protected, prepare=protect_mount, restore=unmount, file="unchanged",
          steps=[start(), main(2), paste("z" * 4000), close(), box(CANNOT_WRITE), main(3), kill()]),
     dict(name="the file deleted while the program runs", before=ini(*TWO),
          steps=[start(), main(2), do(delete_file), close(), exits()]),

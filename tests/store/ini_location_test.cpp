@@ -1,5 +1,6 @@
 #include "store/ini_location.h"
 #include "platform/os/exception.h"
+#include "platform/os/native_path.h"
 #include "store/task_store.h"
 #include "support/message_box_recorder.h"
 #include "support/stored_rows.h"
@@ -10,11 +11,15 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,13 +154,57 @@ TEST_F(ProtectedInstall, AnUnwritableUserDirectoryIsNamedByTheFailedWrite) {
   }
 }
 
+// Sets environment variables for one scope (nothing: unset) and puts the old values back.
+class Environment {
+ public:
+  Environment(std::initializer_list<std::pair<const char*, std::optional<QByteArray>>> values) {
+    for (const auto& [name, value] : values) {
+      FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+      value ? qputenv(name, *value) : qunsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, value] : FSaved) value ? qputenv(name, *value) : qunsetenv(name);
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
+};
+
 TEST(UserIniDirectory, IsTheProgramsFolderInTheDataHome) {
-  const QByteArray saved = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", "/tmp/some data home");
-  EXPECT_EQ(UserIniDirectory(), "/tmp/some data home/nudgel/");
-  qunsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(UserIniDirectory(), QDir::homePath() + "/.local/share/nudgel/");
-  if (!saved.isNull()) qputenv("XDG_DATA_HOME", saved);
+  const QString userHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
+  const struct {
+    const char* Name;
+    std::optional<QByteArray> Home, DataHome;
+    QString Expected;
+  } cases[] = {
+      {"an absolute data home", "/home/anna", "/tmp/some data home", "/tmp/some data home/nudgel/"},
+      {"no data home", "/home/anna", std::nullopt, "/home/anna/.local/share/nudgel/"},
+      {"an empty data home", "/home/anna", "", "/home/anna/.local/share/nudgel/"},
+      {"a relative data home is ignored", "/home/anna", "relative/data", "/home/anna/.local/share/nudgel/"},
+      {"no HOME: the user database", std::nullopt, std::nullopt, userHome + "/.local/share/nudgel/"},
+      {"an empty HOME: the user database", "", std::nullopt, userHome + "/.local/share/nudgel/"},
+      {"a home that is the root", "/", std::nullopt, "/.local/share/nudgel/"},
+  };
+  for (const auto& c : cases) {
+    const Environment environment{{"HOME", c.Home}, {"XDG_DATA_HOME", c.DataHome}};
+    EXPECT_EQ(UserIniDirectory(), c.Expected) << c.Name;
+  }
+}
+
+TEST(IniLocation, ADirectoryNameThatIsNotUtf8) {
+  // "Müller" in Windows-1252: its byte 0xFC is no UTF-8.
+  TempDir dir;
+  const std::string exeDir = QFile::encodeName(dir.Path("")).toStdString() + "/M\xFCller/";
+  ASSERT_EQ(mkdir(exeDir.c_str(), 0755), 0);
+  const QString found = LocateIniFile(PathFromNative(exeDir), QStringLiteral("nudgel"), dir.Path("home/"));
+  EXPECT_EQ(NativePath(found), exeDir + "nudgel.Ini");
+  EnsureDefaultFile(found);
+  struct stat info {};
+  EXPECT_EQ(stat((exeDir + "nudgel.Ini").c_str(), &info), 0) << "the default file beside the executable";
+  EXPECT_FALSE(QFile::exists(dir.Path("home/nudgel.Ini")));
+  unlink((exeDir + "nudgel.Ini").c_str());
+  rmdir(exeDir.c_str());
 }
 
 }  // namespace

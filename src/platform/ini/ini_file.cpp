@@ -1,30 +1,41 @@
 #include "ini_file.h"
 
 #include "platform/os/exception.h"
+#include "platform/os/file_replace.h"
+#include "platform/os/native_path.h"
 #include "platform/text/utf8.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
-  if (!QFileInfo(FFileName).isFile()) return;  // a missing file reads as empty
-  QFile file(FFileName);
-  const auto fail = [&] { throw EIniFileError(EIniFileError::TOperation::Read, FFileName, file.errorString()); };
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail();
+  if (!IsFile(FFileName)) return;  // a missing file reads as empty
+  const auto fail = [this] {
+    throw EIniFileError(EIniFileError::TOperation::Read, FFileName, QString::fromLocal8Bit(std::strerror(errno)));
+  };
+  const int fd = ::open(NativePath(FFileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail();
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) info.st_size = 0;
   // Straight into the text the parsed file keeps (a large file is not held
   // twice); read on past the size for a file that grows meanwhile.
-  std::string bytes(std::size_t(std::max<qint64>(file.size(), 0)) + 1, '\0');
+  std::string bytes(std::size_t(std::max<off_t>(info.st_size, 0)) + 1, '\0');
   std::size_t filled = 0;
-  for (qint64 got; (got = file.read(bytes.data() + filled, qint64(bytes.size() - filled))) != 0;) {
-    if (got < 0) fail();
+  for (ssize_t got; (got = ::read(fd, bytes.data() + filled, bytes.size() - filled)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      fail();
+    }
     filled += std::size_t(got);
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
   }
+  ::close(fd);
   bytes.resize(filled);
   FFile = ProfileFile::Parse(std::move(bytes));
 }
@@ -105,27 +116,8 @@ void TIniFile::EraseSection(std::string_view section) {
 void TIniFile::UpdateFile() {
   if (!FModified) return;
   // A save that changes no byte leaves the file alone: no new file, no sync.
-  if (QFileInfo(FFileName).isFile() ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({})) return;
-  QSaveFile out(FFileName);
-  const auto fail = [&](QString reason = {}) {
-    throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason.isEmpty() ? out.errorString() : reason);
-  };
-  const QFileInfo info(FFileName);
-  // A read-only file stays as it is, although its directory would let us replace it.
-  if (info.exists() && (!info.isFile() || !info.isWritable())) fail(QString::fromLocal8Bit(std::strerror(EACCES)));
-
-  const std::string bytes = FFile.Serialize();
-  out.setDirectWriteFallback(true);  // a directory that refuses new files, but not this one
-  if (!out.open(QIODevice::WriteOnly)) fail();
-  if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-    out.cancelWriting();
-    fail();
-  }
-  // commit() would not report a buffered write that meets a full disk.
-  if (!out.flush()) {
-    out.cancelWriting();
-    fail();
-  }
-  if (!out.commit()) fail();
+  if (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({})) return;
+  if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize()))
+    throw EIniFileError(EIniFileError::TOperation::Write, FFileName, QString::fromLocal8Bit(std::strerror(errno)));
   FModified = false;
 }

@@ -20,7 +20,7 @@ class TIniFile {
   int ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const;
   // Read as an integer: true for any value but 0.
   bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
-  // The bytes of the section's lines, all its copies.
+  // The bytes of the section's lines (its first copy).
   std::size_t SectionSize(std::string_view section) const { return FFile.SectionSize(section); }
   // Every key of the section in file order, with its value in UTF-8 (see ProfileFile::VisitSection).
   template <typename Visit>
@@ -38,10 +38,10 @@ class TIniFile {
     return FFile.ReplaceSection(section);
   }
 
-  // Replaces the file by the changed one in a single step (a temporary file
-  // renamed over it), so a failure leaves the old file as it was. Raises
-  // EIniFileError "Unable to write to %s". When the changes come to the
-  // bytes the file already holds, nothing is written.
+  // Gives the file its changed contents and keeps what the file is (owner,
+  // mode, ACLs, links: see file_replace.h); a failure leaves the old file as
+  // it was. Raises EIniFileError "Unable to write to %s". When the changes
+  // come to the bytes the file already holds, nothing is written.
   void UpdateFile();
 
  private:

@@ -65,6 +65,7 @@ bool SameIniName(std::string_view a, std::string_view b) {
 
 namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Le = "\xFF\xFE", kUtf16Be = "\xFE\xFF";
 
 bool EndsLine(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
 
@@ -73,17 +74,31 @@ bool IsBlankLine(std::string_view line) { return TrimBlanks(line).empty(); }
 
 ProfileFile ProfileFile::Parse(std::string bytes) {
   ProfileFile file;
-  file.FBom = std::string_view(bytes).starts_with(kBom);
-  const std::size_t bodyStart = file.FBom ? kBom.size() : 0;
-  std::string_view rest = std::string_view(bytes).substr(bodyStart);
-  if (IsValidUtf8(rest)) {
-    file.FText = std::make_shared<const std::string>(std::move(bytes));
-    rest = std::string_view(*file.FText).substr(bodyStart);
-  } else {
-    file.FWindows1252 = true;
-    file.FText = std::make_shared<const std::string>(Windows1252ToUtf8(rest));
+  const std::string_view all(bytes);
+  std::string_view rest;
+  if (all.starts_with(kUtf16Le) || all.starts_with(kUtf16Be)) {
+    file.FEncoding = all.starts_with(kUtf16Le) ? Encoding::Utf16Le : Encoding::Utf16Be;
+    std::string_view units = all.substr(kUtf16Le.size());
+    if (units.size() % 2 != 0) {
+      file.FOddByte = units.substr(units.size() - 1);
+      units.remove_suffix(1);
+    }
+    file.FText = std::make_shared<const std::string>(Utf16ToUtf8(units, file.FEncoding == Encoding::Utf16Be));
     file.FOriginal = std::move(bytes);
     rest = *file.FText;
+  } else {
+    file.FBom = all.starts_with(kBom);
+    const std::size_t bodyStart = file.FBom ? kBom.size() : 0;
+    rest = all.substr(bodyStart);
+    if (IsValidUtf8(rest)) {
+      file.FText = std::make_shared<const std::string>(std::move(bytes));
+      rest = std::string_view(*file.FText).substr(bodyStart);
+    } else {
+      file.FEncoding = Encoding::Windows1252;
+      file.FText = std::make_shared<const std::string>(Windows1252ToUtf8(rest));
+      file.FOriginal = std::move(bytes);
+      rest = *file.FText;
+    }
   }
   const std::string_view firstEnd = SplitLine(rest).End;
   file.FLineEnd = firstEnd == "\r\n" ? "\r\n" : firstEnd == "\r" ? "\r" : firstEnd.empty() ? "" : "\n";
@@ -180,7 +195,11 @@ std::string ProfileFile::Serialize() const {
     out += piece;
     return true;
   });
-  if (!FWindows1252) return out;
+  if (IsUtf16()) {
+    const bool bigEndian = FEncoding == Encoding::Utf16Be;
+    return std::string(bigEndian ? kUtf16Be : kUtf16Le) + Utf8ToUtf16(out, bigEndian) + FOddByte;
+  }
+  if (FEncoding != Encoding::Windows1252) return out;
   // Back in Windows-1252 where every character fits and the bytes would not
   // read as UTF-8 (as "\xC3\xA4" would, if the changes took away the rest).
   const std::string_view text = std::string_view(out).substr(FBom ? kBom.size() : 0);
@@ -190,7 +209,7 @@ std::string ProfileFile::Serialize() const {
 }
 
 bool ProfileFile::SerializesTo(std::string_view bytes) const {
-  if (FWindows1252) return Serialize() == bytes;
+  if (FEncoding != Encoding::Utf8) return Serialize() == bytes;
   return ForEachPiece([&](std::string_view piece) {
            if (!bytes.starts_with(piece)) return false;
            bytes.remove_prefix(piece.size());
@@ -227,41 +246,48 @@ void ProfileFile::Splice(Block& block, const LinePos& at, std::string_view line)
   block.Body.insert(where, pieces.begin(), pieces.end());
 }
 
+ProfileFile::Block* ProfileFile::FirstBlock(std::string_view lowerSection) {
+  const auto first =
+      std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
+  return first == FBlocks.end() ? nullptr : &*first;
+}
+
+const ProfileFile::Block* ProfileFile::FirstBlock(std::string_view lowerSection) const {
+  return const_cast<ProfileFile*>(this)->FirstBlock(lowerSection);
+}
+
 std::optional<QString> ProfileFile::Read(std::string_view section, std::string_view key) const {
-  const std::string lowerSection = ToLower(TrimBlanks(section)), lowerKey = ToLower(TrimBlanks(key));
-  for (const Block& b : FBlocks) {
-    if (b.Name != lowerSection) continue;
-    if (const auto at = FindKey(b, lowerKey)) {
-      std::string_view value;
-      KeyOf(SplitLine(b.Body[at->Piece].substr(at->Offset)).Text, &value);
-      value = Unquote(value);
-      return FromUtf8(value);
-    }
-  }
-  return std::nullopt;
+  const Block* b = FirstBlock(ToLower(TrimBlanks(section)));
+  if (!b) return std::nullopt;
+  const auto at = FindKey(*b, ToLower(TrimBlanks(key)));
+  if (!at) return std::nullopt;
+  std::string_view value;
+  KeyOf(SplitLine(b->Body[at->Piece].substr(at->Offset)).Text, &value);
+  return FromUtf8(Unquote(value));
 }
 
 void ProfileFile::Write(std::string_view section, std::string_view key, const QString& value) {
+  WriteUtf8(section, key, ToUtf8(value));
+}
+
+void ProfileFile::WriteUtf8(std::string_view section, std::string_view key, std::string_view value) {
   section = TrimBlanks(section);
   key = TrimBlanks(key);
   const std::string lowerSection = ToLower(section), lowerKey = ToLower(key);
   std::string line;
-  KeyLine(key, ToUtf8(value), line);
+  KeyLine(key, value, line);
 
-  for (Block& b : FBlocks) {
-    if (b.Name != lowerSection) continue;
-    if (const auto at = FindKey(b, lowerKey)) {
+  Block* const first = FirstBlock(lowerSection);
+  if (first)
+    if (const auto at = FindKey(*first, lowerKey)) {
       // The replaced line keeps its own ending (none, as the file's last line).
-      const std::string_view end = SplitLine(b.Body[at->Piece].substr(at->Offset, at->Length)).End;
+      const std::string_view end = SplitLine(first->Body[at->Piece].substr(at->Offset, at->Length)).End;
       line.resize(line.size() - NewLineEnd().size());
       line += end;
-      Splice(b, *at, Keep(std::move(line)));
+      Splice(*first, *at, Keep(std::move(line)));
       return;
     }
-  }
-  const auto first =
-      std::find_if(FBlocks.begin(), FBlocks.end(), [&](const Block& b) { return b.Name == lowerSection; });
-  if (first == FBlocks.end()) {
+  if (!first) {
     FBlocks.push_back({lowerSection, Keep('[' + std::string(section) + ']' + std::string(NewLineEnd())), {}});
     FBlocks.back().Body.push_back(Keep(std::move(line)));
     return;
@@ -281,27 +307,25 @@ void ProfileFile::Write(std::string_view section, std::string_view key, const QS
 }
 
 void ProfileFile::EraseSection(std::string_view section) {
-  const std::string lower = ToLower(TrimBlanks(section));
-  std::erase_if(FBlocks, [&](const Block& b) { return b.Name == lower; });
+  if (const Block* first = FirstBlock(ToLower(TrimBlanks(section))))
+    FBlocks.erase(FBlocks.begin() + (first - FBlocks.data()));
 }
 
 std::size_t ProfileFile::SectionSize(std::string_view section) const {
-  const std::string lower = ToLower(TrimBlanks(section));
   std::size_t size = 0;
-  for (const Block& b : FBlocks)
-    if (b.Name == lower)
-      for (const std::string_view piece : b.Body) size += piece.size();
+  if (const Block* b = FirstBlock(ToLower(TrimBlanks(section))))
+    for (const std::string_view piece : b->Body) size += piece.size();
   return size;
 }
 
-ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section) : FFile(file) {
-  section = TrimBlanks(section);
-  const std::string lower = ToLower(section);
-  const auto old =
-      std::find_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
-  if (old != file.FBlocks.end() && old->Body.size() == 1) FOld = old->Body.front();
-  file.EraseSection(section);
-  file.FBlocks.push_back({lower, file.Keep('[' + std::string(section) + ']' + std::string(file.NewLineEnd())), {}});
+ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section)
+    : FFile(file), FSection(TrimBlanks(section)) {
+  const std::string lower = ToLower(FSection);
+  if (const Block* old = file.FirstBlock(lower); old && old->Body.size() == 1) FOld = old->Body.front();
+  file.EraseSection(FSection);
+  FIntoCopy = file.FirstBlock(lower) != nullptr;
+  if (FIntoCopy) return;
+  file.FBlocks.push_back({lower, file.Keep('[' + FSection + ']' + std::string(file.NewLineEnd())), {}});
 }
 
 std::size_t ProfileFile::KeyLineAt(std::string_view text, std::string_view key, std::string_view value) const {
@@ -322,6 +346,10 @@ std::size_t ProfileFile::KeyLineAt(std::string_view text, std::string_view key, 
 }
 
 void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view value) {
+  if (FIntoCopy) {
+    FFile.WriteUtf8(FSection, key, value);
+    return;
+  }
   key = TrimBlanks(key);
   // While the new lines repeat the old ones they are compared where they
   // stand, not made: a save of what was loaded makes no line at all.
@@ -335,6 +363,7 @@ void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view valu
 }
 
 ProfileFile::SectionWriter::~SectionWriter() {
+  if (FIntoCopy) return;
   std::vector<std::string_view>& body = FFile.FBlocks.back().Body;
   if (FSame > 0) body.push_back(FOld.substr(0, FSame));
   if (!FNew.empty()) body.push_back(FFile.Keep(std::move(FNew)));

@@ -2,13 +2,15 @@
 // An INI ("profile") file held in memory for one operation: parsed once,
 // changed key by key, serialised once. Everything the program does not
 // change (comments, blank lines, foreign keys and sections, line endings, a
-// byte-order mark) comes back byte for byte.
+// byte-order mark, the character set) comes back byte for byte.
 //
-// Rules: section and key names match without regard to (ASCII) case; blanks
-// around keys and values are dropped on read, as is one pair of matching
-// quotes around a value; the first of duplicate keys wins, looking through
-// every copy of a section in file order; a new key goes after the last
-// non-blank line of its section's first copy, a new section at the end.
+// Rules, as the Windows profile functions have them: section and key names
+// match without regard to (ASCII) case; blanks around keys and values are
+// dropped on read, as is one pair of matching quotes around a value; of a
+// section whose name appears twice only the first copy counts, for reading,
+// writing and erasing alike (erasing it makes the next copy the first); the
+// first of duplicate keys wins; a new key goes after the last non-blank line
+// of its section, a new section at the end.
 //
 // A section's body is kept as pieces of text, whole lines with their
 // endings: a section nobody touched is one view into the file as read, and
@@ -32,7 +34,9 @@ class ProfileFile {
   // Whether Serialize would give exactly these bytes, without making them.
   bool SerializesTo(std::string_view bytes) const;
   // The bytes the file was parsed from.
-  std::string_view Source() const { return FWindows1252 ? std::string_view(FOriginal) : std::string_view(*FText); }
+  std::string_view Source() const {
+    return FEncoding == Encoding::Utf8 ? std::string_view(*FText) : std::string_view(FOriginal);
+  }
   // The file's text in UTF-8, which every value read views: rows may keep
   // their texts there instead of copying them.
   const std::shared_ptr<const std::string>& Text() const { return FText; }
@@ -41,22 +45,26 @@ class ProfileFile {
   void Write(std::string_view section, std::string_view key, const QString& value);
   void EraseSection(std::string_view section);
 
-  // Calls visit(key, value) for every key line of the section (all its
-  // copies) in file order; the value in UTF-8, with blanks and one pair of
+  // Calls visit(key, value) for every key line of the section (its first
+  // copy) in file order; the value in UTF-8, with blanks and one pair of
   // quotes taken off. Nothing may be written while visiting.
   template <typename Visit>
   void VisitSection(std::string_view section, Visit&& visit) const;
-  // The bytes of the section's lines, all its copies, without its headers.
+  // The bytes of the section's lines (its first copy), without its header.
   std::size_t SectionSize(std::string_view section) const;
   // Read as Windows-1252 (the bytes are not UTF-8); it is written back so
   // where its text still fits that character set.
-  bool IsWindows1252() const { return FWindows1252; }
+  bool IsWindows1252() const { return FEncoding == Encoding::Windows1252; }
+  // Read as UTF-16 after its byte-order mark, and written back so.
+  bool IsUtf16() const { return FEncoding == Encoding::Utf16Le || FEncoding == Encoding::Utf16Be; }
 
-  // Erases every copy of the section and writes it anew at the end of the
-  // file, key after key, without looking up each key: the keys must differ.
-  // While the new lines are those the old section began with, the section
-  // keeps pointing into the file as read: a task list saved as it was
-  // loaded is not copied (the check at login saves 10 MB of tasks so).
+  // Erases the section and writes it anew at the end of the file, key after
+  // key, without looking up each key: the keys must differ. While the new
+  // lines are those the old section began with, the section keeps pointing
+  // into the file as read: a task list saved as it was loaded is not copied
+  // (the check at login saves 10 MB of tasks so). Where the name has a
+  // second copy, that copy is now the section: the keys are written into
+  // it one by one, as a key's write would.
   class SectionWriter {
    public:
     SectionWriter(const SectionWriter&) = delete;
@@ -73,10 +81,13 @@ class ProfileFile {
     std::size_t FSame = 0;  // bytes of FOld the new body repeats
     std::string FNew;       // the body from the first difference on
     std::string FLine;
+    bool FIntoCopy = false;  // writing into the section's next copy
+    std::string FSection;
   };
   SectionWriter ReplaceSection(std::string_view section) { return SectionWriter(*this, section); }
 
  private:
+  enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be };
   struct Block {
     std::string Name;                    // lower case, trimmed
     std::string_view Header;             // the "[...]" line with its ending
@@ -95,6 +106,9 @@ class ProfileFile {
   std::size_t KeyLineAt(std::string_view text, std::string_view key, std::string_view value) const;
   std::string_view NewLineEnd() const { return FLineEnd.empty() ? std::string_view("\n") : FLineEnd; }
   std::optional<LinePos> FindKey(const Block& block, std::string_view lowerKey) const;
+  Block* FirstBlock(std::string_view lowerSection);
+  const Block* FirstBlock(std::string_view lowerSection) const;
+  void WriteUtf8(std::string_view section, std::string_view key, std::string_view value);
   void Splice(Block& block, const LinePos& at, std::string_view line);
   // The file's text in order, piece by piece, as long as put returns true.
   template <typename Put>
@@ -102,10 +116,11 @@ class ProfileFile {
 
   // The file as read, in UTF-8; the pieces point into it, so it never moves.
   std::shared_ptr<const std::string> FText = std::make_shared<const std::string>();
-  std::string FOriginal;          // the bytes as read, for a Windows-1252 file
+  std::string FOriginal;          // the bytes as read, for a file not in UTF-8
   std::deque<std::string> FKept;  // the text of lines written since; a deque does not move them
-  bool FBom = false;
-  bool FWindows1252 = false;
+  bool FBom = false;              // a UTF-8 byte-order mark (UTF-16's belongs to the encoding)
+  Encoding FEncoding = Encoding::Utf8;
+  std::string FOddByte;                     // a UTF-16 file's last byte, when it has an odd number
   std::string_view FLineEnd;                // the file's own, from its first line (a literal)
   std::vector<std::string_view> FPreamble;  // lines before the first section
   std::vector<Block> FBlocks;
@@ -134,15 +149,13 @@ std::optional<std::string_view> KeyOf(std::string_view line, std::string_view* v
 template <typename Visit>
 void ProfileFile::VisitSection(std::string_view section, Visit&& visit) const {
   using namespace profile_detail;
-  const std::string lower = ToLower(TrimBlanks(section));
-  for (const Block& b : FBlocks) {
-    if (b.Name != lower) continue;
-    for (std::string_view piece : b.Body)
-      while (!piece.empty()) {
-        const NextLine line = SplitLine(piece);
-        piece.remove_prefix(line.Text.size() + line.End.size());
-        std::string_view value;
-        if (const auto key = KeyOf(line.Text, &value)) visit(*key, Unquote(value));
-      }
-  }
+  const Block* b = FirstBlock(ToLower(TrimBlanks(section)));
+  if (!b) return;
+  for (std::string_view piece : b->Body)
+    while (!piece.empty()) {
+      const NextLine line = SplitLine(piece);
+      piece.remove_prefix(line.Text.size() + line.End.size());
+      std::string_view value;
+      if (const auto key = KeyOf(line.Text, &value)) visit(*key, Unquote(value));
+    }
 }

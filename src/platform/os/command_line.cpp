@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "native_path.h"
+
 #include <QStringList>
 
 namespace {
@@ -11,7 +13,7 @@ QStringList& Arguments() {
 
 void SetCommandLine(int argc, char** argv) {
   Arguments().clear();
-  for (int i = 0; i < argc; ++i) Arguments().append(QString::fromLocal8Bit(argv[i]));
+  for (int i = 0; i < argc; ++i) Arguments().append(PathFromNative(argv[i]));
 }
 
 QString ParamStr(int index) { return index >= 0 && index < Arguments().size() ? Arguments().at(index) : QString(); }

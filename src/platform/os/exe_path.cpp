@@ -1,5 +1,16 @@
 #include "exe_path.h"
 
-#include <QFile>
+#include "native_path.h"
 
-QString ExeName() { return QFile::symLinkTarget(QStringLiteral("/proc/self/exe")); }
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+QString ExeName() {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0) return QString();
+  path.resize(std::size_t(length));
+  return PathFromNative(path);
+}

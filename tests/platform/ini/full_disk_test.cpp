@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -51,16 +52,22 @@ TEST(FullDisk, OldBytesSurviveAndTheErrorNamesTheFile) {
     const char* name;
     bool fileExists;
     qsizetype valueSize;
+    bool secondLink;  // written in place, not replaced
   } cases[] = {
-      {"an existing file, the new one far too large", true, 64 * 1024},
-      {"an existing file, the new one just past the room", true, qsizetype(kRoom / 2)},
-      {"no file yet", false, 64 * 1024},
+      {"an existing file, the new one far too large", true, 64 * 1024, false},
+      {"an existing file, the new one just past the room", true, qsizetype(kRoom / 2), false},
+      {"no file yet", false, 64 * 1024, false},
+      {"a file with a second name, far too large", true, 64 * 1024, true},
+      {"a file with a second name, just past the room", true, qsizetype(kRoom / 2), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const QString path = dir.Path("nudgel.Ini");
     if (c.fileExists) WriteFile(path, old);
+    if (c.secondLink) {
+      ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.Path("second.Ini")).constData()), 0);
+    }
     EXPECT_EQ(WriteWithoutRoom(path, QString(c.valueSize, u'ä')), kRaisedTheError);
     if (c.fileExists) {
       const std::string now = ReadFile(path);
@@ -68,8 +75,12 @@ TEST(FullDisk, OldBytesSurviveAndTheErrorNamesTheFile) {
     } else {
       EXPECT_FALSE(QFileInfo::exists(path));
     }
-    const QStringList left = QDir(dir.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, c.fileExists ? QStringList{"nudgel.Ini"} : QStringList{}) << "nothing half written stays";
+    QStringList expected;
+    if (c.fileExists) expected << "nudgel.Ini";
+    if (c.secondLink) expected << "second.Ini";
+    const QStringList left =
+        QDir(dir.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, expected) << "nothing half written stays";
   }
 }
 

@@ -9,6 +9,12 @@ namespace {
 
 std::string Bytes(const QString& s) { return s.toStdString(); }
 
+// A literal with its NUL bytes (UTF-16 text has many).
+template <std::size_t N>
+std::string Raw(const char (&bytes)[N]) {
+  return std::string(bytes, N - 1);
+}
+
 struct EditCase {
   const char* name;
   std::string before;
@@ -29,9 +35,42 @@ const EditCase kEdits[] = {
     {"CRLF file keeps CRLF", "[A]\r\nx=1\r\n", [](ProfileFile& f) { f.Write("B", "y", "2"); },
      "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
     {"CR-only file keeps CR", "[A]\rx=1\r", [](ProfileFile& f) { f.Write("A", "y", "2"); }, "[A]\rx=1\ry=2\r"},
-    {"erase removes every copy of the section with its lines",
+    {"erase removes the section's first copy with its lines",
      "[Tasks]\nTaskCount=1\n; gone\n[Keep]\nk=v\n[tasks]\nDate0=x\n", [](ProfileFile& f) { f.EraseSection("TASKS"); },
-     "[Keep]\nk=v\n"},
+     "[Keep]\nk=v\n[tasks]\nDate0=x\n"},
+    {"a duplicated section: writes go to its first copy only", "[S]\nA=1\n\n[S]\nB=2\nAuto=0\n",
+     [](ProfileFile& f) {
+       f.Write("S", "Auto", "1");
+       f.Write("S", "A", "3");
+     },
+     "[S]\nA=3\nAuto=1\n\n[S]\nB=2\nAuto=0\n"},
+    {"after erasing the first copy the next one takes the writes",
+     "[Tasks]\nTaskCount=1\nDate0=a\n[Other]\nx=1\n[tasks]\nTaskCount=2\nDate1=b\nEnabled0=0\n",
+     [](ProfileFile& f) {
+       f.EraseSection("Tasks");
+       f.Write("Tasks", "TaskCount", "1");
+       f.Write("Tasks", "Date0", "d0");
+       f.Write("Tasks", "Enabled0", "1");
+     },
+     "[Other]\nx=1\n[tasks]\nTaskCount=1\nDate1=b\nEnabled0=1\nDate0=d0\n"},
+    {"the section writer, after erasing the first copy, writes into the next",
+     "[Tasks]\nTaskCount=1\nDate0=a\n[Other]\nx=1\n[tasks]\nTaskCount=2\nDate1=b\nEnabled0=0\n",
+     [](ProfileFile& f) {
+       ProfileFile::SectionWriter w = f.ReplaceSection("Tasks");
+       w.Add("TaskCount", "1");
+       w.Add("Date0", "d0");
+       w.Add("Message0", "m0");
+       w.Add("Enabled0", "1");
+     },
+     "[Other]\nx=1\n[tasks]\nTaskCount=1\nDate1=b\nEnabled0=1\nDate0=d0\nMessage0=m0\n"},
+    {"UTF-16LE with its mark stays UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE4\0\r\0\n\0"),
+     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("€")); },
+     Raw("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE4\0\r\0\n\0n\0=\0\xAC\x20\r\0\n\0")},
+    {"UTF-16BE with its mark stays UTF-16BE", Raw("\xFE\xFF\0[\0A\0]\0\n\0x\0=\0\xE4\0\n"),
+     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("😀")); },
+     Raw("\xFE\xFF\0[\0A\0]\0\n\0x\0=\0\xE4\0\n\0n\0=\xD8\x3D\xDE\x00\0\n")},
+    {"a value beginning with U+FEFF is written whole", "",
+     [](ProfileFile& f) { f.Write("A", "m", QChar(0xFEFF) + QString("x")); }, "[A]\nm=\xEF\xBB\xBFx\n"},
     {"byte-order mark is kept", "\xEF\xBB\xBF[A]\nx=1\n", [](ProfileFile& f) { f.Write("A", "x", "2"); },
      "\xEF\xBB\xBF[A]\nx=2\n"},
     {"line breaks in a value become blanks", "", [](ProfileFile& f) { f.Write("A", "m", "one\r\n[Evil]\nx=1"); },
@@ -68,8 +107,10 @@ TEST(ProfileFile, EditsLeaveEverythingElseByteForByte) {
 TEST(ProfileFile, UnchangedFileSerialisesToItsOwnBytes) {
   for (const std::string& bytes :
        {std::string("\xEF\xBB\xBF;c\r\n[A]\r\n  x = 1 \r\n\r\n[B]\nno equals\n=novalue\n"), std::string("[A]\rx=1"),
-        std::string("junk\0bytes\n[A\nx=\xFF\xFE\n", sizeof "junk\0bytes\n[A\nx=\xFF\xFE\n" - 1),
-        std::string("\n\n\n")}) {
+        std::string("junk\0bytes\n[A\nx=\xFF\xFE\n", sizeof "junk\0bytes\n[A\nx=\xFF\xFE\n" - 1), std::string("\n\n\n"),
+        Raw("\xFF\xFE[\0A\0]\0\n\0x\0"),
+        Raw("\xFE\xFF\0[\xD8\x00\0]\xDC\x00\xD8\x3D\xDE\x00\x01"),  // lone surrogates, odd length
+        Raw("\xFF\xFE")}) {
     EXPECT_EQ(ProfileFile::Parse(bytes).Serialize(), bytes);
   }
 }
@@ -89,7 +130,14 @@ const ReadCase kReads[] = {
     {"one pair of single quotes is stripped", "[A]\nk=''x''\n", "A", "k", QString("'x'")},
     {"unmatched quotes stay", "[A]\nk=\"x'\n", "A", "k", QString("\"x'")},
     {"first of duplicate keys wins", "[A]\nk=1\nk=2\n", "A", "k", QString("1")},
-    {"duplicate sections are searched in order", "[A]\nx=1\n[B]\n[a]\nk=2\n", "A", "k", QString("2")},
+    {"a duplicated section is read from its first copy", "[A]\nx=1\n[B]\n[a]\nk=2\n", "A", "k", std::nullopt},
+    {"a duplicated section's first copy wins", "[A]\nk=1\n[a]\nk=2\n", "A", "k", QString("1")},
+    {"a value beginning with U+FEFF keeps it", "[A]\nk=\xEF\xBB\xBF[x]\n", "A", "k", QChar(0xFEFF) + QString("[x]")},
+    {"two U+FEFF in front", "[A]\nk=\xEF\xBB\xBF\xEF\xBB\xBFx\n", "A", "k", QString(2, QChar(0xFEFF)) + "x"},
+    {"UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE4\0\xAC\x20\n\0"), "A", "k", QString::fromUtf8("ä€")},
+    {"UTF-16BE", Raw("\xFE\xFF\0[\0A\0]\0\n\0k\0=\0\xE4\x20\xAC\0\n"), "A", "k", QString::fromUtf8("ä€")},
+    {"UTF-16LE, a value beginning with U+FEFF", Raw("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFF\xFEx\0"), "A", "k",
+     QChar(0xFEFF) + QString("x")},
     {"missing key", "[A]\nx=1\n", "A", "y", std::nullopt},
     {"key in another section", "[A]\nx=1\n", "B", "x", std::nullopt},
     {"comment is no key", "[A]\n;k=1\n", "A", ";k", std::nullopt},
