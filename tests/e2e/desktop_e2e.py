@@ -211,6 +211,30 @@ def session_signal_with_a_failed_save_says_so_and_ends():
     assert read(user.own_ini) == tasks(("(x)", "alt", True)), read(user.own_ini)
 
 
+def check_at_login_without_a_display_names_a_file_it_cannot_read_or_write():
+    for mode, says in ((0o444, "kann nicht geschrieben werden"), (0o000, "kann nicht gelesen werden")):
+        bindir, exe = system_install()
+        user = User()
+        own_dir = os.path.dirname(user.own_ini)
+        os.makedirs(own_dir)
+        before = tasks(("(x)", "alt", True))  # no setting yet: the check must write it
+        write(user.own_ini, before)
+        if IS_ROOT:
+            for path in (user.home, os.path.join(user.home, ".local"), os.path.join(user.home, ".local", "share"),
+                         own_dir, user.own_ini):
+                os.chown(path, user.uid, user.gid)
+        os.chmod(user.own_ini, mode)
+        os.chmod(own_dir, 0o555)
+        protect(bindir)
+        status, err = finish(user.start(exe, "CHECKONLY", display=False))
+        lines = [line for line in err.splitlines() if line.startswith("nudgel:")]
+        assert status == 1, (oct(mode), status, err)
+        assert len(lines) == 1 and f"Die INI-Datei {user.own_ini} {says}: " in lines[0] and "Anzeige" not in lines[0], \
+            (oct(mode), err)
+        os.chmod(user.own_ini, 0o644)
+        assert read(user.own_ini) == before, read(user.own_ini)
+
+
 def no_display_is_one_line_not_an_abort():
     p = Program()
     rows = [({}, "nothing named"),
@@ -290,7 +314,7 @@ CASES = [system_wide_install_keeps_the_users_tasks_in_the_data_directory,
          session_signal_while_the_close_guard_asks_ends_without_adding,
          session_signal_saves_with_the_reminder_window_showing,
          session_signal_with_a_failed_save_says_so_and_ends,
-         no_display_is_one_line_not_an_abort,
+         check_at_login_without_a_display_names_a_file_it_cannot_read_or_write, no_display_is_one_line_not_an_abort,
          reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland]
 
 if __name__ == "__main__":

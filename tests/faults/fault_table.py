@@ -720,8 +720,8 @@ CASES = [
     # A count that leaves out stored rows would drop them at the next save.
     *[dict(name="TaskCount %s of 2 rows is damage" % value, before=ini(*TWO, count=value), steps=damaged(2))
       for value in ("1", "0")],
-    dict(name="TaskCount 1 of 2 rows is damage, check-only start", before=ini(*TWO, count="1"),
-         steps=[start("CHECKONLY"), box(DAMAGED), exits()]),
+    *[dict(name="TaskCount %s of 2 rows is damage, check-only start" % value, before=ini(*TWO, count=value),
+           steps=[start("CHECKONLY"), box(DAMAGED), exits()]) for value in ("1", "0")],
     dict(name="a row key with a sign",  # "Message-0" is no key of row 0: no row 0 appears
          before=b"[Tasks]\nTaskCount=-1\nDate1=%s\nMessage1=eins\nDate2=%s\nMessage2=zwei\nMessage-0=kein Task\n"
          % (FUTURE.encode(), FUTURE.encode()), steps=damaged(2)),
