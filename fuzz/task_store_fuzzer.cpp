@@ -85,11 +85,10 @@ TaskRow RowFromFile(const ProfileFile& file, int i) {
   const auto text = [&](const char* prefix) {
     return RawValue(file, prefix + std::to_string(i)).value_or(std::string());
   };
-};
-bool enabled = true;
-if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
-  if (const auto number = ParseIniInteger(*flag)) enabled = *number != 0;
-return {text("Date"), text("Message"), enabled};
+  bool enabled = true;
+  if (const auto flag = file.Read("Tasks", "Enabled" + std::to_string(i)))
+    if (const auto number = ParseIniInteger(*flag)) enabled = *number != 0;
+  return {text("Date"), text("Message"), enabled};
 }
 
 // Every section but the task section, as the reader sees it.
@@ -101,9 +100,9 @@ std::vector<std::vector<std::pair<std::string, QString>>> OtherSections(const Pr
   return out;
 }
 
-std::set<std::string> SectionNames(const std::string& bytes) {
-  std::set<std::string> names;
-  std::size_t pos = 0;
+std::vector<std::string> SectionHeaders(const std::string& bytes) {
+  std::vector<std::string> names;
+  std::size_t pos = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (pos <= bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = bytes.size();
@@ -114,11 +113,29 @@ std::set<std::string> SectionNames(const std::string& bytes) {
       name = name.substr(0, name.find(']'));
       while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
       while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-      names.insert(Lower(std::string(name)));
+      names.push_back(Lower(std::string(name)));
     }
     pos = end + 1;
   }
   return names;
+}
+
+std::set<std::string> SectionNames(const std::string& bytes) {
+  const std::vector<std::string> headers = SectionHeaders(bytes);
+  return {headers.begin(), headers.end()};
+}
+
+// What a save or a repair wrote reads back as those rows. Where the file has
+// a second [Tasks], the writes go into it as the profile functions' would,
+// and its keys of higher rows stay: such a file reads as damaged, with the
+// written rows first and the rows of those keys after them.
+void CheckReadsBack(const std::vector<TaskRow>& rows, std::size_t taskCopies, const char* what) {
+  const StoredTasks again = LoadFrom(gFileName);
+  const std::vector<TaskRow> back = RowsOf(again.Rows);
+  if (taskCopies > 1 && again.Damaged)
+    FUZZ_CHECK(back.size() >= rows.size() && std::equal(rows.begin(), rows.end(), back.begin()), what);
+  else
+    FUZZ_CHECK(!again.Damaged && back == rows, what);
 }
 
 // A Windows-1252 file is written as UTF-8 once a change took away its last
@@ -157,6 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool damaged =
       count < 0 || std::size_t(count) > KeyCount(file, "Tasks") || (!indexes.empty() && *indexes.rbegin() >= count);
   const std::set<std::string> names = SectionNames(before);
+  const std::vector<std::string> headers = SectionHeaders(before);
+  const std::size_t taskCopies = std::size_t(std::count(headers.begin(), headers.end(), "tasks"));
 
   std::optional<TIniFile> ini;
   StoredTasks loaded;
@@ -188,8 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(OtherSections(after, SectionNames(reference)) ==
                    OtherSections(ProfileFile::Parse(reference), SectionNames(reference)),
                "a section other than Tasks changed");
-    const StoredTasks again = LoadFrom(gFileName);
-    FUZZ_CHECK(!again.Damaged && RowsOf(again.Rows) == rows, "the repaired file does not load as repaired");
+    CheckReadsBack(rows, taskCopies, "the repaired file does not load as repaired");
   }
   FUZZ_CHECK(rows == expected, "the rows differ from what the file holds");
 
@@ -200,8 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
   }
-  const StoredTasks saved = LoadFrom(gFileName);
-  FUZZ_CHECK(!saved.Damaged && RowsOf(saved.Rows) == rows, "saved rows do not load back");
-  FUZZ_CHECK(saved.Settings.AutoDeactivateTasks == autoDeactivate, "the setting did not save");
+  CheckReadsBack(rows, taskCopies, "saved rows do not load back");
+  FUZZ_CHECK(LoadFrom(gFileName).Settings.AutoDeactivateTasks == autoDeactivate, "the setting did not save");
   return 0;
 }

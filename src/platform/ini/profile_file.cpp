@@ -336,6 +336,7 @@ std::size_t ProfileFile::KeyLineAt(std::string_view text, std::string_view key, 
   const bool quotes = NeedsQuotes(value);
   std::size_t at = 0;
   const auto take = [&](std::string_view part) {
+    if (part.empty()) return true;  // an empty view's data may be null, which memcmp must not see
     if (text.size() - at < part.size() || std::memcmp(text.data() + at, part.data(), part.size()) != 0) return false;
     at += part.size();
     return true;
