@@ -21,8 +21,10 @@ FUTURE = us_date(datetime.date.today() + datetime.timedelta(days=300))
 def traced(program, *args):
     """The program started under strace; the trace goes to a file beside it."""
     program.trace = os.path.join(program.dir, "trace")
+    # LeakSanitizer (in a sanitizer build) needs ptrace itself, which strace holds.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     program.proc = launch("strace", "-f", "-qq", "-e", "trace=open,openat", "-o", program.trace, program.exe, *args,
-                          env=dict(os.environ, LC_ALL="C.UTF-8"))
+                          env=dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS=asan))
     return program
 
 
