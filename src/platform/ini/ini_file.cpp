@@ -116,8 +116,10 @@ void TIniFile::EraseSection(std::string_view section) {
 void TIniFile::UpdateFile() {
   if (!FModified) return;
   // A save that changes no byte leaves the file alone: no new file, no sync.
-  if (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({})) return;
+  // Once written, the file no longer holds the bytes as read.
+  if (!FWritten && (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({}))) return;
   if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize()))
     throw EIniFileError(EIniFileError::TOperation::Write, FFileName, QString::fromLocal8Bit(std::strerror(errno)));
   FModified = false;
+  FWritten = true;
 }

@@ -48,6 +48,7 @@ class TIniFile {
   QString FFileName;
   ProfileFile FFile;
   bool FModified = false;
+  bool FWritten = false;  // UpdateFile wrote the file since it was read
 };
 
 // The integer rule of ReadInteger, on a text.

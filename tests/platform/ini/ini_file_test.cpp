@@ -94,6 +94,21 @@ TEST(IniFile, MissingFileReadsEmptyAndComesIntoBeingOnUpdate) {
   EXPECT_EQ(ReadFile(path), "[S]\nk=1\nn=-12\n");
 }
 
+// A second save through the same object compares with what the first one
+// wrote, not with the bytes as read: going back to them writes them again.
+TEST(IniFile, SecondUpdateWritesBackWhatWasRead) {
+  TempDir dir;
+  const QString path = dir.Path("twice.Ini");
+  WriteFile(path, "[S]\nk=0\n");
+  TIniFile ini(path);
+  ini.WriteBool("S", "k", true);
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(path), "[S]\nk=1\n");
+  ini.WriteBool("S", "k", false);
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(path), "[S]\nk=0\n");
+}
+
 void ExpectWriteFails(TIniFile& ini, const QString& path) {
   try {
     ini.UpdateFile();
