@@ -108,18 +108,22 @@ def check_only_reminder_then_escape_stores_the_row_unticked():
         (us_date(TODAY), "Zahnarzt", False), ("12/24/99", "später", True)), p.file()
 
 
+def close_with_two_tasks(p, main, *rows):
+    """Once the added task shows, Alt+F4 ends the program, which leaves these rows."""
+    window(r"Nudgel 2 - \[2 Task\(s\)\]")
+    keys(main, "alt+F4")
+    status, err = p.wait()
+    assert status == 0, (status, err)
+    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(*rows), p.file()
+
+
 def first_start_then_add_with_enter_and_close():
     p = Program()
     p.start()
     main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
     type_text(main, "Muell rausbringen")
     keys(main, "Return")
-    window(r"Nudgel 2 - \[2 Task\(s\)\]")
-    keys(main, "alt+F4")
-    status, err = p.wait()
-    assert status == 0, (status, err)
-    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
-        (us_date(TODAY), "Muell rausbringen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True)), p.file()
+    close_with_two_tasks(p, main, (us_date(TODAY), "Muell rausbringen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True))
 
 
 def unadded_task_is_asked_for_on_close():
@@ -178,12 +182,7 @@ def picker_keys_open_the_calendar_and_a_task_added_next_is_dated_today():
     keys(main, "Tab")  # the message field follows the picker
     type_text(main, "nach dem Kalender")
     keys(main, "Return")
-    window(r"Nudgel 2 - \[2 Task\(s\)\]")
-    keys(main, "alt+F4")
-    status, err = p.wait()
-    assert status == 0, (status, err)
-    assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
-        (us_date(TODAY), "nach dem Kalender", True), ("(x)", "alt", True)), p.file()
+    close_with_two_tasks(p, main, (us_date(TODAY), "nach dem Kalender", True), ("(x)", "alt", True))
 
 
 CASES = [check_only_with_nothing_due_shows_nothing, check_only_without_a_display, check_only_that_changes_nothing_writes_nothing,
