@@ -17,8 +17,8 @@ QString ReminderLine(const TListItems::Row& row) {
 
 namespace {
 // Whether the row is due. A date text is short and mostly ASCII: such a text
-// is widened on the stack, which spares a check of 100,000 tasks as many
-// string allocations.
+// is widened on the stack, which spares the check at login of 100,000 tasks
+// as many string allocations (its goal against `remind -q`, bench/README.md).
 bool IsRowDue(std::string_view dateText, const TDateTime& now, const DateSettings& settings) {
   char16_t wide[32];
   if (dateText.size() > std::size(wide) ||

@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
   TSingleInstance instance(iniFileName);
   // A program runs on the file already: it shows its window, this start ends.
   if (!instance.TryLock() && (checkOnly || instance.AskRunningToShow() != TShowRequest::LockTaken)) return 0;
-  if (!checkOnly) return RunWindows(argc, argv, instance, std::nullopt);
+  if (!checkOnly) return RunWindows(argc, argv, instance, iniFileName, std::nullopt);
   StartUpState state = LoadStartUp(iniFileName, Now());
   if (NextStartUpStep(state, true) == TStartUpStep::SaveAndEnd) {
     SaveStartUp(state);
     if (!state.Error) return 0;
   }
-  return RunWindows(argc, argv, instance, std::move(state));
+  return RunWindows(argc, argv, instance, iniFileName, std::move(state));
 }

@@ -100,8 +100,8 @@ void TForm1::StartUpTimerTimer() {
   StartUp->stop();
   DTPicker->SetDate(Date());
   TimeText->SetCaption(DateTimeToStr(Now()));
-  if (!FStartUp) FStartUp = LoadStartUp(PrepareIniFileOfProgram(), Now());
-  FIniFileName = FStartUp->IniFileName;
+  if (FIniFileName.isEmpty()) FIniFileName = PrepareIniFileOfProgram();
+  if (!FStartUp) FStartUp = LoadStartUp(FIniFileName, Now());
   for (;;) switch (NextStartUpStep(*FStartUp, FCheckOnly)) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);

@@ -51,6 +51,9 @@ class TForm1 : public TForm {
   // What the check at login loaded before the windows existed: the
   // start-up sequence goes on from there instead of reading the file again.
   void TakeStartUp(StartUpState state) { FStartUp = std::move(state); }
+  // The INI file the entry found (and locked); without one the start-up
+  // sequence finds it itself.
+  void UseIniFile(const QString& iniFileName) { FIniFileName = iniFileName; }
 
   const QString& IniFileName() const { return FIniFileName; }
   bool CheckOnly() const { return FCheckOnly; }

@@ -66,7 +66,8 @@ void DestroyProgramForms() {
   Application.Reset();
 }
 
-int RunWindows(int argc, char** argv, TSingleInstance& instance, std::optional<StartUpState> loaded) {
+int RunWindows(int argc, char** argv, TSingleInstance& instance, const QString& iniFileName,
+               std::optional<StartUpState> loaded) {
   if (!AnyDisplayNamed(argc, argv)) {
     std::fputs(FailureLine(loaded).constData(), stderr);
     return 1;
@@ -77,6 +78,7 @@ int RunWindows(int argc, char** argv, TSingleInstance& instance, std::optional<S
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();
   CreateProgramForms();
+  Form1->UseIniFile(iniFileName);
   if (loaded) Form1->TakeStartUp(*std::move(loaded));
   instance.ListenForShowRequests(BringProgramForward);
   const TSessionEnd sessionEnd(*app);

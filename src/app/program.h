@@ -7,11 +7,12 @@
 
 class TSingleInstance;
 
-// The instance holds the INI file's lock; a later start's request brings the
-// window forward. `loaded` is what the check at login read before it found
-// that it needs a window; a normal start passes nothing and reads the file
-// itself.
-int RunWindows(int argc, char** argv, TSingleInstance& instance, std::optional<StartUpState> loaded);
+// The instance holds the lock of the INI file; a later start's request brings
+// the window forward. `loaded` is what the check at login read before it
+// found that it needs a window; a normal start passes nothing and reads the
+// file itself.
+int RunWindows(int argc, char** argv, TSingleInstance& instance, const QString& iniFileName,
+               std::optional<StartUpState> loaded);
 
 // The three windows in their order; the first made is the main window.
 void CreateProgramForms();

@@ -1,36 +1,18 @@
 #include "ini_location.h"
 
+#include "platform/os/file_read.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/native_path.h"
 #include "platform/os/user_dirs.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
 namespace {
 const QString kIniExtension = QStringLiteral(".Ini");
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, std::size_t(got));
-  }
-  ::close(fd);
-  return bytes;
-}
 
 // The first start of a user: the file beside the executable (an
 // administrator's shipped tasks) is taken over as it is. The copy comes
@@ -39,7 +21,8 @@ void CopyWhenMissing(const QString& from, const QString& to) {
   struct stat info {};
   if (::stat(NativePath(to).c_str(), &info) == 0) return;
   // None, or unreadable: the default file is written instead.
-  if (const std::optional<std::string> bytes = ReadWhole(NativePath(from))) ReplaceFileContents(NativePath(to), *bytes);
+  if (const std::optional<std::string> bytes = ReadWholeFile(NativePath(from)))
+    ReplaceFileContents(NativePath(to), *bytes);
 }
 
 // The directory and its parents, as far as they can be made.

@@ -1,15 +1,11 @@
 #include "ini_file.h"
 
 #include "platform/os/exception.h"
+#include "platform/os/file_read.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/native_path.h"
 #include "platform/text/utf8.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,26 +14,9 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   const auto fail = [this] {
     throw EIniFileError(EIniFileError::TOperation::Read, FFileName, QString::fromLocal8Bit(std::strerror(errno)));
   };
-  const int fd = ::open(NativePath(FFileName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail();
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) info.st_size = 0;
-  // Straight into the text the parsed file keeps (a large file is not held
-  // twice); read on past the size for a file that grows meanwhile.
-  std::string bytes(std::size_t(std::max<off_t>(info.st_size, 0)) + 1, '\0');
-  std::size_t filled = 0;
-  for (ssize_t got; (got = ::read(fd, bytes.data() + filled, bytes.size() - filled)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      fail();
-    }
-    filled += std::size_t(got);
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-  }
-  ::close(fd);
-  bytes.resize(filled);
-  FFile = ProfileFile::Parse(std::move(bytes));
+  std::optional<std::string> bytes = ReadWholeFile(NativePath(FFileName));
+  if (!bytes) fail();
+  FFile = ProfileFile::Parse(*std::move(bytes));
 }
 
 QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {

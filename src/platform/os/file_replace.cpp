@@ -1,5 +1,7 @@
 #include "file_replace.h"
 
+#include "file_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -32,19 +34,6 @@ bool WriteAll(int fd, std::string_view bytes, off_t at) {
     at += done;
   }
   return true;
-}
-
-std::optional<std::string> ReadAll(int fd) {
-  std::string bytes;
-  char buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return bytes;
-    bytes.append(buffer, std::size_t(got));
-    at += got;
-  }
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -160,7 +149,7 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
 // The new bytes over the old ones in the same file. The room comes first;
 // whatever fails after, the old bytes and size are put back.
 bool WriteInPlace(int fd, std::string_view bytes) {
-  const std::optional<std::string> old = ReadAll(fd);
+  const std::optional<std::string> old = ReadWholeFile(fd);
   if (!old) return false;
   const auto restore = [&] {
     WriteAll(fd, *old, 0);

@@ -1,0 +1,33 @@
+#include "file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+std::optional<std::string> ReadWholeFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) info.st_size = 0;
+  std::string bytes(std::size_t(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+  std::size_t filled = 0;
+  for (ssize_t got; (got = ::pread(fd, bytes.data() + filled, bytes.size() - filled, off_t(filled))) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    filled += std::size_t(got);
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes = ReadWholeFile(fd);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return bytes;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A whole file read into memory, for one load or one save.
+#include <optional>
+#include <string>
+
+// The bytes of the open file from its start; the buffer is sized from the
+// file's length up front (a large file is not held twice), and a file that
+// grows meanwhile is read on to its end. Nothing on a read error (errno says
+// which).
+std::optional<std::string> ReadWholeFile(int fd);
+// The same for a path as the system holds it (bytes).
+std::optional<std::string> ReadWholeFile(const std::string& path);
