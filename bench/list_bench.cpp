@@ -5,6 +5,7 @@
 // grows with the list grows by at most the ratio of the counts.
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/program_start.h"
 #include "platform/forms/application.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
@@ -35,26 +36,39 @@ void WriteTasks(int count) {
   SaveTasks(PrepareIniFileOfProgram(), tasks);
 }
 
-// The windows made and loaded as at a start, outside the measured time.
-void StartProgram(benchmark::State& state) {
-  state.PauseTiming();
-  WriteTasks(int(state.range(0)));
-  CreateProgramForms();
+TProgramStart gStart;  // the running start's session
+
+// A normal start as the program's entry makes it: the lock, the one read,
+// then the windows and their first tick.
+void OpenWindows() {
+  std::string name = ParamStr(0).toStdString();
+  char* argv[] = {name.data(), nullptr};
+  gStart = StartProgram(1, argv);
+  CreateProgramForms(*gStart.Session);
   Form1->StartUpTimerTimer();
-  state.ResumeTiming();
 }
 
 // After the measured loop.
-void StopProgram() { DestroyProgramForms(); }
+void StopProgram() {
+  DestroyProgramForms();
+  gStart = {};
+}
+
+// The windows made and loaded as at a start, outside the measured time.
+void OpenProgram(benchmark::State& state) {
+  state.PauseTiming();
+  WriteTasks(int(state.range(0)));
+  OpenWindows();
+  state.ResumeTiming();
+}
 
 void BM_StartUp(benchmark::State& state) {
   WriteTasks(int(state.range(0)));
   for (auto _ : state) {
-    CreateProgramForms();
-    Form1->StartUpTimerTimer();
+    OpenWindows();
     benchmark::DoNotOptimize(Form1->LView->Count());
     state.PauseTiming();
-    DestroyProgramForms();
+    StopProgram();
     state.ResumeTiming();
   }
 }
@@ -62,7 +76,7 @@ void BM_StartUp(benchmark::State& state) {
 void BM_AddTask(benchmark::State& state) {
   bool started = false;
   for (auto _ : state) {
-    if (!started) StartProgram(state), started = true;
+    if (!started) OpenProgram(state), started = true;
     Form1->edNewTask->setText(QStringLiteral("Neuer Task"));
     Form1->btnAddTaskClick();
   }
@@ -72,7 +86,7 @@ void BM_AddTask(benchmark::State& state) {
 void BM_DeleteTask(benchmark::State& state) {
   bool started = false;
   for (auto _ : state) {
-    if (!started) StartProgram(state), started = true;
+    if (!started) OpenProgram(state), started = true;
     Form1->LView->SetSelected(0);
     Form1->btnDelTaskClick();  // the confirmation is answered Yes
     if (Form1->LView->Count() == 0) state.SkipWithError("the list ran empty");
@@ -84,7 +98,7 @@ void BM_DeleteTask(benchmark::State& state) {
 void BM_SaveOnClose(benchmark::State& state) {
   bool started = false;
   for (auto _ : state) {
-    if (!started) StartProgram(state), started = true;
+    if (!started) OpenProgram(state), started = true;
     state.PauseTiming();
     Form1->edNewTask->setText(QStringLiteral("Neuer Task"));
     Form1->btnAddTaskClick();

@@ -26,13 +26,13 @@ const char* const kWords[] = {
 
 // Rows for a file of the given size.
 struct RowList {
-  TListItems List;
+  TaskList List;
 };
 
 void MakeRows(int count, RowList& out) {
   std::mt19937 rng{unsigned(count)};
   const QDate first(2000, 1, 1);
-  TListItems& rows = out.List;
+  TaskList& rows = out.List;
   rows.Reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
     const QDate day = first.addDays(qint64(rng() % 36500));
@@ -107,7 +107,7 @@ void BM_SaveTasks(benchmark::State& state) {
   const QString name = TheFiles().Of(int(state.range(0)));
   const StoredTasks rows{{}, TheFiles().Rows[int(state.range(0))].List, false};
   StoredTasks edited = rows;
-  edited.Rows.SetSubItem(0, std::string(rows.Rows[0].SubItem) + " (geändert)");
+  edited.Rows.SetMessage(0, std::string(rows.Rows[0].Message) + " (geändert)");
   bool flip = false;
   for (auto _ : state) SaveTasks(name, (flip = !flip) ? edited : rows);
   SaveTasks(name, rows);
@@ -127,7 +127,7 @@ std::vector<QString> DateTexts(int count) {
   std::vector<QString> texts;
   RowList rows;
   MakeRows(count, rows);
-  for (const TListItems::Row& row : rows.List) texts.push_back(FromUtf8(row.Caption));
+  for (const Task& row : rows.List) texts.push_back(FromUtf8(row.DateText));
   return texts;
 }
 

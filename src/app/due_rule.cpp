@@ -11,8 +11,8 @@ bool IsTaskDue(QStringView dateText, const TDateTime& now, const DateSettings& s
   return moment && now > *moment;
 }
 
-QString ReminderLine(const TListItems::Row& row) {
-  return FromUtf8(row.Caption) + QStringLiteral(" - ") + FromUtf8(row.SubItem);
+QString ReminderLine(const Task& row) {
+  return FromUtf8(row.DateText) + QStringLiteral(" - ") + FromUtf8(row.Message);
 }
 
 namespace {
@@ -29,12 +29,12 @@ bool IsRowDue(std::string_view dateText, const TDateTime& now, const DateSetting
 }
 }  // namespace
 
-std::vector<QString> DueScan(TListItems& rows, bool autoDeactivate, const TDateTime& now) {
+std::vector<QString> DueScan(TaskList& rows, bool autoDeactivate, const TDateTime& now) {
   const DateSettings& settings = CurrentDateSettings();
   std::vector<QString> lines;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].Checked || !IsRowDue(rows[i].Caption, now, settings)) continue;
-    if (autoDeactivate) rows.SetChecked(i, false);
+    if (!rows[i].Enabled || !IsRowDue(rows[i].DateText, now, settings)) continue;
+    if (autoDeactivate) rows.SetEnabled(i, false);
     lines.push_back(ReminderLine(rows[i]));
   }
   return lines;

@@ -2,7 +2,7 @@
 // Which tasks remind at start-up.
 #include "platform/dates/date_settings.h"
 #include "platform/dates/date_time.h"
-#include "platform/text/list_items.h"
+#include "store/task_list.h"
 
 #include <vector>
 
@@ -12,8 +12,8 @@
 bool IsTaskDue(QStringView dateText, const TDateTime& now, const DateSettings& settings = CurrentDateSettings());
 
 // The date text, " - ", the message.
-QString ReminderLine(const TListItems::Row& row);
+QString ReminderLine(const Task& row);
 
 // One reminder line for each enabled, due row, top to bottom; with
 // auto-deactivate on, those rows are unticked as well.
-std::vector<QString> DueScan(TListItems& rows, bool autoDeactivate, const TDateTime& now);
+std::vector<QString> DueScan(TaskList& rows, bool autoDeactivate, const TDateTime& now);

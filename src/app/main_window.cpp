@@ -12,10 +12,9 @@
 #include "platform/forms/message_dialog.h"
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
-#include "platform/os/command_line.h"
 #include "reminder_window.h"
-#include "start_up.h"
-#include "store/task_store.h"
+#include "task_session.h"
+#include "windows_session.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -54,6 +53,7 @@ TForm1::TForm1()
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene T. deaktivieren"), this)),
       StartUp(RunningTimer(1, this)),
       Timer1(RunningTimer(1000, this)),
+      FTaskRows(*Session),
       FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
   SetKeyPreview(true);
@@ -70,6 +70,7 @@ TForm1::TForm1()
   LView->AddColumn(QStringLiteral("Datum"), 80);
   LView->AddColumn(QStringLiteral("Meldung"), 378);
   LView->setAccessibleName(QStringLiteral("Tasks"));
+  LView->SetRows(&FTaskRows);
   Place(btnClose, 4, 188, 100, 23);
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
@@ -92,7 +93,6 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-  FCheckOnly = IsCheckOnlyArgument(ParamStr(1));
   btnDelTask->setEnabled(false);  // no row can be selected yet
 }
 
@@ -100,53 +100,37 @@ void TForm1::StartUpTimerTimer() {
   StartUp->stop();
   DTPicker->SetDate(Date());
   TimeText->SetCaption(DateTimeToStr(Now()));
-  if (FIniFileName.isEmpty()) FIniFileName = PrepareIniFileOfProgram();
-  if (!FStartUp) FStartUp = LoadStartUp(FIniFileName, Now());
-  for (;;) switch (NextStartUpStep(*FStartUp, FCheckOnly)) {
+  LView->RowsChanged();  // the tasks the start loaded are in the list now
+  for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
-        RepairStartUp(*FStartUp, Now());
+        Session->Repair(Now());
+        LView->RowsChanged();
         continue;
       case TStartUpStep::ReportError:
         // Never stay running unseen: the error, then the main window with
         // whatever could be loaded.
-        HandleException(*FStartUp->Error);
-        ShowLoadedTasks();
-        FStartUp.reset();
+        HandleException(*Session->TakeError());
         Show();
-        if (FTasksLoaded) CaptionUpdate();
+        if (Session->HasRead()) CaptionUpdate();
         return;
       case TStartUpStep::ShowReminders:
-        ShowLoadedTasks();
-        for (const QString& line : FStartUp->Reminders) AddReminder(line);
-        FStartUp.reset();
+        Form2->AddReminders(Session->TakeReminders());
         CaptionUpdate();
         return;
       case TStartUpStep::ShowMainWindow:
-        ShowLoadedTasks();
-        FStartUp.reset();
         Show();
         CaptionUpdate();
         return;
       case TStartUpStep::SaveAndEnd:
-        ShowLoadedTasks();
         try {
-          Close();  // the save goes into the file as read at the start
+          Close();
         } catch (const EIniFileError& error) {
-          FStartUp->Error = error;
+          Session->SetError(error);
           continue;
         }
         return;
     }
-}
-
-void TForm1::ShowLoadedTasks() {
-  if (!FStartUp->Loaded) return;
-  FTasksLoaded = true;
-  AutoDeact->setChecked(FStartUp->Tasks.Settings.AutoDeactivateTasks);
-  LView->Append(std::move(FStartUp->Tasks.Rows));
-  FStartUp->Tasks.Rows = {};
-  FStartUp->Loaded = false;  // in the list now
 }
 
 void TForm1::Timer1Timer() { TimeText->SetCaption(DateTimeToStr(Now())); }
@@ -163,27 +147,13 @@ void TForm1::EditSelectedTask() {
   if (LView->Selected() >= 0) fmEditTask->ShowModal();
 }
 
-void TForm1::AutoDeactClick() { Form2->AutoDeact->setChecked(AutoDeact->isChecked()); }
+void TForm1::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
 
 void TForm1::CaptionUpdate() { SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)]").arg(LView->Count())); }
 
-void TForm1::AddReminder(const QString& line) {
-  Form2->MsgLB->addItem(line);
-  Form2->Show();
-}
-
 void TForm1::FormCloseQuery(bool& CanClose) { CanClose = FCommands.CloseGuard(); }
 
-void TForm1::FormClose() {
-  // When the start stopped before the rows were loaded, an empty list would
-  // only erase the tasks the file still holds.
-  if (!FTasksLoaded && LView->Count() == 0) return;
-  const StoredTasks tasks{{AutoDeact->isChecked()}, LView->Items(), false};
-  if (FStartUp && FStartUp->File)
-    SaveTasks(*FStartUp->File, tasks);
-  else
-    SaveTasks(FIniFileName, tasks);
-}
+void TForm1::FormClose() { Session->Save(); }
 
 bool TForm1::SessionEndQuery() {
   bool canClose = true;

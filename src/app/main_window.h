@@ -3,9 +3,7 @@
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "editing/task_list_commands.h"
 #include "platform/forms/form.h"
-#include "start_up.h"
-
-#include <optional>
+#include "task_rows.h"
 
 class QCheckBox;
 class QLabel;
@@ -46,17 +44,6 @@ class TForm1 : public TForm {
 
   // "Nudgel 2 - [n Task(s)]"
   void CaptionUpdate();
-  // Appends a line to the reminder window and shows it.
-  void AddReminder(const QString& line);
-  // What the check at login loaded before the windows existed: the
-  // start-up sequence goes on from there instead of reading the file again.
-  void TakeStartUp(StartUpState state) { FStartUp = std::move(state); }
-  // The INI file the entry found (and locked); without one the start-up
-  // sequence finds it itself.
-  void UseIniFile(const QString& iniFileName) { FIniFileName = iniFileName; }
-
-  const QString& IniFileName() const { return FIniFileName; }
-  bool CheckOnly() const { return FCheckOnly; }
 
   // The session ends (a signal, the session manager's quit request): the
   // close guard, for the one case that may still ask the user.
@@ -71,13 +58,7 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
-  // The loaded tasks go into the list, the setting into its box.
-  void ShowLoadedTasks();
-
-  QString FIniFileName;
-  std::optional<StartUpState> FStartUp;  // until the start-up sequence is over
-  bool FCheckOnly = false;
-  bool FTasksLoaded = false;
+  TaskRows FTaskRows;  // the list view's adapter over the session's tasks
   TaskListCommands FCommands;
 };
 

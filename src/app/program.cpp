@@ -8,28 +8,17 @@
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
 #include "session_end.h"
+#include "task_session.h"
+#include "windows_module.h"
+#include "windows_session.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QIcon>
 
 #include <cstdio>
 
 namespace {
-const QByteArray kNoDisplayLine =
-    "nudgel: Keine grafische Anzeige erreichbar (DISPLAY, WAYLAND_DISPLAY): das Fenster kann nicht geöffnet "
-    "werden.\n";
-
-// Where no window can show the failure of the check at login, one line
-// says what failed and why, instead of the display line.
-QByteArray FailureLine(const std::optional<StartUpState>& loaded) {
-  if (!loaded || !loaded->Error) return kNoDisplayLine;
-  const EIniFileError& error = *loaded->Error;
-  const QString what = error.Operation == EIniFileError::TOperation::Read
-                           ? QStringLiteral("nudgel: Die INI-Datei %1 kann nicht gelesen werden: %2\n")
-                           : QStringLiteral("nudgel: Die INI-Datei %1 kann nicht geschrieben werden: %2\n");
-  return what.arg(error.FileName, error.Reason).toUtf8();
-}
-
 // The desktop links the windows to the menu entry by its id (the Wayland
 // app id) and by the window class (X11's WM_CLASS, the entry's
 // StartupWMClass), whatever the executable is called; it shows the
@@ -50,37 +39,41 @@ void BringProgramForward() {
 }
 }  // namespace
 
-void CreateProgramForms() {
+TaskSession* Session = nullptr;
+
+void CreateProgramForms(TaskSession& session) {
+  Session = &session;
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
   Application.CreateForm(fmEditTask, Form1->LView);
+  // Both windows' boxes show the one setting.
+  session.OnSettingChanged = [] {
+    Form1->AutoDeact->setChecked(Session->AutoDeactivate());
+    Form2->AutoDeact->setChecked(Session->AutoDeactivate());
+  };
+  session.OnSettingChanged();
 }
 
 void DestroyProgramForms() {
+  if (Session) Session->OnSettingChanged = nullptr;
   delete fmEditTask;
   delete Form2;
   delete Form1;
   fmEditTask = nullptr;
   Form2 = nullptr;
   Form1 = nullptr;
+  Session = nullptr;
   Application.Reset();
 }
 
-int RunWindows(int argc, char** argv, TSingleInstance& instance, const QString& iniFileName,
-               std::optional<StartUpState> loaded) {
-  if (!AnyDisplayNamed(argc, argv)) {
-    std::fputs(FailureLine(loaded).constData(), stderr);
-    return 1;
-  }
+int RunWindows(int argc, char** argv, TaskSession& session) {
   PreferX11WhereBothServe();
-  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, FailureLine(loaded));
+  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, NoWindowLine(session));
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();
-  CreateProgramForms();
-  Form1->UseIniFile(iniFileName);
-  if (loaded) Form1->TakeStartUp(*std::move(loaded));
-  instance.ListenForShowRequests(BringProgramForward);
+  CreateProgramForms(session);
+  if (TSingleInstance* lock = session.Lock()) lock->ListenForShowRequests(BringProgramForward);
   const TSessionEnd sessionEnd(*app);
   const int status = Application.Run();
   DestroyProgramForms();

@@ -1,19 +1,14 @@
 #pragma once
 // The application with its three windows, for a start that needs them
-// (the check at login with nothing due never makes them).
-#include "start_up.h"
+// (the check at login with nothing due never makes them). They work on the
+// session the start has loaded.
+class TaskSession;
 
-#include <optional>
+// The session holds the lock of the INI file; a later start's request
+// brings the window forward.
+int RunWindows(int argc, char** argv, TaskSession& session);
 
-class TSingleInstance;
-
-// The instance holds the lock of the INI file; a later start's request brings
-// the window forward. `loaded` is what the check at login read before it
-// found that it needs a window; a normal start passes nothing and reads the
-// file itself.
-int RunWindows(int argc, char** argv, TSingleInstance& instance, const QString& iniFileName,
-               std::optional<StartUpState> loaded);
-
-// The three windows in their order; the first made is the main window.
-void CreateProgramForms();
+// The three windows in their order, on the session; the first made is the
+// main window.
+void CreateProgramForms(TaskSession& session);
 void DestroyProgramForms();

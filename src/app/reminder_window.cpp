@@ -8,8 +8,11 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/speed_button.h"
+#include "task_session.h"
+#include "windows_session.h"
 
 #include <QCheckBox>
+#include <QHash>
 
 TForm2* Form2 = nullptr;
 
@@ -52,7 +55,22 @@ void TForm2::btnTaskEditClick() {
 
 void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
-void TForm2::AutoDeactClick() { Form1->AutoDeact->setChecked(AutoDeact->isChecked()); }
+void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+
+void TForm2::AddReminders(const std::vector<QString>& lines) {
+  QHash<QString, int> listed;
+  for (int i = 0; i < MsgLB->count(); ++i) ++listed[MsgLB->item(i)->text()];
+  bool added = false;
+  for (const QString& line : lines) {
+    if (int& shown = listed[line]; shown > 0) {
+      --shown;
+      continue;
+    }
+    MsgLB->addItem(line);
+    added = true;
+  }
+  if (added) Show();
+}
 
 // The program in the background requests the focus: the window stays on
 // top and asks for the user's attention, the keyboard stays with the program
@@ -68,7 +86,7 @@ void TForm2::FormClose() { Form1->Show(); }
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;
-  if (Form1->CheckOnly())
+  if (Session->CheckOnly())
     Form1->btnCloseClick();
   else
     btnTaskEditClick();

@@ -3,6 +3,8 @@
 // windows. From here the user ends the program or goes on to the main window.
 #include "platform/forms/form.h"
 
+#include <vector>
+
 class QCheckBox;
 class TSpeedButton;
 class TAppEvents;
@@ -23,6 +25,10 @@ class TForm2 : public TForm {
   void MsgLBDblClick();
   void AutoDeactClick();
   void AppEventsDeactivate();
+
+  // Lists the lines not listed yet (a task the window already shows is
+  // not shown twice) and shows the window when any came.
+  void AddReminders(const std::vector<QString>& lines);
 
  protected:
   void FormShow() override;

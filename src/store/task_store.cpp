@@ -67,18 +67,18 @@ class TaskSection {
   bool Damaged() const { return FCount < 0 || std::size_t(FCount) > FKeys || FRowsFound > std::size_t(FCount); }
 
   // Rows 0 to count - 1, those without keys of their own empty and enabled.
-  TListItems SoundRows() && {
+  TaskList SoundRows() && {
     for (std::size_t i = FRows.size(); i < std::size_t(FCount); ++i) FRows.Append({}, {}, true);
     return std::move(FRows);
   }
 
   // Every row that still has a key, in index order.
-  TListItems RecoveredRows() const {
-    TListItems rows(FRows.Source());
+  TaskList RecoveredRows() const {
+    TaskList rows(FRows.Source());
     for (std::size_t i = 0; i < FRows.size(); ++i)
-      if (FFound[i]) rows.Append(FRows[i].Caption, FRows[i].SubItem, FRows[i].Checked);
+      if (FFound[i]) rows.Append(FRows[i].DateText, FRows[i].Message, FRows[i].Enabled);
     for (const auto& [index, entry] : FSparse)
-      rows.Append(entry.first.Caption, entry.first.SubItem, entry.first.Checked);
+      rows.Append(entry.first.DateText, entry.first.Message, entry.first.Enabled);
     return rows;
   }
 
@@ -109,23 +109,23 @@ class TaskSection {
     if (!found) FRowsFound = std::max(FRowsFound, k->Index + 1);
     found |= k->Field;
     switch (k->Field) {
-      case kDateField: FRows.SetCaption(k->Index, value); break;
-      case kMessageField: FRows.SetSubItem(k->Index, value); break;
-      case kEnabledField: FRows.SetChecked(k->Index, ParseIniBool(value, true)); break;
+      case kDateField: FRows.SetDateText(k->Index, value); break;
+      case kMessageField: FRows.SetMessage(k->Index, value); break;
+      case kEnabledField: FRows.SetEnabled(k->Index, ParseIniBool(value, true)); break;
     }
   }
 
-  static void Set(TListItems::Row& row, RowField field, std::string_view value) {
+  static void Set(Task& row, RowField field, std::string_view value) {
     switch (field) {
-      case kDateField: row.Caption = value; break;
-      case kMessageField: row.SubItem = value; break;
-      case kEnabledField: row.Checked = ParseIniBool(value, true); break;
+      case kDateField: row.DateText = value; break;
+      case kMessageField: row.Message = value; break;
+      case kEnabledField: row.Enabled = ParseIniBool(value, true); break;
     }
   }
 
-  TListItems FRows;
+  TaskList FRows;
   std::vector<std::uint8_t> FFound;  // the fields found of each row
-  std::map<std::size_t, std::pair<TListItems::Row, std::uint8_t>> FSparse;
+  std::map<std::size_t, std::pair<Task, std::uint8_t>> FSparse;
   const std::size_t FDenseLimit;
   std::size_t FKeys = 0;
   std::size_t FRowsFound = 0;  // one more than the highest row index with a key
@@ -133,7 +133,7 @@ class TaskSection {
   bool FCountSeen = false;
 };
 
-void WriteTaskSection(TIniFile& ini, const TListItems& rows) {
+void WriteTaskSection(TIniFile& ini, const TaskList& rows) {
   ProfileFile::SectionWriter section = ini.ReplaceSection(kTasks);
   section.Add(kTaskCount, std::to_string(rows.size()));
   // The keys of a row share its number: "Date", "Message", "Enabled" are put before it in one buffer.
@@ -145,9 +145,9 @@ void WriteTaskSection(TIniFile& ini, const TListItems& rows) {
       std::copy(number.begin(), number.end(), std::copy(name.begin(), name.end(), key));
       return std::string_view(key, name.size() + number.size());
     };
-    section.Add(keyOf(kDate), rows[i].Caption);
-    section.Add(keyOf(kMessage), rows[i].SubItem);
-    section.Add(keyOf(kEnabled), rows[i].Checked ? "1" : "0");
+    section.Add(keyOf(kDate), rows[i].DateText);
+    section.Add(keyOf(kMessage), rows[i].Message);
+    section.Add(keyOf(kEnabled), rows[i].Enabled ? "1" : "0");
   }
 }
 

@@ -12,7 +12,7 @@ using Accessibility = ProgramFixture;
 QAccessibleInterface* Reader(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
 TEST_F(Accessibility, WindowsAreFramesAndTheEditDialogADialog) {
-  CreateProgramForms();
+  CreateForms();
   const struct {
     const char* name;
     QWidget* window;
@@ -29,7 +29,7 @@ TEST_F(Accessibility, WindowsAreFramesAndTheEditDialogADialog) {
 }
 
 TEST_F(Accessibility, ControlsAreNamedByTheirLabelsOrTheirJob) {
-  CreateProgramForms();
+  CreateForms();
   const struct {
     const char* name;
     QWidget* control;
@@ -52,7 +52,7 @@ TEST_F(Accessibility, ControlsAreNamedByTheirLabelsOrTheirJob) {
 // The flat buttons take no focus, as on a toolbar, yet a reader announces
 // them as buttons by their captions.
 TEST_F(Accessibility, FlatButtonsAreButtonsOutsideTheTabOrder) {
-  CreateProgramForms();
+  CreateForms();
   const struct {
     QWidget* button;
     const char* spoken;

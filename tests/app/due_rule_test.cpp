@@ -48,11 +48,11 @@ TEST(DueRule, ScanListsEnabledDueRowsInOrderAndUnticksThem) {
                                      {"3.1.2026", "", true},
                                      {"(4.1.2026)", "kept", true}};
   for (const bool autoDeactivate : {false, true}) {
-    TListItems scanned = ItemsOf(rows);
+    TaskList scanned = ItemsOf(rows);
     EXPECT_EQ(DueScan(scanned, autoDeactivate, kNow), (std::vector<QString>{"1.1.2026 - first", "3.1.2026 - "}));
-    EXPECT_EQ(scanned[0].Checked, !autoDeactivate);
-    EXPECT_EQ(scanned[3].Checked, !autoDeactivate);
-    EXPECT_TRUE(scanned[1].Checked && !scanned[2].Checked && scanned[4].Checked);
+    EXPECT_EQ(scanned[0].Enabled, !autoDeactivate);
+    EXPECT_EQ(scanned[3].Enabled, !autoDeactivate);
+    EXPECT_TRUE(scanned[1].Enabled && !scanned[2].Enabled && scanned[4].Enabled);
   }
 }
 

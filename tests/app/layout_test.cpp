@@ -36,7 +36,7 @@ void ExpectLayout(const std::vector<ControlCase>& cases) {
 }
 
 TEST_F(Layout, MainWindow) {
-  CreateProgramForms();
+  CreateForms();
   EXPECT_EQ(Form1->size(), QSize(492, 215));
   EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize()) << "not resizable";
   EXPECT_EQ(Form1->Caption(), "Nudgel 2");
@@ -75,7 +75,7 @@ TEST_F(Layout, MainWindow) {
 }
 
 TEST_F(Layout, ReminderWindow) {
-  CreateProgramForms();
+  CreateForms();
   EXPECT_EQ(Form2->size(), QSize(490, 171));
   EXPECT_EQ(Form2->Caption(), "Aktuelle Termine - Nudgel");
   EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -92,7 +92,7 @@ TEST_F(Layout, ReminderWindow) {
 }
 
 TEST_F(Layout, EditDialog) {
-  CreateProgramForms();
+  CreateForms();
   EXPECT_EQ(fmEditTask->size(), QSize(372, 81));
   EXPECT_EQ(fmEditTask->Caption(), "Task bearbeiten");
   EXPECT_TRUE(fmEditTask->windowFlags() & Qt::Dialog);
@@ -109,7 +109,7 @@ TEST_F(Layout, EditDialog) {
 }
 
 TEST_F(Layout, CaptionsFitTheirControls) {
-  CreateProgramForms();
+  CreateForms();
   for (QWidget* form :
        {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2), static_cast<QWidget*>(fmEditTask)}) {
     for (QWidget* w : form->findChildren<QWidget*>()) {

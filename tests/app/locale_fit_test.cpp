@@ -39,7 +39,7 @@ TEST_F(LocaleFit, ClockAndPickersShowTheirWholeText) {
     TimeLocale locale(name);
     ASSERT_TRUE(locale.Ok()) << name;
     SetCurrentDateSettings(DateSettings::FromLocale());
-    CreateProgramForms();
+    CreateForms();
     Form1->Show();
     const int label2Right = Form1->Label2->geometry().right();
     for (const TDateTime& moment : kMoments) {

@@ -45,6 +45,7 @@ TEST_F(MessageTexts, EveryBoxWordForWord) {
        mbOK},
       {"failed save", twoRows,
        [](const QString& ini) {
+         Form1->LView->SetChecked(0, false);  // a change of its own to save
          QFile::remove(ini);
          QDir().mkdir(ini);
          Form1->btnClose->click();

@@ -17,10 +17,10 @@ class ReminderWindow : public ProgramFixture {
   void ExpectHandedOverToTheMainWindow() {
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_TRUE(Form1->isVisible());
-    EXPECT_FALSE(Application.Terminated());
+    EXPECT_FALSE(Ended());
   }
   void ExpectEndedWithSave() {
-    EXPECT_TRUE(Application.Terminated());
+    EXPECT_TRUE(Ended());
     EXPECT_NE(FileNow().find("[Settings]"), std::string::npos) << "the closing saved the file";
   }
 };
@@ -33,11 +33,12 @@ TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
   EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST_F(ReminderWindow, LaterRemindersOnlyAddALine) {
+TEST_F(ReminderWindow, LaterRemindersOnlyAddTheLinesNotListed) {
   StartWithReminders();
-  Form1->AddReminder("extra");
+  Form2->AddReminders({"2.12.2026 - zwei", "extra", "extra"});
   EXPECT_EQ(FBeeps, 1);
-  EXPECT_EQ(ReminderLines().last(), "extra");
+  EXPECT_EQ(ReminderLines(),
+            (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei", "extra", "extra"}));
 }
 
 TEST_F(ReminderWindow, TaskEditButtonHandsOver) {
@@ -70,7 +71,7 @@ TEST_F(ReminderWindow, OtherKeysDoNothing) {
   QTest::keyClick(Form2->MsgLB, Qt::Key_Return);
   QTest::keyClick(Form2->MsgLB, Qt::Key_A);
   EXPECT_TRUE(Form2->isVisible());
-  EXPECT_FALSE(Application.Terminated());
+  EXPECT_FALSE(Ended());
 }
 
 TEST_F(ReminderWindow, CloseButtonEndsTheProgram) {

@@ -31,6 +31,7 @@ TEST_F(SessionEnd, SaveWithTheReminderWindowShowingStoresTheRemindedRowUnticked)
 TEST_F(SessionEnd, FailedSaveIsOneLineOnStderrAndNoBox) {
   GivenFile(kOneFutureRow);
   Start();
+  Form1->LView->SetChecked(0, false);  // a change of its own to save
   ASSERT_TRUE(QFile::remove(FIni));
   ASSERT_TRUE(QDir().mkdir(FIni));  // fails for root as well
   ::testing::internal::CaptureStderr();

@@ -37,11 +37,15 @@ TEST_F(StartUp, OutcomeByDueRowsAndRunMode) {
     GivenFile(*c.file);
     FBeeps = 0;
     Start(c.argument);
-    EXPECT_EQ(Form2->isVisible(), c.reminders);
-    EXPECT_EQ(Form1->isVisible(), c.mainWindow);
-    EXPECT_EQ(Application.Terminated(), c.ended);
+    EXPECT_EQ(Ended(), c.ended);
     EXPECT_EQ(FBeeps, c.reminders ? 1 : 0);
-    EXPECT_FALSE(Form1->StartUp->isActive()) << "the start-up runs once";
+    if (c.ended) {
+      EXPECT_EQ(Form1, nullptr) << "the check at login with nothing due makes no window";
+    } else {
+      EXPECT_EQ(Form2->isVisible(), c.reminders);
+      EXPECT_EQ(Form1->isVisible(), c.mainWindow);
+      EXPECT_FALSE(Form1->StartUp->isActive()) << "the start-up runs once";
+    }
     if (c.ended)
       EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n" + *c.file) << "saved on the way out";
     else
@@ -55,10 +59,8 @@ TEST_F(StartUp, OnlyTheFirstArgumentSelectsCheckOnly) {
   GivenFile(kOneFutureRow);
   std::string arg0 = FProgramName, arg1 = "normal", arg2 = "/checkonly";
   char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
-  SetCommandLine(3, argv);
-  CreateProgramForms();
-  Form1->StartUpTimerTimer();
-  EXPECT_FALSE(Form1->CheckOnly());
+  StartWith(3, argv);
+  EXPECT_FALSE(Session->CheckOnly());
   EXPECT_TRUE(Form1->isVisible());
 }
 
@@ -73,7 +75,7 @@ TEST_F(StartUp, FirstStartCreatesTheDefaultFileAndShowsTheWelcomeRow) {
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [1 Task(s)]");
   EXPECT_EQ(Form1->DTPicker->Date(), kNow.Date);
   EXPECT_EQ(Form1->TimeText->text(), "16.12.2026 10:00:00");
-  EXPECT_EQ(Form1->IniFileName(), FIni);
+  EXPECT_EQ(Session->IniFileName(), FIni);
 }
 
 TEST_F(StartUp, WelcomeRowInUsSettingsIsNotDueEither) {
@@ -106,7 +108,7 @@ TEST_F(StartUp, AutoDeactivateUnticksEveryRemindedRowAndTheCloseStoresIt) {
   EXPECT_TRUE(Form2->AutoDeact->isChecked()) << "the reminder window's box follows";
   EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false}));
   Form2->btnCloseClick();
-  EXPECT_TRUE(Application.Terminated());
+  EXPECT_TRUE(Ended());
   EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=1\n" + TasksFile({{"1.12.2026", "Miete überweisen", false},
                                                                           {"24.12.2026", "later", true},
                                                                           {"16.12.2026", "heute", false}}));
@@ -130,10 +132,10 @@ TEST_F(StartUp, FailedDefaultFileStopsTheStartButShowsTheMainWindow) {
   EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to write to " + FIni + ".");
   EXPECT_EQ(FBoxes.Boxes()[0].Kind, TMsgDlgType::mtError);
   EXPECT_TRUE(Form1->isVisible()) << "never left running unseen";
-  EXPECT_FALSE(Application.Terminated());
+  EXPECT_FALSE(Ended());
   EXPECT_EQ(Form1->Caption(), "Nudgel 2") << "the sequence stopped before the caption update";
   EXPECT_TRUE(Form1->Close()) << "nothing was loaded, so nothing is saved over the file";
-  EXPECT_TRUE(Application.Terminated());
+  EXPECT_TRUE(Ended());
   QDir().rmdir(FIni);
 }
 
@@ -142,7 +144,7 @@ TEST_F(StartUp, ReadOnlyFileInCheckOnlyShowsTheErrorAndTheMainWindow) {
   GivenFile(kOneFutureRow);
   QFile::setPermissions(FIni, QFileDevice::ReadOwner);
   Start("CHECKONLY");
-  EXPECT_FALSE(Application.Terminated());
+  EXPECT_FALSE(Ended());
   EXPECT_TRUE(Form1->isVisible()) << "never left running unseen";
   ASSERT_EQ(FBoxes.Boxes().size(), 1u);
   EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to write to " + FIni + ".");
@@ -154,17 +156,19 @@ TEST_F(StartUp, ReadOnlyFileInCheckOnlyShowsTheErrorAndTheMainWindow) {
 TEST_F(StartUp, FailedSaveOnCloseKeepsTheProgramRunning) {
   GivenFile(kOneFutureRow);
   Start();
+  Form1->LView->SetChecked(0, false);
   ASSERT_TRUE(QFile::remove(FIni));
   ASSERT_TRUE(QDir().mkdir(FIni));
   Form1->close();  // the title-bar close button
-  EXPECT_FALSE(Application.Terminated());
+  EXPECT_FALSE(Ended());
   EXPECT_TRUE(Form1->isVisible());
   ASSERT_EQ(FBoxes.Boxes().size(), 1u);
   EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to write to " + FIni + ".");
   QDir().rmdir(FIni);
   Form1->btnClose->click();
-  EXPECT_TRUE(Application.Terminated());
-  EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n" + kOneFutureRow);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\nDate0=24.12.2026\nMessage0=Geschenke "
+                       "kaufen\nEnabled0=0\n");
 }
 
 TEST_F(StartUp, ClosingSavesTicksAndSettingAsTheyAreNow) {
@@ -174,7 +178,7 @@ TEST_F(StartUp, ClosingSavesTicksAndSettingAsTheyAreNow) {
   Form1->LView->SetChecked(1, true);
   Form1->AutoDeact->setChecked(true);
   Form1->btnClose->click();
-  EXPECT_TRUE(Application.Terminated());
+  EXPECT_TRUE(Ended());
   EXPECT_EQ(FileNow(), "[Settings]\nOwn=kept\nAutoDeactivateTasks=1\n" +
                            TasksFile({{"1.1.2030", "a", false}, {"2.1.2030", "b", true}}));
 }

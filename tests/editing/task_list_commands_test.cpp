@@ -213,7 +213,7 @@ TEST_F(TaskListCommands, CloseGuardAnswers) {
     ASSERT_EQ(FBoxes.Boxes().size(), before + 1);
     EXPECT_EQ(FBoxes.Boxes().back().Kind, TMsgDlgType::mtWarning);
     EXPECT_EQ(FBoxes.Boxes().back().Buttons, mbYes | mbNo | mbCancel);
-    EXPECT_EQ(Application.Terminated(), c.closed);
+    EXPECT_EQ(Ended(), c.closed);
     EXPECT_EQ(FileNow(), c.file);
     if (c.closed) {
       DestroyProgramForms();
@@ -228,7 +228,7 @@ TEST_F(TaskListCommands, CloseGuardIgnoresBlanksOnly) {
   Form1->edNewTask->setText("    ");
   Form1->btnClose->click();
   EXPECT_TRUE(FBoxes.Boxes().empty());
-  EXPECT_TRUE(Application.Terminated());
+  EXPECT_TRUE(Ended());
 }
 
 TEST_F(TaskListCommands, CloseGuardAlsoGuardsTheReminderWindowsClose) {
@@ -236,7 +236,7 @@ TEST_F(TaskListCommands, CloseGuardAlsoGuardsTheReminderWindowsClose) {
   FBoxes.Answer(TModalResult::mrCancel);
   Form2->btnCloseClick();
   EXPECT_EQ(FBoxes.Boxes().size(), 1u);
-  EXPECT_FALSE(Application.Terminated());
+  EXPECT_FALSE(Ended());
 }
 
 // The real boxes answer their underlined letters: "y" is Yes, "n" is No.
@@ -274,7 +274,7 @@ TEST_F(TaskListCommandsRealBoxes, CloseGuardAnswersItsLetters) {
   Form1->edNewTask->setText("offen");
   TypeIntoNextBox('n');
   Form1->btnClose->click();
-  EXPECT_TRUE(Application.Terminated()) << "No: closing goes on";
+  EXPECT_TRUE(Ended()) << "No: closing goes on";
   EXPECT_EQ(List()->Count(), 2) << "the typed text is dropped";
 
   DestroyProgramForms();
@@ -284,7 +284,7 @@ TEST_F(TaskListCommandsRealBoxes, CloseGuardAnswersItsLetters) {
   Form1->edNewTask->setText("offen");
   TypeIntoNextBox('y');
   Form1->btnClose->click();
-  EXPECT_TRUE(Application.Terminated()) << "Yes: added, then closed";
+  EXPECT_TRUE(Ended()) << "Yes: added, then closed";
   EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n" +
                            TasksFile({{"04.03.2027", "offen", true}, {"1.1.2030", "alt", true}}));
 }

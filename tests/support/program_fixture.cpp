@@ -26,7 +26,7 @@ void ProgramFixture::SetUp() {
 }
 
 void ProgramFixture::TearDown() {
-  DestroyProgramForms();
+  Stop();
   QFile::remove(FIni);
   SetClockForTesting({});
   SetBeepForTesting({});
@@ -36,10 +36,29 @@ void ProgramFixture::GivenFile(const std::string& bytes) { WriteFile(FIni, bytes
 
 void ProgramFixture::Start(const char* firstArgument) {
   std::string arg0 = FProgramName, arg1 = firstArgument ? firstArgument : "";
-  char* argv[] = {arg0.data(), arg1.data()};
-  SetCommandLine(firstArgument ? 2 : 1, argv);
-  CreateProgramForms();
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  StartWith(firstArgument ? 2 : 1, argv);
+}
+
+void ProgramFixture::StartWith(int argc, char** argv) {
+  Stop();
+  FStart = StartProgram(argc, argv);
+  if (FStart.ExitStatus) return;
+  CreateProgramForms(*FStart.Session);
   Form1->StartUpTimerTimer();
+}
+
+void ProgramFixture::CreateForms() {
+  Stop();
+  char* argv[] = {FProgramName.data(), nullptr};
+  FStart = StartProgram(1, argv);
+  ASSERT_TRUE(FStart.Session);
+  CreateProgramForms(*FStart.Session);
+}
+
+void ProgramFixture::Stop() {
+  DestroyProgramForms();
+  FStart = {};
 }
 
 QStringList ProgramFixture::ReminderLines() const {
@@ -50,7 +69,7 @@ QStringList ProgramFixture::ReminderLines() const {
 
 std::vector<bool> ProgramFixture::Ticks() const {
   std::vector<bool> ticks;
-  for (const TListItems::Row& item : Form1->LView->Items()) ticks.push_back(item.Checked);
+  for (int i = 0; i < Form1->LView->Count(); ++i) ticks.push_back(Form1->LView->Item(i).Checked);
   return ticks;
 }
 

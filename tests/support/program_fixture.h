@@ -4,6 +4,9 @@
 // counted beeps and every message box answered through the recorder.
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/program_start.h"
+#include "app/task_session.h"
+#include "app/windows_session.h"
 #include "app/reminder_window.h"
 #include "editing/edit_task_dialog.h"
 #include "platform/dates/clock.h"
@@ -33,13 +36,24 @@ class ProgramFixture : public ::testing::Test {
 
   // Writes the INI file the program will find; an empty text means no file.
   void GivenFile(const std::string& bytes);
-  // Creates the windows and runs the start-up sequence, as the first timer tick would.
+  // Starts as the program's entry does (the lock, the one read, the check
+  // at login that ends unseen); where a window is needed, creates the
+  // windows and runs the start-up sequence, as the first timer tick would.
   void Start(const char* firstArgument = nullptr);
+  // The same for a whole command line.
+  void StartWith(int argc, char** argv);
+  // The windows made on a normal start's session, without its first tick.
+  void CreateForms();
+  // The start and its windows gone, and with them the file's lock.
+  void Stop();
+  // The program ended: unseen after the check at login, or by its main window's close.
+  bool Ended() const { return FStart.ExitStatus.has_value() || Application.Terminated(); }
   std::string FileNow() const { return ReadFile(FIni); }
   QStringList ReminderLines() const;
   std::vector<bool> Ticks() const;
 
   std::string FProgramName;
+  TProgramStart FStart;
   QString FIni;
   MessageBoxRecorder FBoxes;
   int FBeeps = 0;

@@ -17,15 +17,15 @@ inline void PrintTo(const TaskRow& row, std::ostream* os) {
   *os << "{" << row.DateText << " | " << row.Message << " | " << row.Enabled << "}";
 }
 
-inline std::vector<TaskRow> RowsOf(const TListItems& items) {
+inline std::vector<TaskRow> RowsOf(const TaskList& items) {
   std::vector<TaskRow> rows;
-  for (const TListItems::Row& item : items)
-    rows.push_back({std::string(item.Caption), std::string(item.SubItem), item.Checked});
+  for (const Task& item : items)
+    rows.push_back({std::string(item.DateText), std::string(item.Message), item.Enabled});
   return rows;
 }
 
-inline TListItems ItemsOf(const std::vector<TaskRow>& rows) {
-  TListItems items;
+inline TaskList ItemsOf(const std::vector<TaskRow>& rows) {
+  TaskList items;
   for (const TaskRow& row : rows) items.Append(row.DateText, row.Message, row.Enabled);
   return items;
 }

@@ -49,16 +49,6 @@ class HeldStderr {
 };
 }  // namespace
 
-bool AnyDisplayNamed(int argc, char** argv) {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  for (int i = 1; i < argc; ++i)
-    if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0) return true;
-  return false;
-}
-
 void PreferX11WhereBothServe() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   const char* display = std::getenv("DISPLAY");

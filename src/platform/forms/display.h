@@ -6,10 +6,6 @@
 
 #include <memory>
 
-// True when the environment or the command line names a display or a
-// platform for Qt; without one no window can open.
-bool AnyDisplayNamed(int argc, char** argv);
-
 // Qt takes Wayland by itself where both serve. The reminder window must stay
 // on top, which only X11 (XWayland) grants, so X11 comes first when DISPLAY
 // is set; a QT_QPA_PLATFORM of the user's own, or -platform, still decides.

@@ -2,7 +2,6 @@
 
 #include "cut_text_tips.h"
 #include "error_handler.h"
-#include "platform/text/utf8.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -14,21 +13,20 @@ constexpr qsizetype kShownCharacters = 1024;
 
 class TListViewModel : public QAbstractTableModel {
  public:
-  TListItems Rows;
+  TListViewRows* Rows = nullptr;
   QStringList Columns;
   std::function<void()> CheckChanged;
 
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Rows.size()); }
+  int Count() const { return Rows ? Rows->Count() : 0; }
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Count(); }
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Columns.size()); }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    const TListItems::Row& row = Rows[std::size_t(index.row())];
     // A column shows a few hundred characters at most; eliding a pasted book on
     // every paint would stall the list. The row keeps the whole text.
-    if (role == Qt::DisplayRole)
-      return FromUtf8((index.column() == 0 ? row.Caption : row.SubItem).substr(0, 4 * kShownCharacters))
-          .left(kShownCharacters);
-    if (role == Qt::CheckStateRole && index.column() == 0) return row.Checked ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::DisplayRole) return Rows->Text(index.row(), index.column(), kShownCharacters);
+    if (role == Qt::CheckStateRole && index.column() == 0) return Rows->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};
   }
 
@@ -49,15 +47,30 @@ class TListViewModel : public QAbstractTableModel {
     return {};
   }
 
+  void SetRows(TListViewRows* rows) {
+    beginResetModel();
+    Rows = rows;
+    endResetModel();
+  }
+
   void SetChecked(int row, bool checked) {
-    if (Rows[std::size_t(row)].Checked == checked) return;
-    Rows.SetChecked(std::size_t(row), checked);
+    if (Rows->Checked(row) == checked) return;
+    Rows->SetChecked(row, checked);
     const QModelIndex i = index(row, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
     if (CheckChanged) CheckChanged();
   }
 
   void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, int(Columns.size()) - 1)); }
+
+  void AllChanged(int rowsBefore) {
+    if (rowsBefore != Count()) {
+      beginResetModel();
+      endResetModel();
+    } else if (rowsBefore > 0) {
+      emit dataChanged(index(0, 0), index(rowsBefore - 1, int(Columns.size()) - 1));
+    }
+  }
 
   void AddColumn(const QString& caption) {
     const int column = int(Columns.size());
@@ -68,26 +81,17 @@ class TListViewModel : public QAbstractTableModel {
 
   void InsertRow(int row, const TListItem& item) {
     beginInsertRows({}, row, row);
-    Rows.Insert(std::size_t(row), ToUtf8(item.Caption), ToUtf8(item.SubItem), item.Checked);
-    endInsertRows();
-  }
-
-  void AppendRows(TListItems items) {
-    if (items.empty()) return;
-    const int first = int(Rows.size());
-    beginInsertRows({}, first, first + int(items.size()) - 1);
-    if (Rows.empty())
-      Rows = std::move(items);
-    else
-      for (const TListItems::Row& item : items) Rows.Append(item.Caption, item.SubItem, item.Checked);
+    Rows->Insert(row, item);
     endInsertRows();
   }
 
   void RemoveRow(int row) {
     beginRemoveRows({}, row, row);
-    Rows.Erase(std::size_t(row));
+    Rows->Delete(row);
     endRemoveRows();
   }
+
+  int ShownRows = 0;  // as many as the view knows of
 };
 
 TListView::TListView(QWidget* parent) : QTreeView(parent), FModel(new TListViewModel) {
@@ -111,48 +115,52 @@ TListView::TListView(QWidget* parent) : QTreeView(parent), FModel(new TListViewM
 
 TListView::~TListView() = default;
 
+void TListView::SetRows(TListViewRows* rows) {
+  FModel->SetRows(rows);
+  FModel->ShownRows = FModel->Count();
+}
+
 void TListView::AddColumn(const QString& caption, int width) {
   FModel->AddColumn(caption);
   header()->resizeSection(int(FModel->Columns.size()) - 1, width);
 }
 
-int TListView::Count() const { return int(FModel->Rows.size()); }
-TListItem TListView::Item(int index) const {
-  const TListItems::Row& row = FModel->Rows[std::size_t(index)];
-  return {FromUtf8(row.Caption), FromUtf8(row.SubItem), row.Checked};
-}
-const TListItems& TListView::Items() const { return FModel->Rows; }
+int TListView::Count() const { return FModel->Count(); }
+TListItem TListView::Item(int index) const { return FModel->Rows->Item(index); }
 
 void TListView::Insert(int index, const TListItem& item) {
   FModel->InsertRow(index, item);
-  Changed();
-}
-
-void TListView::Append(TListItems items) {
-  if (items.empty()) return;  // no row came, nothing changed
-  FModel->AppendRows(std::move(items));
+  FModel->ShownRows = FModel->Count();
   Changed();
 }
 
 void TListView::Delete(int index) {
   FModel->RemoveRow(index);
+  FModel->ShownRows = FModel->Count();
   selectionModel()->clearSelection();  // no neighbour inherits the selection, as in a native list
   Changed();
 }
 
 void TListView::SetCaption(int index, const QString& caption) {
-  FModel->Rows.SetCaption(std::size_t(index), ToUtf8(caption));
+  FModel->Rows->SetCaption(index, caption);
   FModel->RowChanged(index);
   Changed();
 }
 
 void TListView::SetSubItem(int index, const QString& text) {
-  FModel->Rows.SetSubItem(std::size_t(index), ToUtf8(text));
+  FModel->Rows->SetSubItem(index, text);
   FModel->RowChanged(index);
   Changed();
 }
 
 void TListView::SetChecked(int index, bool checked) { FModel->SetChecked(index, checked); }
+
+void TListView::RowsChanged() {
+  const int before = FModel->ShownRows;
+  FModel->AllChanged(before);
+  FModel->ShownRows = FModel->Count();
+  if (before > 0 || FModel->ShownRows > 0) Changed();  // an empty list that stays empty changed nothing
+}
 
 int TListView::Selected() const {
   const QModelIndexList rows = selectionModel()->selectedRows();

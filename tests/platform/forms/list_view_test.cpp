@@ -3,24 +3,48 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TListItems Rows(std::initializer_list<TListItems::Row> rows) {
-  TListItems items;
-  for (const TListItems::Row& row : rows) items.Append(row.Caption, row.SubItem, row.Checked);
-  return items;
-}
+// Rows as a program keeps them, behind the view.
+class VectorRows : public TListViewRows {
+ public:
+  std::vector<TListItem> Items;
+
+  int Count() const override { return int(Items.size()); }
+  TListItem Item(int index) const override { return Items[std::size_t(index)]; }
+  QString Text(int index, int column, qsizetype characters) const override {
+    const TListItem& item = Items[std::size_t(index)];
+    return (column == 0 ? item.Caption : item.SubItem).left(characters);
+  }
+  bool Checked(int index) const override { return Items[std::size_t(index)].Checked; }
+  void Insert(int index, const TListItem& item) override { Items.insert(Items.begin() + index, item); }
+  void Delete(int index) override { Items.erase(Items.begin() + index); }
+  void SetCaption(int index, const QString& caption) override { Items[std::size_t(index)].Caption = caption; }
+  void SetSubItem(int index, const QString& text) override { Items[std::size_t(index)].SubItem = text; }
+  void SetChecked(int index, bool checked) override { Items[std::size_t(index)].Checked = checked; }
+};
+
+// A list view over the rows, with the program's two columns.
+struct ShownList {
+  explicit ShownList(std::vector<TListItem> items = {}) {
+    Rows.Items = std::move(items);
+    List.SetRows(&Rows);
+    List.AddColumn("Datum", 80);
+    List.AddColumn("Meldung", 378);
+  }
+  VectorRows Rows;
+  TListView List{nullptr};
+};
 
 TEST(ListView, RowsChecksAndChangeNotifications) {
-  TListView list(nullptr);
-  list.AddColumn("Datum", 80);
-  list.AddColumn("Meldung", 378);
+  ShownList shown({{"a", "1", true}, {"b", "2", false}});
+  TListView& list = shown.List;
   int changes = 0;
   list.OnChange = [&] { ++changes; };
-  list.Append(Rows({{"a", "1", true}, {"b", "2", false}}));
   list.Insert(0, {"top", "0", true});
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Item(0).Caption, "top");
@@ -41,6 +65,7 @@ TEST(ListView, RowsChecksAndChangeNotifications) {
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Selected(), -1);
   EXPECT_EQ(list.Item(1).Caption, "b");
+  EXPECT_EQ(shown.Rows.Items[1].Caption, "b") << "the rows are the program's";
 }
 
 // Every change of a row, from the code or the user, tells the owner once;
@@ -61,12 +86,7 @@ TEST(ListView, EachChangeNotifiesOnce) {
          l.Insert(2, {"neu", "n", true});
        },
        1},
-      {"append rows",
-       [](TListView& l) {
-         l.Append(Rows({{"c", "3", true}, {"d", "4", true}}));
-       },
-       1},
-      {"append nothing", [](TListView& l) { l.Append(TListItems()); }, 0},
+      {"the rows changed behind the view", [](TListView& l) { l.RowsChanged(); }, 1},
       {"set a caption", [](TListView& l) { l.SetCaption(1, "x"); }, 1},
       {"set a sub-item", [](TListView& l) { l.SetSubItem(0, "x"); }, 1},
       {"tick a row", [](TListView& l) { l.SetChecked(1, true); }, 1},
@@ -79,10 +99,8 @@ TEST(ListView, EachChangeNotifiesOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TListView list(nullptr);
-    list.AddColumn("Datum", 80);
-    list.AddColumn("Meldung", 378);
-    list.Append(Rows({{"a", "1", true}, {"b", "2", false}}));
+    ShownList shown({{"a", "1", true}, {"b", "2", false}});
+    TListView& list = shown.List;
     int changes = 0;
     list.OnChange = [&] { ++changes; };
     c.change(list);
@@ -91,9 +109,8 @@ TEST(ListView, EachChangeNotifiesOnce) {
 }
 
 TEST(ListView, SelectionMovesWithItsRowWhenARowIsInsertedAbove) {
-  TListView list(nullptr);
-  list.AddColumn("Datum", 80);
-  list.Append(Rows({{"a", "1", true}, {"b", "2", true}}));
+  ShownList shown({{"a", "1", true}, {"b", "2", true}});
+  TListView& list = shown.List;
   list.SetSelected(1);
   int selectedWhenNotified = -2;
   list.OnChange = [&] { selectedWhenNotified = list.Selected(); };
@@ -102,14 +119,20 @@ TEST(ListView, SelectionMovesWithItsRowWhenARowIsInsertedAbove) {
   EXPECT_EQ(selectedWhenNotified, 2) << "the owner sees the selection as it is after the insert";
 }
 
-TEST(ListView, ManyRowsInOneStep) {
-  TListView list(nullptr);
-  list.AddColumn("Datum", 80);
-  TListItems rows;
-  for (int i = 0; i < 100000; ++i) rows.Append("1.1.2030", "x", true);
-  list.Append(std::move(rows));
-  EXPECT_EQ(list.Count(), 100000);
-  EXPECT_EQ(list.model()->rowCount(), 100000);
+// Rows that came or went behind the view: it shows them all anew, and
+// rows that only changed keep the selection.
+TEST(ListView, RowsChangedBehindTheView) {
+  ShownList shown({{"a", "1", true}, {"b", "2", true}});
+  TListView& list = shown.List;
+  list.SetSelected(1);
+  shown.Rows.Items[1].Checked = false;
+  list.RowsChanged();
+  EXPECT_EQ(list.model()->data(list.model()->index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(list.Selected(), 1);
+  for (int i = 0; i < 100000; ++i) shown.Rows.Items.push_back({"1.1.2030", "x", true});
+  list.RowsChanged();
+  EXPECT_EQ(list.Count(), 100002);
+  EXPECT_EQ(list.model()->rowCount(), 100002);
 }
 
 }  // namespace

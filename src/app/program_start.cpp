@@ -1,0 +1,33 @@
+#include "program_start.h"
+
+#include "command_line_help.h"
+#include "platform/dates/clock.h"
+#include "platform/os/command_line.h"
+#include "platform/os/single_instance.h"
+#include "store/task_store.h"
+
+#include <cstdio>
+
+TProgramStart StartProgram(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  if (const auto answer = CommandLineAnswer(ParamStr(1))) {
+    std::fputs(answer->toLocal8Bit().constData(), stdout);
+    return {0, nullptr};
+  }
+  const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
+  const QString iniFileName = PrepareIniFileOfProgram();
+  auto lock = std::make_unique<TSingleInstance>(iniFileName);
+  // A program runs on the file already: it shows its window, this start ends.
+  if (!lock->TryLock() && (checkOnly || lock->AskRunningToShow() != TShowRequest::LockTaken)) return {0, nullptr};
+  auto session = std::make_unique<TaskSession>(iniFileName, checkOnly, std::move(lock));
+  session->Load(Now());
+  if (session->NextStep() == TStartUpStep::SaveAndEnd) {
+    try {
+      session->Save();
+      return {0, nullptr};
+    } catch (const EIniFileError& error) {
+      session->SetError(error);  // reported where a window (or a line) can say it
+    }
+  }
+  return {std::nullopt, std::move(session)};
+}

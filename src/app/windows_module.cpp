@@ -1,0 +1,60 @@
+#include "windows_module.h"
+
+#include "platform/os/display_named.h"
+#include "platform/os/native_path.h"
+#include "task_session.h"
+#include "tools/tools.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace {
+const QString kModuleName = QStringLiteral("nudgel-windows.so");
+
+// Where no window can show the failure of the check at login, one line
+// says what failed and why; else that there is no display.
+QByteArray NoDisplayLine(const TaskSession& session) {
+  if (const auto& error = session.Error()) {
+    const QString what = error->Operation == EIniFileError::TOperation::Read
+                             ? QStringLiteral("nudgel: Die INI-Datei %1 kann nicht gelesen werden: %2\n")
+                             : QStringLiteral("nudgel: Die INI-Datei %1 kann nicht geschrieben werden: %2\n");
+    return what.arg(error->FileName, error->Reason).toUtf8();
+  }
+  return "nudgel: Keine grafische Anzeige erreichbar (DISPLAY, WAYLAND_DISPLAY): das Fenster kann nicht geöffnet "
+         "werden.\n";
+}
+
+// Beside the program in the build tree, else where the install puts it
+// (the same way from the program's directory whatever the prefix).
+TWindowsEntry LoadEntry(QString& why) {
+  void* module = nullptr;
+  for (const QString& dir : {GetExeDir(), GetExeDir() + QStringLiteral(NUDGEL_WINDOWS_DIR "/")}) {
+    const std::string path = NativePath(dir + kModuleName);
+    module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) break;
+    why = QString::fromLocal8Bit(::dlerror());
+  }
+  if (!module) return nullptr;
+  // The module lives as long as the program: it is never closed.
+  if (auto* entry = reinterpret_cast<TWindowsEntry>(::dlsym(module, NUDGEL_WINDOWS_ENTRY))) return entry;
+  why = QString::fromLocal8Bit(::dlerror());
+  return nullptr;
+}
+}  // namespace
+
+QByteArray NoWindowLine(const TaskSession& session) { return NoDisplayLine(session); }
+
+int RunWindowsModule(int argc, char** argv, TaskSession& session) {
+  if (!AnyDisplayNamed(argc, argv)) {
+    std::fputs(NoDisplayLine(session).constData(), stderr);
+    return 1;
+  }
+  QString why;
+  const TWindowsEntry entry = LoadEntry(why);
+  if (!entry) {
+    std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n", why.toUtf8().constData());
+    return 1;
+  }
+  return entry(argc, argv, &session);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The windows live in a module of their own beside the program, loaded only
+// by a start that shows one, so that the check at login maps no window
+// library. The module works on the session in memory: the file is read once.
+class TaskSession;
+
+// Loads the module and runs the windows on the session; the program's exit
+// status. Without a display, or where the module cannot be loaded, one
+// German line on stderr says why, and the status is 1.
+int RunWindowsModule(int argc, char** argv, TaskSession& session);
+
+// The line for stderr where no window can open: the failure of the check
+// at login, or that there is no display.
+class QByteArray;
+QByteArray NoWindowLine(const TaskSession& session);
+
+// The module's one entry, by this name.
+#define NUDGEL_WINDOWS_ENTRY "NudgelRunWindows"
+using TWindowsEntry = int (*)(int argc, char** argv, TaskSession* session);

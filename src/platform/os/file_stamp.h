@@ -1,0 +1,24 @@
+#pragma once
+// What tells one state of a file from another without reading it: its
+// identity (device and inode), its size and its modification time. A file
+// another program saved meanwhile has another stamp.
+#include <QString>
+
+#include <ctime>
+#include <optional>
+#include <sys/types.h>
+
+struct FileStamp {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+
+  friend bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size && a.Modified.tv_sec == b.Modified.tv_sec &&
+           a.Modified.tv_nsec == b.Modified.tv_nsec;
+  }
+};
+
+// The stamp of the file the path names (links followed); none when there is none.
+std::optional<FileStamp> StampOf(const QString& path);

@@ -1,0 +1,14 @@
+#pragma once
+// When another program changed the file while this one ran, the save
+// applies this program's own changes to what the file holds now, so that
+// neither program's work is lost.
+#include "stored_tasks.h"
+
+// `base` is what this program read, `ours` what it holds now, `theirs` what
+// the file holds now. Tasks are matched by their whole content (date text,
+// message, enabled), so an edit or a tick is a task taken away and another
+// put in. The result is `ours` without the tasks the other program took
+// away, with the tasks it put in at the top, in its order. A task both
+// changed stays in both forms: nothing is lost. The setting is ours where
+// this program changed it, else theirs.
+StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const StoredTasks& theirs);
