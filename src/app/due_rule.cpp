@@ -11,9 +11,7 @@ bool IsTaskDue(QStringView dateText, const TDateTime& now, const DateSettings& s
   return moment && now > *moment;
 }
 
-QString ReminderLine(const Task& row) {
-  return FromUtf8(row.DateText) + QStringLiteral(" - ") + FromUtf8(row.Message);
-}
+QString ReminderLine(const Task& row) { return FromUtf8(row.DateText) + QStringLiteral(" - ") + FromUtf8(row.Message); }
 
 namespace {
 // Whether the row is due. A date text is short and mostly ASCII: such a text

@@ -122,9 +122,7 @@ void TForm1::StartUpTimerTimer() {
         Show();
         CaptionUpdate();
         return;
-      case TStartUpStep::SaveAndEnd:
-        try {
-          Close();
+      case TStartUpStep::SaveAndEnd: try { Close();
         } catch (const EIniFileError& error) {
           Session->SetError(error);
           continue;

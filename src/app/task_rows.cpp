@@ -13,8 +13,7 @@ TListItem TaskRows::Item(int index) const {
 QString TaskRows::Text(int index, int column, qsizetype characters) const {
   const Task& task = FSession.Tasks()[std::size_t(index)];
   // A character takes at most four bytes: only what can be shown is converted.
-  return FromUtf8((column == 0 ? task.DateText : task.Message).substr(0, 4 * std::size_t(characters)))
-      .left(characters);
+  return FromUtf8((column == 0 ? task.DateText : task.Message).substr(0, 4 * std::size_t(characters))).left(characters);
 }
 
 bool TaskRows::Checked(int index) const { return FSession.Tasks()[std::size_t(index)].Enabled; }

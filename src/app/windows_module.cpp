@@ -53,7 +53,8 @@ int RunWindowsModule(int argc, char** argv, TaskSession& session) {
   QString why;
   const TWindowsEntry entry = LoadEntry(why);
   if (!entry) {
-    std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n", why.toUtf8().constData());
+    std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n",
+                 why.toUtf8().constData());
     return 1;
   }
   return entry(argc, argv, &session);

@@ -33,8 +33,8 @@ bool TakeOne(TaskCounts& counts, const Task& task) {
 
 StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const StoredTasks& theirs) {
   StoredTasks merged;
-  merged.Settings = ours.Settings.AutoDeactivateTasks != base.Settings.AutoDeactivateTasks ? ours.Settings
-                                                                                           : theirs.Settings;
+  merged.Settings =
+      ours.Settings.AutoDeactivateTasks != base.Settings.AutoDeactivateTasks ? ours.Settings : theirs.Settings;
   // What the other program put in: its tasks that were not read.
   // Their texts are viewed where the file holds them, ours are copied.
   merged.Rows = TaskList(theirs.Rows.Source());

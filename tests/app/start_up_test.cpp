@@ -167,8 +167,9 @@ TEST_F(StartUp, FailedSaveOnCloseKeepsTheProgramRunning) {
   QDir().rmdir(FIni);
   Form1->btnClose->click();
   EXPECT_TRUE(Ended());
-  EXPECT_EQ(FileNow(), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\nDate0=24.12.2026\nMessage0=Geschenke "
-                       "kaufen\nEnabled0=0\n");
+  EXPECT_EQ(FileNow(),
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\nDate0=24.12.2026\nMessage0=Geschenke "
+            "kaufen\nEnabled0=0\n");
 }
 
 TEST_F(StartUp, ClosingSavesTicksAndSettingAsTheyAreNow) {

@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (NUDGEL, TIMEOUT, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks, type_text,
+from driver import (NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks, type_text,
                     until, us_date, window, write)
 
 IS_ROOT = os.geteuid() == 0
@@ -72,6 +72,7 @@ def system_install():
     os.mkdir(bindir)
     exe = os.path.join(bindir, "nudgel")
     shutil.copy(NUDGEL, exe)
+    shutil.copy(WINDOWS, bindir)  # the windows module beside the program
     os.chmod(exe, 0o755)
     os.chmod(os.path.dirname(bindir), 0o755)
     return bindir, exe
@@ -107,7 +108,8 @@ def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     keys(main, "alt+F4")
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
-    assert os.listdir(bindir) == ["nudgel"], f"written beside the executable: {os.listdir(bindir)}"
+    listed = sorted(os.listdir(bindir))
+    assert listed == ["nudgel", "nudgel-windows.so"], f"written beside the executable: {listed}"
     assert read(user.own_ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
         (us_date(TODAY), "Zahnarzt anrufen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True)), read(user.own_ini)
 
@@ -118,7 +120,7 @@ def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
     assert f"Message0=Zahnarzt anrufen\n" in read(user.own_ini), read(user.own_ini)
-    assert os.listdir(bindir) == ["nudgel"], os.listdir(bindir)
+    assert sorted(os.listdir(bindir)) == ["nudgel", "nudgel-windows.so"], os.listdir(bindir)
 
 
 def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():

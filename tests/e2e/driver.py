@@ -14,6 +14,7 @@ import time
 
 TIMEOUT = 30  # a limit for waiting on a window, a file or an exit, never a delay
 NUDGEL = os.path.abspath(sys.argv[1])
+WINDOWS = os.path.join(os.path.dirname(NUDGEL), "nudgel-windows.so")  # loaded by a start that shows a window
 TODAY = datetime.date.today()
 
 STARTED = []  # every process a case started, so that a failed case leaves none behind
@@ -82,6 +83,7 @@ class Program:
         self.exe = os.path.join(self.dir, "nudgel")
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         shutil.copy(NUDGEL, self.exe)
+        shutil.copy(WINDOWS, self.dir)  # the windows module beside the program
         if ini is not None:
             write(self.ini, ini)
 

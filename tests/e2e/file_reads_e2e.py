@@ -53,6 +53,33 @@ def check_at_login_with_nothing_due():
     assert reads(program) == (1, 0), "opens of the file: %s" % (reads(program),)
 
 
+# What a window needs and the check at login does not: the windows module,
+# Qt's GUI libraries, X11 and OpenGL, the sound library.
+WINDOW_LIBRARIES = re.compile(r"nudgel-windows|libQt6(Gui|Widgets|Network|DBus|XcbQpa)|libX11|libxcb|libGL|libEGL|"
+                              r"libcanberra|libasound")
+
+
+def check_at_login_maps_no_window_library():
+    program = Program(tasks((FUTURE, "später", True)))
+    program.start("CHECKONLY", env=dict(os.environ, LD_DEBUG="files"))
+    status, err = program.wait()
+    assert status == 0, status
+    loaded = [line for line in err.splitlines() if "calling init:" in line]
+    assert loaded, "the loader's trace is there"
+    mapped = [line for line in loaded if WINDOW_LIBRARIES.search(line)]
+    assert not mapped, "window libraries in the check at login: %s" % mapped
+
+
+def start_without_the_windows_module():
+    program = Program(tasks((FUTURE, "später", True)))
+    before = program.file()
+    os.remove(os.path.join(program.dir, "nudgel-windows.so"))
+    status, err = program.start().wait()
+    assert status == 1, status
+    assert re.fullmatch(r"nudgel: Die Fenster des Programms können nicht geladen werden: .*nudgel-windows\.so.*\n", err), err
+    assert program.file() == before, "the file as it was"
+
+
 def normal_start():
     program = traced(Program(tasks((FUTURE, "später", True))))
     window("Nudgel 2 - \\[1 Task\\(s\\)\\]")
@@ -63,4 +90,6 @@ run_cases([
     ("the check at login with a task due reads the file once", check_at_login_with_a_task_due),
     ("the check at login with nothing due reads it once and writes nothing", check_at_login_with_nothing_due),
     ("a normal start reads the file once", normal_start),
+    ("the check at login with nothing due maps no window library", check_at_login_maps_no_window_library),
+    ("a start that cannot load the windows says so in one line", start_without_the_windows_module),
 ])

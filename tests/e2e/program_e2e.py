@@ -93,7 +93,7 @@ def check_only_that_changes_nothing_writes_nothing():
     new = os.stat(p.ini)
     assert (new.st_ino, new.st_mtime_ns) == (old.st_ino, old.st_mtime_ns), "the file was written"
     assert p.file() == before, p.file()
-    assert sorted(os.listdir(p.dir)) == ["nudgel", "nudgel.Ini"], os.listdir(p.dir)
+    assert sorted(os.listdir(p.dir)) == ["nudgel", "nudgel-windows.so", "nudgel.Ini"], os.listdir(p.dir)
 
 
 def check_only_reminder_then_escape_stores_the_row_unticked():

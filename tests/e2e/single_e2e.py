@@ -202,7 +202,7 @@ def help_and_version_with_and_without_a_display():
                 assert "Aufruf:" in out and os.path.join(p.dir, "nudgel.Ini") in out, out
             else:
                 assert out == expected, out
-            assert sorted(os.listdir(p.dir)) == ["nudgel"], os.listdir(p.dir)
+            assert sorted(os.listdir(p.dir)) == ["nudgel", "nudgel-windows.so"], os.listdir(p.dir)
     assert windows(MAIN_ANY) == [] and windows(REMINDER) == []
 
 

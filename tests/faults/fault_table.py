@@ -211,6 +211,7 @@ class Run:
         os.mkdir(self.dir)
         self.exe = os.path.join(self.dir, "nudgel")
         shutil.copy(NUDGEL, self.exe)
+        shutil.copy(WINDOWS, self.dir)  # the windows module beside the program
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         self.procs = {}
         self.killed = set()
@@ -775,8 +776,9 @@ CASES = [
          steps=[start(), main(2), paste("z" * 4000), close(), box(CANNOT_WRITE), main(3), kill()]),
     dict(name="the file deleted while the program runs", before=ini(*TWO),
          steps=[start(), main(2), do(delete_file), close(), exits()]),
-    dict(name="the file replaced while the program runs", before=ini(*TWO),
-         steps=[start(), main(2), do(replace_file), close(), exits()],
+    # Another program's file stands as it wrote it; this program's own change goes into it.
+    dict(name="the file replaced while the program runs", before=ini(*TWO), keep=False,
+         steps=[start(), main(2), do(replace_file), type_("neu"), close(), exits()], added=["neu"],
          check=has_section(b"Other", b"from", "replacement")),
     # A second start on the file ends at once and leaves the file to the first.
     dict(name="a second start while the program runs", before=ini(*TWO),
@@ -805,10 +807,11 @@ CASES = [
 
 
 def main_program():
-    global NUDGEL, GROUP
+    global NUDGEL, WINDOWS, GROUP
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     NUDGEL = os.path.abspath(sys.argv[1])
+    WINDOWS = os.path.join(os.path.dirname(NUDGEL), "nudgel-windows.so")
     wanted = sys.argv[2:]
     GROUP = subprocess.run(["id", "-gn", USER], capture_output=True, text=True,
                            timeout=TIMEOUT).stdout.strip() or "nogroup"

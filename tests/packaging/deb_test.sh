@@ -21,6 +21,7 @@ files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_A
 check_file_list "the package" "$files" "$(printf '%s\n' \
   etc/xdg/autostart/nudgel.desktop \
   usr/bin/nudgel \
+  usr/lib/$(gcc -print-multiarch)/nudgel/nudgel-windows.so \
   usr/lib/systemd/user/nudgel-check.service \
   usr/lib/systemd/user/nudgel-check.timer \
   usr/lib/systemd/user/timers.target.wants/nudgel-check.timer \
@@ -55,7 +56,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | sort -u)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for elf in usr/bin/nudgel; do
+for elf in usr/bin/nudgel usr/lib/$(gcc -print-multiarch)/nudgel/nudgel-windows.so; do
   needed=$(readelf -d "$root/$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   [ -n "$needed" ] || fail "readelf found no needed libraries in $elf"
   for library in $needed; do

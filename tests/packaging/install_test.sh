@@ -13,6 +13,7 @@ prefix="$work/home of user/.local"
 
 check_file_list "the installed tree" "$(file_list "$prefix")" "$(printf '%s\n' \
   bin/nudgel \
+  lib/$(gcc -print-multiarch)/nudgel/nudgel-windows.so \
   share/applications/io.github.nudgel.Nudgel.desktop \
   share/doc/nudgel/changelog.gz \
   share/doc/nudgel/copyright \

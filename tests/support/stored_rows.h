@@ -19,8 +19,7 @@ inline void PrintTo(const TaskRow& row, std::ostream* os) {
 
 inline std::vector<TaskRow> RowsOf(const TaskList& items) {
   std::vector<TaskRow> rows;
-  for (const Task& item : items)
-    rows.push_back({std::string(item.DateText), std::string(item.Message), item.Enabled});
+  for (const Task& item : items) rows.push_back({std::string(item.DateText), std::string(item.Message), item.Enabled});
   return rows;
 }
 

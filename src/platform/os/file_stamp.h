@@ -4,9 +4,9 @@
 // another program saved meanwhile has another stamp.
 #include <QString>
 
+#include <sys/types.h>
 #include <ctime>
 #include <optional>
-#include <sys/types.h>
 
 struct FileStamp {
   dev_t Device = 0;
