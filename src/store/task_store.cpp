@@ -149,6 +149,7 @@ void WriteTaskSection(TIniFile& ini, const TListItems& rows) {
     section.Add(keyOf(kMessage), rows[i].SubItem);
     section.Add(keyOf(kEnabled), rows[i].Checked ? "1" : "0");
   }
+  section.Commit();
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ const EditCase kEdits[] = {
        w.Add("Date0", "d0");
        w.Add("Message0", "m0");
        w.Add("Enabled0", "1");
+       w.Commit();
      },
      "[Other]\nx=1\n[tasks]\nTaskCount=1\nDate1=b\nEnabled0=1\nDate0=d0\nMessage0=m0\n"},
     {"UTF-16LE with its mark stays UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE4\0\r\0\n\0"),
