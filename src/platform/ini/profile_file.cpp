@@ -322,7 +322,8 @@ std::size_t ProfileFile::SectionSize(std::string_view section) const {
 ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section)
     : FFile(file), FSection(TrimBlanks(section)) {
   const std::string lower = ToLower(FSection);
-  const auto first = std::find_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
+  const auto first =
+      std::find_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
   if (first == file.FBlocks.end()) return;
   if (first->Body.size() == 1) FOld = first->Body.front();
   FIntoCopy = std::any_of(first + 1, file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });

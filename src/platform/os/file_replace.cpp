@@ -142,8 +142,7 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
 // old ones. The room comes first; whatever fails after, the old bytes and
 // size are put back, and where even that fails the journal stays for the
 // next start to roll back.
-bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes,
-                  QString* reason) {
+bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes, QString* reason) {
   const std::optional<std::string> old = ReadWholeFile(fd);
   if (!old) return FailWith(reason, errno);
   const std::optional<std::string> journal = WriteSaveJournal(target, info, *old, reason);

@@ -1,10 +1,10 @@
 #include "save_journal.h"
 
+#include "directories.h"
 #include "file_error.h"
 #include "file_read.h"
 #include "file_target.h"
 #include "native_path.h"
-#include "directories.h"
 #include "user_dirs.h"
 
 #include <fcntl.h>
@@ -129,8 +129,8 @@ bool RecoverInterruptedSave(const std::string& path, QString* reason) {
   return true;
 }
 
-std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info,
-                                            std::string_view old, QString* reason) {
+std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
+                                            QString* reason) {
   const std::string fields = Identity(info) + ' ' + std::to_string(old.size());
   std::string header(kMagic);
   header += fields + ' ';

@@ -28,7 +28,7 @@ bool RecoverInterruptedSave(const std::string& path, QString* reason = nullptr);
 
 // The journal of the target (identity from info) with its old bytes, synced.
 // Its path, or nothing with the reason.
-std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info,
-                                            std::string_view old, QString* reason);
+std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
+                                            QString* reason);
 // The journal gone once the new bytes are on disk.
 void RemoveSaveJournal(const std::string& journal);
