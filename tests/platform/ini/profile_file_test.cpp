@@ -185,3 +185,77 @@ TEST(ProfileFile, DuplicateKeysInALargeSectionStillGiveTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The section writer's keys, as (key, value) pairs in UTF-8.
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+std::string WrittenBySectionWriter(const std::string& before, const Keys& keys) {
+  ProfileFile file = ProfileFile::Parse(before);
+  ProfileFile::SectionWriter writer = file.ReplaceSection("Tasks");
+  for (const auto& [key, value] : keys) writer.Add(key, value);
+  writer.Commit();
+  return file.Serialize();
+}
+
+// A section written again with the values it holds is the same bytes;
+// where an old line only begins like the new one, the new line is written
+// whole, with its line end, also as the file's last line.
+TEST(ProfileFile, SectionWriterComparesWholeLines) {
+  const struct {
+    const char* Name;
+    std::string Before;
+    Keys Added;
+    std::string After;
+  } cases[] = {
+      {"the same lines",
+       "[Tasks]\nTaskCount=1\nEnabled0=1\n",
+       {{"TaskCount", "1"}, {"Enabled0", "1"}},
+       "[Tasks]\nTaskCount=1\nEnabled0=1\n"},
+      {"an old value that goes on, the file's last line",
+       "[Tasks]\nTaskCount=10\n",
+       {{"TaskCount", "1"}},
+       "[Tasks]\nTaskCount=1\n"},
+      {"an old value that goes on",
+       "[Tasks]\nTaskCount=1\nEnabled0=10\n",
+       {{"TaskCount", "1"}, {"Enabled0", "1"}},
+       "[Tasks]\nTaskCount=1\nEnabled0=1\n"},
+      {"an old value that goes on, CRLF",
+       "[Tasks]\r\nTaskCount=1\r\nEnabled0=1x\r\n",
+       {{"TaskCount", "1"}, {"Enabled0", "1"}},
+       "[Tasks]\r\nTaskCount=1\r\nEnabled0=1\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrittenBySectionWriter(c.Before, c.Added), c.After) << c.Name;
+}
+
+// Into a second copy of the section the writer puts its keys as key writes
+// would, one by one, but in one pass over the copy.
+TEST(ProfileFile, SectionWriterIntoACopyWritesAsKeyWritesWould) {
+  const std::string files[] = {
+      "[Tasks]\nTaskCount=1\n[tasks]\nTaskCount=5\n; note\nDATE0=old\nother=x\n\n\n[After]\nk=v\n",
+      "[Tasks]\n[Tasks]\n",
+      "[Tasks]\n[Tasks]\n\n\n",
+      "[Tasks]\nx=1\n[Tasks]\nDate0=a\nDate0=b\nMessage0=c",  // no line end at the end
+      "[Tasks]\r\nx=1\r\n[Tasks]\r\n\r\nEnabled0=0\r\nfoo=bar\r\n",
+  };
+  const Keys keys = {{"TaskCount", "1"}, {"Date0", "d0"}, {"Message0", " m0 "}, {"Enabled0", "1"}};
+  for (const std::string& before : files) {
+    ProfileFile byKey = ProfileFile::Parse(before);
+    byKey.EraseSection("Tasks");
+    for (const auto& [key, value] : keys) byKey.Write("Tasks", key, QString::fromStdString(value));
+    EXPECT_EQ(WrittenBySectionWriter(before, keys), byKey.Serialize()) << before;
+  }
+}
+
+TEST(ProfileFile, SectionWriterChangesNothingWithoutCommit) {
+  const std::string before = "[Tasks]\nTaskCount=1\n[Tasks]\nx=1\n";
+  ProfileFile file = ProfileFile::Parse(before);
+  {
+    ProfileFile::SectionWriter writer = file.ReplaceSection("Tasks");
+    writer.Add("TaskCount", "0");
+  }
+  EXPECT_EQ(file.Serialize(), before);
+}
+
+}  // namespace
