@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -123,6 +124,38 @@ void BM_SaveUnchanged(benchmark::State& state) {
   PerTask(state);
 }
 
+// A save of a file whose task section appears twice, as a ratio against the
+// same save with one header, both timed in each iteration: the save writes
+// the keys into the second copy, which must take linear time as the single
+// section does (counter "ratio"; near 1, not growing with the count).
+void BM_SaveRepeatedTaskSection(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const QString single = TheFiles().Of(count);
+  const QByteArray bytes = ReadAll(single);
+  const QByteArray twice = bytes + "[Tasks]\n" + bytes.mid(bytes.indexOf("\n") + 1);
+  const QString name = single + QStringLiteral(".twice");
+  const StoredTasks rows{{}, TheFiles().Rows[count].List, false};
+  StoredTasks edited = rows;
+  edited.Rows.SetSubItem(0, std::string(rows.Rows[0].SubItem) + " (geändert)");
+  const auto timed = [&](const QByteArray& contents) {
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) std::abort();
+    file.close();
+    const auto start = std::chrono::steady_clock::now();
+    SaveTasks(name, edited);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double repeated = 0, once = 0;
+  for (auto _ : state) {
+    const double t = timed(twice);
+    once += timed(bytes);
+    repeated += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["ratio"] = repeated / once;
+  PerTask(state);
+}
+
 std::vector<QString> DateTexts(int count) {
   std::vector<QString> texts;
   RowList rows;
@@ -157,6 +190,7 @@ BENCHMARK(BM_CopyFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTasks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchanged)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRepeatedTaskSection)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TryStrToDateTime)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QDateFromString)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

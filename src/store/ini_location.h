@@ -5,10 +5,6 @@
 // private copy in the data directory, so that the tasks can be saved.
 #include <QString>
 
-// True when the running user may create and rename files in the directory:
-// the real permission check of the system, which root always passes.
-bool DirectoryWritable(const QString& directory);
-
 // The INI file for an executable in exeDir (with a trailing separator) named
 // name (without extension). Where exeDir is not writable the file is
 // userDir/name.Ini: the directory is made, and a file that does not exist

@@ -149,6 +149,7 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows) {
     section.Add(keyOf(kMessage), rows[i].Message);
     section.Add(keyOf(kEnabled), rows[i].Enabled ? "1" : "0");
   }
+  section.Commit();
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
 #include "ini_file.h"
 
+#include "platform/os/directories.h"
 #include "platform/os/exception.h"
 #include "platform/os/file_read.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/native_path.h"
+#include "platform/os/save_journal.h"
 #include "platform/text/utf8.h"
 
-#include <cerrno>
-#include <cstring>
-
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
-  if (!IsFile(FFileName)) return;  // a missing file reads as empty
-  const auto fail = [this] {
-    throw EIniFileError(EIniFileError::TOperation::Read, FFileName, QString::fromLocal8Bit(std::strerror(errno)));
-  };
-  std::optional<std::string> bytes = ReadWholeFile(NativePath(FFileName));
+  const std::string path = NativePath(FFileName);
+  QString reason;
+  const auto fail = [&] { throw EIniFileError(EIniFileError::TOperation::Read, FFileName, reason); };
+  // A save that was cut short is undone before anything reads the file.
+  if (!RecoverInterruptedSave(path, &reason)) fail();
+  RemoveLeftoverSaves(path);
+  if (!PathExists(FFileName)) return;  // a missing file reads as empty
+  std::optional<std::string> bytes = ReadWholeFile(path, &reason);
   if (!bytes) fail();
   FFile = ProfileFile::Parse(*std::move(bytes));
 }
@@ -97,8 +99,9 @@ void TIniFile::UpdateFile() {
   // A save that changes no byte leaves the file alone: no new file, no sync.
   // Once written, the file no longer holds the bytes as read.
   if (!FWritten && (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({}))) return;
-  if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize()))
-    throw EIniFileError(EIniFileError::TOperation::Write, FFileName, QString::fromLocal8Bit(std::strerror(errno)));
+  QString reason;
+  if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize(), &reason))
+    throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason);
   FModified = false;
   FWritten = true;
 }

@@ -32,7 +32,8 @@ class TIniFile {
   void WriteInteger(std::string_view section, std::string_view ident, int value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);
   void EraseSection(std::string_view section);
-  // The section erased and written anew at the end, key after key; see ProfileFile::ReplaceSection.
+  // The section erased and written anew at the end, key after key, once the
+  // writer's Commit is called; see ProfileFile::ReplaceSection.
   ProfileFile::SectionWriter ReplaceSection(std::string_view section) {
     FModified = true;
     return FFile.ReplaceSection(section);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace profile_detail {
 
@@ -321,11 +322,11 @@ std::size_t ProfileFile::SectionSize(std::string_view section) const {
 ProfileFile::SectionWriter::SectionWriter(ProfileFile& file, std::string_view section)
     : FFile(file), FSection(TrimBlanks(section)) {
   const std::string lower = ToLower(FSection);
-  if (const Block* old = file.FirstBlock(lower); old && old->Body.size() == 1) FOld = old->Body.front();
-  file.EraseSection(FSection);
-  FIntoCopy = file.FirstBlock(lower) != nullptr;
-  if (FIntoCopy) return;
-  file.FBlocks.push_back({lower, file.Keep('[' + FSection + ']' + std::string(file.NewLineEnd())), {}});
+  const auto first =
+      std::find_if(file.FBlocks.begin(), file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
+  if (first == file.FBlocks.end()) return;
+  if (first->Body.size() == 1) FOld = first->Body.front();
+  FIntoCopy = std::any_of(first + 1, file.FBlocks.end(), [&](const Block& b) { return b.Name == lower; });
 }
 
 std::size_t ProfileFile::KeyLineAt(std::string_view text, std::string_view key, std::string_view value) const {
@@ -347,11 +348,12 @@ std::size_t ProfileFile::KeyLineAt(std::string_view text, std::string_view key, 
 }
 
 void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view value) {
+  key = TrimBlanks(key);
   if (FIntoCopy) {
-    FFile.WriteUtf8(FSection, key, value);
+    FFile.KeyLine(key, value, FLine);
+    FCopyKeys.emplace_back(ToLower(key), FLine);
     return;
   }
-  key = TrimBlanks(key);
   // While the new lines repeat the old ones they are compared where they
   // stand, not made: a save of what was loaded makes no line at all.
   if (FNew.empty())
@@ -363,9 +365,85 @@ void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view valu
   FNew += FLine;
 }
 
-ProfileFile::SectionWriter::~SectionWriter() {
-  if (FIntoCopy) return;
+void ProfileFile::SectionWriter::Commit() {
+  if (FCommitted) return;
+  FCommitted = true;
+  FFile.EraseSection(FSection);
+  if (FIntoCopy) {
+    CommitIntoCopy();
+    return;
+  }
+  FFile.FBlocks.push_back({ToLower(FSection), FFile.Keep('[' + FSection + ']' + std::string(FFile.NewLineEnd())), {}});
   std::vector<std::string_view>& body = FFile.FBlocks.back().Body;
   if (FSame > 0) body.push_back(FOld.substr(0, FSame));
   if (!FNew.empty()) body.push_back(FFile.Keep(std::move(FNew)));
+}
+
+void ProfileFile::SectionWriter::CommitIntoCopy() {
+  Block& copy = *FFile.FirstBlock(ToLower(FSection));
+  std::unordered_map<std::string_view, std::size_t> wanted;  // key -> its entry in FCopyKeys
+  wanted.reserve(FCopyKeys.size());
+  for (std::size_t i = 0; i < FCopyKeys.size(); ++i) wanted.emplace(FCopyKeys[i].first, i);
+  std::vector<bool> replaced(FCopyKeys.size(), false);
+
+  // The copy's lines in order, the first line of each wanted key replaced;
+  // lines that follow each other in the file stay one piece.
+  std::vector<std::string_view> body;
+  const auto put = [&](std::string_view line) {
+    if (!body.empty() && EndsLine(body.back()) && body.back().data() + body.back().size() == line.data())
+      body.back() = std::string_view(body.back().data(), body.back().size() + line.size());
+    else
+      body.push_back(line);
+  };
+  std::size_t afterPiece = 0, afterLength = 0;  // where the last non-blank line ends
+  bool anyNonBlank = false;
+  std::string lower;
+  for (const std::string_view piece : copy.Body)
+    for (std::size_t at = 0; at < piece.size();) {
+      const NextLine next = SplitLine(piece.substr(at));
+      const std::string_view whole = piece.substr(at, next.Text.size() + next.End.size());
+      at += whole.size();
+      std::string_view line = whole;
+      if (const auto key = KeyOf(next.Text)) {
+        lower.assign(*key);
+        for (char& c : lower) c = LowerAscii(c);
+        if (const auto found = wanted.find(lower); found != wanted.end() && !replaced[found->second]) {
+          replaced[found->second] = true;
+          // The replaced line keeps its own ending (none, as the file's last line).
+          std::string text = FCopyKeys[found->second].second;
+          text.resize(text.size() - FFile.NewLineEnd().size());
+          text += next.End;
+          line = FFile.Keep(std::move(text));
+        }
+      }
+      put(line);
+      if (!IsBlankLine(next.Text)) {
+        anyNonBlank = true;
+        afterPiece = body.size() - 1;
+        afterLength = body.back().size();
+      }
+    }
+
+  // The keys it did not have, after its last non-blank line.
+  std::string added;
+  for (std::size_t i = 0; i < FCopyKeys.size(); ++i)
+    if (!replaced[i]) added += FCopyKeys[i].second;
+  copy.Body.clear();
+  if (added.empty()) {
+    copy.Body = std::move(body);
+    return;
+  }
+  const std::string_view addedLines = FFile.Keep(std::move(added));
+  if (!anyNonBlank) afterPiece = 0, afterLength = 0;
+  for (std::size_t p = 0; p < body.size(); ++p) {
+    if (p == afterPiece) {
+      const std::string_view before = body[p].substr(0, afterLength), rest = body[p].substr(afterLength);
+      if (!before.empty()) copy.Body.push_back(before);
+      copy.Body.push_back(addedLines);
+      if (!rest.empty()) copy.Body.push_back(rest);
+    } else {
+      copy.Body.push_back(body[p]);
+    }
+  }
+  if (body.empty()) copy.Body.push_back(addedLines);
 }

@@ -59,30 +59,37 @@ class ProfileFile {
   bool IsUtf16() const { return FEncoding == Encoding::Utf16Le || FEncoding == Encoding::Utf16Be; }
 
   // Erases the section and writes it anew at the end of the file, key after
-  // key, without looking up each key: the keys must differ. While the new
-  // lines are those the old section began with, the section keeps pointing
-  // into the file as read: a task list saved as it was loaded is not copied
-  // (the check at login saves 10 MB of tasks so). Where the name has a
-  // second copy, that copy is now the section: the keys are written into
-  // it one by one, as a key's write would.
+  // key, without looking up each key: the keys must differ. Nothing changes
+  // until Commit, which is asked for once all keys are added; a writer left
+  // without it changes nothing. While the new lines are those the old
+  // section began with, the section keeps pointing into the file as read: a
+  // task list saved as it was loaded is not copied (the check at login saves
+  // 10 MB of tasks so). Where the name has a second copy, that copy is now
+  // the section and takes the keys as key writes would: a key it has is
+  // replaced where it stands, the others go after its last non-blank line.
+  // The copy is gone through once for all keys, not once a key.
   class SectionWriter {
    public:
     SectionWriter(const SectionWriter&) = delete;
     SectionWriter& operator=(const SectionWriter&) = delete;
-    ~SectionWriter();
     // The value in UTF-8.
     void Add(std::string_view key, std::string_view value);
+    // The section erased and its new keys in place.
+    void Commit();
 
    private:
     friend class ProfileFile;
     SectionWriter(ProfileFile& file, std::string_view section);
+    void CommitIntoCopy();
     ProfileFile& FFile;
     std::string_view FOld;  // the old section's body, while the new one is the same so far
     std::size_t FSame = 0;  // bytes of FOld the new body repeats
     std::string FNew;       // the body from the first difference on
     std::string FLine;
     bool FIntoCopy = false;  // writing into the section's next copy
+    bool FCommitted = false;
     std::string FSection;
+    std::vector<std::pair<std::string, std::string>> FCopyKeys;  // lower-case key and its line, for the copy
   };
   SectionWriter ReplaceSection(std::string_view section) { return SectionWriter(*this, section); }
 

@@ -1,5 +1,8 @@
 #include "file_read.h"
 
+#include "file_error.h"
+#include "file_target.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +25,14 @@ std::optional<std::string> ReadWholeFile(int fd) {
   return bytes;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadWholeFile(const std::string& path, QString* reason) {
+  const std::optional<std::string> target = ResolveFile(path, reason);
+  if (!target) return std::nullopt;
+  struct stat info {};
+  const int fd = OpenRegularFile(*target, O_RDONLY, info, reason);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes = ReadWholeFile(fd);
-  const int error = errno;
+  if (!bytes) FailWith(reason, errno);
   ::close(fd);
-  errno = error;
   return bytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // A whole file read into memory, for one load or one save.
+#include <QString>
+
 #include <optional>
 #include <string>
 
@@ -8,5 +10,6 @@
 // grows meanwhile is read on to its end. Nothing on a read error (errno says
 // which).
 std::optional<std::string> ReadWholeFile(int fd);
-// The same for a path as the system holds it (bytes).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The same for a path as the system holds it (bytes), which must name a
+// regular file (see file_target.h). Nothing on failure, with the reason.
+std::optional<std::string> ReadWholeFile(const std::string& path, QString* reason = nullptr);

@@ -1,21 +1,25 @@
 #include "file_replace.h"
 
+#include "file_error.h"
 #include "file_read.h"
+#include "file_target.h"
+#include "save_journal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <random>
-#include <vector>
 
 namespace {
+
+constexpr std::string_view kNewFileInfix = ".nudgel-";
 
 // Closes the descriptor at the end of the scope.
 struct Fd {
@@ -25,37 +29,17 @@ struct Fd {
   }
 };
 
-bool WriteAll(int fd, std::string_view bytes, off_t at) {
+// 0, or the error of the write that failed.
+int WriteAll(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
     const ssize_t done = ::pwrite(fd, bytes.data(), bytes.size(), at);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
+    if (done < 0) return errno;
+    if (done == 0) return EIO;
     bytes.remove_prefix(std::size_t(done));
     at += done;
   }
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a path names once every symbolic link is followed; the last
-// link of a chain may point to a file that does not exist yet.
-std::optional<std::string> FinalTarget(std::string path) {
-  for (int links = 0; links < 40; ++links) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? std::optional(path) : std::nullopt;
-    if (!S_ISLNK(info.st_mode)) return path;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return std::nullopt;
-    target.resize(std::size_t(length));
-    path = target.starts_with('/') ? target : DirectoryOf(path) + '/' + target;
-  }
-  return std::nullopt;  // a loop of links
+  return 0;
 }
 
 // Every extended attribute (ACLs are among them: system.posix_acl_access).
@@ -101,15 +85,23 @@ bool CarryOver(int from, const struct stat& old, int to) {
   return ::fchmod(to, old.st_mode & 07777) == 0;
 }
 
-// A new file beside the target, not there before.
+// A new file beside the target, not there before, readable by the user
+// alone until it is given the mode it is meant to have.
 int CreateBeside(const std::string& target, std::string& name) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".nudgel-" + std::to_string(random() % 1000000000);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = target + std::string(kNewFileInfix) + std::to_string(random() % 1000000000);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The mode a file made anew gets: everyone's read and write, less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 void SyncDirectory(const std::string& path) {
@@ -120,72 +112,109 @@ void SyncDirectory(const std::string& path) {
 // The new bytes into a fresh file, renamed over the target. Nothing when
 // the new file could not carry what the old one is (inPlace is then set).
 bool ReplaceAtomically(const std::string& target, int old, const struct stat* oldInfo, std::string_view bytes,
-                       bool& inPlace) {
+                       bool& inPlace, QString* reason) {
   std::string name;
   Fd fd{CreateBeside(target, name)};
   if (fd.Value < 0) {
     inPlace = oldInfo != nullptr;  // the directory takes no new file: write the old one where it is
-    return false;
+    return FailWith(reason, errno);
   }
-  const auto discard = [&] {
+  const auto discard = [&](int error) {
     ::unlink(name.c_str());
-    return false;
+    return FailWith(reason, error);
   };
   if (oldInfo && !CarryOver(old, *oldInfo, fd.Value)) {
     inPlace = true;
-    return discard();
+    return discard(errno);
   }
-  if (!WriteAll(fd.Value, bytes, 0) || ::fsync(fd.Value) != 0) return discard();
-  if (::close(fd.Value) != 0) {
-    fd.Value = -1;
-    return discard();
-  }
+  if (!oldInfo && ::fchmod(fd.Value, NewFileMode()) != 0) return discard(errno);
+  if (const int error = WriteAll(fd.Value, bytes, 0)) return discard(error);
+  if (::fsync(fd.Value) != 0) return discard(errno);
+  const int closed = ::close(fd.Value);
   fd.Value = -1;
-  if (::rename(name.c_str(), target.c_str()) != 0) return discard();
+  if (closed != 0) return discard(errno);
+  if (::rename(name.c_str(), target.c_str()) != 0) return discard(errno);
   SyncDirectory(target);
   return true;
 }
 
-// The new bytes over the old ones in the same file. The room comes first;
-// whatever fails after, the old bytes and size are put back.
-bool WriteInPlace(int fd, std::string_view bytes) {
+// The new bytes over the old ones in the same file, under a journal of the
+// old ones. The room comes first; whatever fails after, the old bytes and
+// size are put back, and where even that fails the journal stays for the
+// next start to roll back.
+bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes, QString* reason) {
   const std::optional<std::string> old = ReadWholeFile(fd);
-  if (!old) return false;
-  const auto restore = [&] {
-    WriteAll(fd, *old, 0);
-    if (::ftruncate(fd, off_t(old->size())) == 0) ::fsync(fd);
-    return false;
+  if (!old) return FailWith(reason, errno);
+  const std::optional<std::string> journal = WriteSaveJournal(target, info, *old, reason);
+  if (!journal) return false;
+  const auto restore = [&](int error) {
+    if (WriteAll(fd, *old, 0) == 0 && ::ftruncate(fd, off_t(old->size())) == 0 && ::fsync(fd) == 0)
+      RemoveSaveJournal(*journal);
+    return FailWith(reason, error);
   };
   if (bytes.size() > old->size()) {
+    // posix_fallocate gives its error back; errno is not set.
     const int reserved = ::posix_fallocate(fd, 0, off_t(bytes.size()));
     // A file system without the call has no way to reserve: the write finds out.
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
-      if (::ftruncate(fd, off_t(old->size())) == 0) ::fsync(fd);  // some of it may have been taken
-      return false;
-    }
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return restore(reserved);
   }
-  if (!WriteAll(fd, bytes, 0) || ::fsync(fd) != 0) return restore();
-  if (bytes.size() < old->size() && (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)) return restore();
+  if (const int error = WriteAll(fd, bytes, 0)) return restore(error);
+  if (bytes.size() < old->size() && ::ftruncate(fd, off_t(bytes.size())) != 0) return restore(errno);
+  if (::fsync(fd) != 0) return restore(errno);
+  RemoveSaveJournal(*journal);
+  return true;
+}
+
+// Write permission as the mode bits give it: root may write any file, but
+// a file nobody may write stays as it is for root too.
+bool MayWrite(const std::string& target, const struct stat& info) {
+  if (::access(target.c_str(), W_OK) != 0) return false;
+  if ((info.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
   return true;
 }
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  const std::optional<std::string> target = FinalTarget(path);
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason) {
+  IgnoreFileSizeSignal();
+  const std::optional<std::string> target = ResolveFile(path, reason);
   if (!target) return false;
   struct stat info {};
-  if (::stat(target->c_str(), &info) != 0) {
-    if (errno != ENOENT) return false;
+  if (::lstat(target->c_str(), &info) != 0) {
+    if (errno != ENOENT) return FailWith(reason, errno);
     bool inPlace = false;
-    return ReplaceAtomically(*target, -1, nullptr, bytes, inPlace);
+    return ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason);
   }
-  if (!S_ISREG(info.st_mode)) return false;
+  if (!S_ISREG(info.st_mode)) return FailWith(reason, NotRegularFileReason());
   // A read-only file stays as it is, although its directory would let us replace it.
-  if (::access(target->c_str(), W_OK) != 0) return false;
-  Fd old{::open(target->c_str(), O_RDWR | O_CLOEXEC)};
+  if (!MayWrite(*target, info)) return FailWith(reason, errno);
+  Fd old{OpenRegularFile(*target, O_RDWR, info, reason)};
   if (old.Value < 0) return false;
   bool inPlace = info.st_nlink > 1;  // a new file would part the names
-  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace)) return true;
-  return inPlace && WriteInPlace(old.Value, bytes);
+  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason)) return true;
+  return inPlace && WriteInPlace(old.Value, info, *target, bytes, reason);
+}
+
+void RemoveLeftoverSaves(const std::string& path) {
+  const std::optional<std::string> target = ResolveFile(path, nullptr);
+  if (!target) return;
+  const std::string prefix = BaseNameOf(*target) + std::string(kNewFileInfix);
+  DIR* dir = ::opendir(DirectoryOf(*target).c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+    if (name.substr(prefix.size()).find_first_not_of("0123456789") != std::string_view::npos) continue;
+    struct stat info {};
+    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid())
+      ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
 }

@@ -4,14 +4,32 @@
 // hard links, and a symbolic link, which is written through to its target.
 //
 // Where a new file beside the target can carry all of that, the new
-// contents go into it and it is renamed over the target in one step.
-// Otherwise (a second hard link; a group, ACL or attribute the new file
-// cannot be given; a directory that takes no new file) the target is
-// written in place: the room is reserved first, the old bytes are held in
-// memory, and any failure puts them back. Either way a failure leaves the
-// old contents as they were, and a file that did not exist stays absent.
+// contents go into it and it is renamed over the target in one step. The
+// new file is made private (0600) and given the target's owner, group,
+// attributes and mode before any byte goes into it. Otherwise (a second
+// hard link; a group, ACL or attribute the new file cannot be given; a
+// directory that takes no new file) the target is written in place under a
+// rollback journal (see save_journal.h), and a failure puts the old bytes
+// back. Either way the file is the old one or the new one, also after a
+// crash, and a file that did not exist stays absent on failure.
+//
+// Only a regular file is written; a file without write permission for the
+// user stays as it is, also for root; in a directory that others may write
+// neither a link nor a file of another user is followed (file_target.h).
+#include <QString>
+
 #include <string>
 #include <string_view>
 
-// The path as the system holds it (bytes). Returns false on failure.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// The path as the system holds it (bytes). Returns false on failure, with
+// the reason (the failing call's, or the program's own words).
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason = nullptr);
+
+// The new files of saves that were killed before their rename, beside the
+// file the path names: the user's own regular files of that name pattern.
+// For a start that holds the file's lock (no save of it can be running).
+void RemoveLeftoverSaves(const std::string& path);
+
+// A write past the file size limit (ulimit -f) fails with EFBIG instead of
+// ending the program by SIGXFSZ. Every save calls it.
+void IgnoreFileSizeSignal();

@@ -14,9 +14,16 @@ QString HomeDirectory() {
   return QStringLiteral("/");
 }
 
-QString DataHomeDirectory() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return PathFromNative(data);
+namespace {
+// An XDG base directory: the variable when it is an absolute path, else the default under the home directory.
+QString BaseDirectory(const char* variable, const QString& underHome) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return PathFromNative(value);
   QString home = HomeDirectory();
   if (home.endsWith('/')) home.chop(1);
-  return home + QStringLiteral("/.local/share");
+  return home + underHome;
 }
+}  // namespace
+
+QString DataHomeDirectory() { return BaseDirectory("XDG_DATA_HOME", QStringLiteral("/.local/share")); }
+
+QString StateHomeDirectory() { return BaseDirectory("XDG_STATE_HOME", QStringLiteral("/.local/state")); }

@@ -10,3 +10,6 @@ QString HomeDirectory();
 // the rules say), otherwise the home directory's .local/share. No trailing
 // separator.
 QString DataHomeDirectory();
+// $XDG_STATE_HOME when it is an absolute path, otherwise the home
+// directory's .local/state. No trailing separator.
+QString StateHomeDirectory();

@@ -26,7 +26,9 @@ enum Outcome { kRaisedTheError = 0, kWroteIt = 1, kOtherError = 2, kWrongText = 
 int WriteWithoutRoom(const QString& path, const QString& value) {
   const pid_t child = fork();
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    // The save itself sees to it that a write past the limit fails with
+    // EFBIG instead of ending the program.
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{kRoom, kRoom};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kOtherError);
     int outcome = kWroteIt;
@@ -42,7 +44,9 @@ int WriteWithoutRoom(const QString& path, const QString& value) {
     _exit(outcome);
   }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);  // 153: ended by SIGXFSZ
+  if (!WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 

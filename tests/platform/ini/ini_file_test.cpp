@@ -118,14 +118,46 @@ void ExpectWriteFails(TIniFile& ini, const QString& path) {
   }
 }
 
-TEST(IniFile, FailedWriteLeavesTheOldFile) {
-  TempDir dir;
-  const QString path = dir.Path("full.Ini");
-  // /dev/full takes no byte: a full disk.
-  ASSERT_TRUE(QFile::link("/dev/full", path));
-  TIniFile ini(path);
-  ini.WriteString("S", "k", "v");
-  ExpectWriteFails(ini, path);
+// Only a regular file is the INI file: a FIFO would hang the start, a device
+// would be read without end. Each is refused at once, in words of its own,
+// and stays as it was.
+TEST(IniFile, NoRegularFileIsRefusedAtOnce) {
+  const struct {
+    const char* Name;
+    void (*Make)(const QString& path);
+  } cases[] = {
+      {"a directory", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+      {"a FIFO", [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+      {"a link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+      {"a link to /dev/full", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/full", path)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    const QString path = dir.Path("nudgel.Ini");
+    c.Make(path);
+    try {
+      TIniFile ini(path);
+      ADD_FAILURE() << "read as a file";
+    } catch (const EIniFileError& error) {
+      EXPECT_EQ(error.Message(), "Unable to read " + path);
+      EXPECT_EQ(error.Reason, QString::fromUtf8("Das ist keine reguläre Datei"));
+    }
+    // A file that became one after it was read is not written either.
+    const QString later = dir.Path("later.Ini");
+    WriteFile(later, "[S]\nk=old\n");
+    TIniFile ini(later);
+    ASSERT_TRUE(QFile::remove(later));
+    c.Make(later);
+    ini.WriteString("S", "k", "new");
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "written";
+    } catch (const EIniFileError& error) {
+      EXPECT_EQ(error.Message(), "Unable to write to " + later);
+      EXPECT_EQ(error.Reason, QString::fromUtf8("Das ist keine reguläre Datei"));
+    }
+  }
 }
 
 TEST(IniFile, ReadOnlyFileIsNotReplaced) {
@@ -165,16 +197,6 @@ TEST(IniFile, ReadOnlyDirectoryStillLetsAWritableFileBeWritten) {
   ini.UpdateFile();
   EXPECT_EQ(ReadFile(path), "[S]\nk=new\n");
   QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-TEST(IniFile, DirectoryInPlaceOfTheFileIsAWriteError) {
-  TempDir dir;
-  const QString path = dir.Path("dir.Ini");
-  QDir().mkdir(path);
-  TIniFile ini(path);
-  EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
-  ini.WriteString("S", "k", "v");
-  ExpectWriteFails(ini, path);
 }
 
 TEST(IniFile, SymlinkStaysALinkAndPermissionsStay) {

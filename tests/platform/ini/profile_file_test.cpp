@@ -61,6 +61,7 @@ const EditCase kEdits[] = {
        w.Add("Date0", "d0");
        w.Add("Message0", "m0");
        w.Add("Enabled0", "1");
+       w.Commit();
      },
      "[Other]\nx=1\n[tasks]\nTaskCount=1\nDate1=b\nEnabled0=1\nDate0=d0\nMessage0=m0\n"},
     {"UTF-16LE with its mark stays UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE4\0\r\0\n\0"),
@@ -181,6 +182,80 @@ TEST(ProfileFile, DuplicateKeysInALargeSectionStillGiveTheFirst) {
   for (int i = 0; i < 100; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
   text += "K5=late\n";
   EXPECT_EQ(ProfileFile::Parse(text).Read("A", "k5"), "5");
+}
+
+}  // namespace
+
+namespace {
+
+// The section writer's keys, as (key, value) pairs in UTF-8.
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+std::string WrittenBySectionWriter(const std::string& before, const Keys& keys) {
+  ProfileFile file = ProfileFile::Parse(before);
+  ProfileFile::SectionWriter writer = file.ReplaceSection("Tasks");
+  for (const auto& [key, value] : keys) writer.Add(key, value);
+  writer.Commit();
+  return file.Serialize();
+}
+
+// A section written again with the values it holds is the same bytes;
+// where an old line only begins like the new one, the new line is written
+// whole, with its line end, also as the file's last line.
+TEST(ProfileFile, SectionWriterComparesWholeLines) {
+  const struct {
+    const char* Name;
+    std::string Before;
+    Keys Added;
+    std::string After;
+  } cases[] = {
+      {"the same lines",
+       "[Tasks]\nTaskCount=1\nEnabled0=1\n",
+       {{"TaskCount", "1"}, {"Enabled0", "1"}},
+       "[Tasks]\nTaskCount=1\nEnabled0=1\n"},
+      {"an old value that goes on, the file's last line",
+       "[Tasks]\nTaskCount=10\n",
+       {{"TaskCount", "1"}},
+       "[Tasks]\nTaskCount=1\n"},
+      {"an old value that goes on",
+       "[Tasks]\nTaskCount=1\nEnabled0=10\n",
+       {{"TaskCount", "1"}, {"Enabled0", "1"}},
+       "[Tasks]\nTaskCount=1\nEnabled0=1\n"},
+      {"an old value that goes on, CRLF",
+       "[Tasks]\r\nTaskCount=1\r\nEnabled0=1x\r\n",
+       {{"TaskCount", "1"}, {"Enabled0", "1"}},
+       "[Tasks]\r\nTaskCount=1\r\nEnabled0=1\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrittenBySectionWriter(c.Before, c.Added), c.After) << c.Name;
+}
+
+// Into a second copy of the section the writer puts its keys as key writes
+// would, one by one, but in one pass over the copy.
+TEST(ProfileFile, SectionWriterIntoACopyWritesAsKeyWritesWould) {
+  const std::string files[] = {
+      "[Tasks]\nTaskCount=1\n[tasks]\nTaskCount=5\n; note\nDATE0=old\nother=x\n\n\n[After]\nk=v\n",
+      "[Tasks]\n[Tasks]\n",
+      "[Tasks]\n[Tasks]\n\n\n",
+      "[Tasks]\nx=1\n[Tasks]\nDate0=a\nDate0=b\nMessage0=c",  // no line end at the end
+      "[Tasks]\r\nx=1\r\n[Tasks]\r\n\r\nEnabled0=0\r\nfoo=bar\r\n",
+  };
+  const Keys keys = {{"TaskCount", "1"}, {"Date0", "d0"}, {"Message0", " m0 "}, {"Enabled0", "1"}};
+  for (const std::string& before : files) {
+    ProfileFile byKey = ProfileFile::Parse(before);
+    byKey.EraseSection("Tasks");
+    for (const auto& [key, value] : keys) byKey.Write("Tasks", key, QString::fromStdString(value));
+    EXPECT_EQ(WrittenBySectionWriter(before, keys), byKey.Serialize()) << before;
+  }
+}
+
+TEST(ProfileFile, SectionWriterChangesNothingWithoutCommit) {
+  const std::string before = "[Tasks]\nTaskCount=1\n[Tasks]\nx=1\n";
+  ProfileFile file = ProfileFile::Parse(before);
+  {
+    ProfileFile::SectionWriter writer = file.ReplaceSection("Tasks");
+    writer.Add("TaskCount", "0");
+  }
+  EXPECT_EQ(file.Serialize(), before);
 }
 
 }  // namespace
