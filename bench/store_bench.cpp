@@ -136,7 +136,7 @@ void BM_SaveRepeatedTaskSection(benchmark::State& state) {
   const QString name = single + QStringLiteral(".twice");
   const StoredTasks rows{{}, TheFiles().Rows[count].List, false};
   StoredTasks edited = rows;
-  edited.Rows.SetSubItem(0, std::string(rows.Rows[0].SubItem) + " (geändert)");
+  edited.Rows.SetMessage(0, std::string(rows.Rows[0].Message) + " (geändert)");
   const auto timed = [&](const QByteArray& contents) {
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) std::abort();
