@@ -24,8 +24,16 @@ int main(int argc, char** argv) {
   const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
   const QString iniFileName = PrepareIniFileOfProgram();
   TSingleInstance instance(iniFileName);
-  // A program runs on the file already: it shows its window, this start ends.
-  if (!instance.TryLock() && (checkOnly || instance.AskRunningToShow() != TShowRequest::LockTaken)) return 0;
+  // A program runs on the file already: it shows its window or takes over
+  // the check, this start ends; one it cannot reach, it names.
+  const TLockResult lock = instance.TryLock();
+  if (lock.State == TLockState::HeldByOtherUser) return ReportRefusedStart(argc, argv, lock.Text);
+  if (lock.State == TLockState::CannotTell) std::fprintf(stderr, "nudgel: %s\n", lock.Text.toLocal8Bit().constData());
+  if (lock.State == TLockState::HeldByThisUser) {
+    const TRequestResult asked = instance.Ask(checkOnly ? TRequest::Check : TRequest::Show);
+    if (asked.State == TRequestState::Delivered) return 0;
+    if (asked.State != TRequestState::LockTaken) return ReportRefusedStart(argc, argv, asked.Text);
+  }
   if (!checkOnly) return RunWindows(argc, argv, instance, iniFileName, std::nullopt);
   StartUpState state = LoadStartUp(iniFileName, Now());
   if (NextStartUpStep(state, true) == TStartUpStep::SaveAndEnd) {

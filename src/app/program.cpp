@@ -5,6 +5,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/display.h"
+#include "platform/forms/message_dialog.h"
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
 #include "session_end.h"
@@ -50,6 +51,18 @@ void BringProgramForward() {
 }
 }  // namespace
 
+int ReportRefusedStart(int argc, char** argv, const QString& text) {
+  const QByteArray line = "nudgel: " + text.toLocal8Bit() + '\n';
+  std::fputs(line.constData(), stderr);
+  if (!AnyDisplayNamed(argc, argv)) return 1;
+  PreferX11WhereBothServe();
+  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray());
+  Application.SetTitle(QStringLiteral("Nudgel"));
+  NameProgramForTheDesktop();
+  MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  return 1;
+}
+
 void CreateProgramForms() {
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
@@ -77,10 +90,12 @@ int RunWindows(int argc, char** argv, TSingleInstance& instance, const QString& 
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();
+  if (!instance.Warning().isEmpty()) MessageDlg(instance.Warning(), TMsgDlgType::mtWarning, mbOK);
   CreateProgramForms();
   Form1->UseIniFile(iniFileName);
   if (loaded) Form1->TakeStartUp(*std::move(loaded));
-  instance.ListenForShowRequests(BringProgramForward);
+  // Until the check at login hands its check over, it too brings the window forward.
+  instance.ListenForRequests([](TRequest) { BringProgramForward(); });
   const TSessionEnd sessionEnd(*app);
   const int status = Application.Run();
   DestroyProgramForms();

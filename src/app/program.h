@@ -14,6 +14,10 @@ class TSingleInstance;
 int RunWindows(int argc, char** argv, TSingleInstance& instance, const QString& iniFileName,
                std::optional<StartUpState> loaded);
 
+// A start that cannot go on on its file: the reason as a line on stderr and,
+// where a display opens, in a box. Returns the exit status.
+int ReportRefusedStart(int argc, char** argv, const QString& text);
+
 // The three windows in their order; the first made is the main window.
 void CreateProgramForms();
 void DestroyProgramForms();

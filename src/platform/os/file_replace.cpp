@@ -1,6 +1,7 @@
 #include "file_replace.h"
 
 #include "file_read.h"
+#include "lock_replacement.h"  // hook of the one-program lock
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,6 +137,8 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
     return discard();
   }
   if (!WriteAll(fd.Value, bytes, 0) || ::fsync(fd.Value) != 0) return discard();
+  // Hook of the one-program lock: it must hold the new file before the rename makes it the target.
+  LockReplacement(target, fd.Value);
   if (::close(fd.Value) != 0) {
     fd.Value = -1;
     return discard();
