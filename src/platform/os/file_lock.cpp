@@ -1,9 +1,9 @@
 #include "file_lock.h"
 
 #include "lock_replacement.h"
+#include "native_path.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,6 +64,10 @@ int OpenForLock(const std::string& file, int access) {
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 TFileLockAttempt HeldAt(const struct stat& info) { return {TFileLockState::Held, info.st_dev, info.st_ino, {}}; }
+// A file this user may not read, one that is no regular file, or one that
+// cannot be made: no program of the user's can use it, its read or write
+// says so, and there is nothing to guard.
+TFileLockAttempt Unguarded() { return {TFileLockState::Taken, 0, 0, {}}; }
 TFileLockAttempt Unlockable(QString problem) { return {TFileLockState::Unlockable, 0, 0, std::move(problem)}; }
 }  // namespace
 
@@ -107,15 +111,13 @@ std::optional<TFileLockAttempt> TFileLock::TakeExisting(const std::string& file)
   int fd = OpenForLock(file, O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ELOOP) return std::nullopt;
-    // A file this user may not read is one this program cannot use: its
-    // read says so, and there is nothing of the user's to guard.
-    if (errno == EACCES) return TFileLockAttempt{TFileLockState::Taken, 0, 0, {}};
+    if (errno == EACCES) return Unguarded();
     return Unlockable(SystemError(errno));
   }
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     ::close(fd);
-    return Unlockable(QStringLiteral("Sie ist keine gewöhnliche Datei."));
+    return Unguarded();
   }
   int locked = ::flock(fd, LOCK_EX | LOCK_NB);
   if (locked != 0 && errno == EBADF) {
@@ -151,7 +153,8 @@ std::optional<TFileLockAttempt> TFileLock::TakeExisting(const std::string& file)
 
 std::optional<TFileLockAttempt> TFileLock::TakeAbsent(const std::string& file, const TRuntimeDirectory& runtime) {
   struct stat dir {};
-  if (::stat(DirectoryOf(file).c_str(), &dir) != 0) return Unlockable(SystemError(errno));
+  if (::stat(DirectoryOf(file).c_str(), &dir) != 0 || ::access(DirectoryOf(file).c_str(), W_OK | X_OK) != 0)
+    return Unguarded();
   if (runtime.Path.empty()) return Unlockable(runtime.Problem);
   const std::string name = NameOf(file);
   const QByteArray key =
@@ -163,8 +166,7 @@ std::optional<TFileLockAttempt> TFileLock::TakeAbsent(const std::string& file, c
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
     ::close(fd);
-    return Unlockable(
-        QStringLiteral("Die Sperrdatei %1 gehört nicht diesem Benutzer.").arg(QFile::decodeName(lockPath.c_str())));
+    return Unlockable(QStringLiteral("Die Sperrdatei %1 gehört nicht diesem Benutzer.").arg(PathFromNative(lockPath)));
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;

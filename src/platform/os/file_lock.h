@@ -19,7 +19,7 @@
 #include <vector>
 
 enum class TFileLockState {
-  Taken,      // this object holds the lock now (or the file is one this user cannot read: nothing to guard)
+  Taken,      // this object holds the lock now (or the user cannot read or make the file: nothing to guard)
   Held,       // another open of the file holds it: Device and Inode name the locked file
   Unlockable  // the file system or the file refuses the lock: Problem says why
 };

@@ -1,6 +1,7 @@
 #include "request_channel.h"
 
-#include <QFile>
+#include "native_path.h"
+
 #include <QSocketNotifier>
 
 #include <dirent.h>
@@ -48,7 +49,7 @@ void RemoveStaleSockets(const std::string& runtimeDir) {
   ::closedir(dir);
 }
 
-QString Named(const std::string& path) { return QFile::decodeName(path.c_str()); }
+QString Named(const std::string& path) { return PathFromNative(path); }
 }  // namespace
 
 TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, QString& problem) {

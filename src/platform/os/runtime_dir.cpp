@@ -1,13 +1,13 @@
 #include "runtime_dir.h"
 
-#include <QFile>
+#include "native_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 QString WhyNotPrivate(const std::string& path) {
-  const QString name = QFile::decodeName(path.c_str());
+  const QString name = PathFromNative(path);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return QStringLiteral("Das Laufzeitverzeichnis %1 fehlt.").arg(name);
   if (S_ISLNK(info.st_mode))

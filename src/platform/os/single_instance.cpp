@@ -2,9 +2,8 @@
 
 #include "file_lock.h"
 #include "lock_holder.h"
+#include "native_path.h"
 #include "request_channel.h"
-
-#include <QFile>
 
 #include <unistd.h>
 #include <ctime>
@@ -31,36 +30,38 @@ QString UnreachableText(const QString& file, const QString& why) {
 TSingleInstance::TSingleInstance(const QString& iniFileName)
     : FIniFileName(iniFileName),
       FRuntime(PrivateRuntimeDirectory()),
-      FLock(std::make_unique<TFileLock>(QFile::encodeName(iniFileName).toStdString())) {}
+      FLock(std::make_unique<TFileLock>(NativePath(iniFileName))) {}
 
 TSingleInstance::~TSingleInstance() = default;
 
-TSingleInstance::THolder TSingleInstance::HolderOf(dev_t device, ino_t inode) const {
-  const std::optional<pid_t> pid = FlockHolder(device, inode);
-  if (!pid) return {TLockState::HeldByOtherUser, 0};
-  const std::optional<uid_t> uid = ProcessUser(*pid);
-  if (uid && *uid == ::geteuid()) return {TLockState::HeldByThisUser, *pid};
-  return {TLockState::HeldByOtherUser, uid ? *pid : 0};
-}
-
 TLockResult TSingleInstance::TryLock() {
   FWarning.clear();
-  const TFileLockAttempt attempt = FLock->Take(FRuntime);
-  switch (attempt.State) {
-    case TFileLockState::Taken: return {TLockState::Taken, {}};
-    case TFileLockState::Unlockable:
-      FWarning = QStringLiteral(
-                     "Nudgel kann nicht erkennen, ob ein anderes Programm die INI-Datei %1 benutzt (%2). Änderungen, "
-                     "die es dort macht, können verloren gehen.")
-                     .arg(FIniFileName, attempt.Problem);
-      return {TLockState::CannotTell, FWarning};
-    case TFileLockState::Held: break;
+  FHolder = 0;
+  // A holder that ends between the lock and the look into /proc/locks is
+  // named by no line: the lock may be free now.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const TFileLockAttempt taken = FLock->Take(FRuntime);
+    switch (taken.State) {
+      case TFileLockState::Taken: return {TLockState::Taken, {}};
+      case TFileLockState::Unlockable:
+        FWarning = QStringLiteral(
+                       "Nudgel kann nicht erkennen, ob ein anderes Programm die INI-Datei %1 benutzt (%2). Änderungen, "
+                       "die es dort macht, können verloren gehen.")
+                       .arg(FIniFileName, taken.Problem);
+        return {TLockState::CannotTell, FWarning};
+      case TFileLockState::Held: break;
+    }
+    const std::optional<pid_t> pid = FlockHolder(taken.Device, taken.Inode);
+    const std::optional<uid_t> uid = pid ? ProcessUser(*pid) : std::nullopt;
+    if (!uid) continue;
+    if (*uid == ::geteuid()) {
+      FHolder = *pid;
+      return {TLockState::HeldByThisUser, {}};
+    }
+    return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, UserName(*uid))};
   }
-  const THolder holder = HolderOf(attempt.Device, attempt.Inode);
-  FHolder = holder.Pid;
-  if (holder.State == TLockState::HeldByThisUser) return {TLockState::HeldByThisUser, {}};
-  const std::optional<uid_t> uid = holder.Pid ? ProcessUser(holder.Pid) : std::nullopt;
-  return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, uid ? UserName(*uid) : QString())};
+  // Held by a process this one cannot see (another pid namespace, say).
+  return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, QString())};
 }
 
 TRequestResult TSingleInstance::Ask(TRequest request) {

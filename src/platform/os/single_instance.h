@@ -70,12 +70,6 @@ class TSingleInstance {
   const QString& Warning() const { return FWarning; }
 
  private:
-  struct THolder {
-    TLockState State;
-    pid_t Pid;
-  };
-  THolder HolderOf(dev_t device, ino_t inode) const;
-
   QString FIniFileName;
   TRuntimeDirectory FRuntime;
   std::unique_ptr<TFileLock> FLock;
