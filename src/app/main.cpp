@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   TProgramStart start = StartProgram(argc, argv);
+  if (!start.Refusal.isEmpty()) return ReportRefusedStart(argc, argv, start.Refusal);
   if (start.ExitStatus) return *start.ExitStatus;
   return RunWindowsModule(argc, argv, *start.Session);
 }

@@ -5,6 +5,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/display.h"
+#include "platform/forms/message_dialog.h"
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
 #include "session_end.h"
@@ -41,6 +42,15 @@ void BringProgramForward() {
 
 TaskSession* Session = nullptr;
 
+int ShowRefusedStart(int argc, char** argv, const QString& text) {
+  PreferX11WhereBothServe();
+  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray());
+  Application.SetTitle(QStringLiteral("Nudgel"));
+  NameProgramForTheDesktop();
+  MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  return 1;
+}
+
 void CreateProgramForms(TaskSession& session) {
   Session = &session;
   Application.CreateForm(Form1);
@@ -72,8 +82,11 @@ int RunWindows(int argc, char** argv, TaskSession& session) {
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();
+  if (TSingleInstance* lock = session.Lock(); lock && !lock->Warning().isEmpty())
+    MessageDlg(lock->Warning(), TMsgDlgType::mtWarning, mbOK);
   CreateProgramForms(session);
-  if (TSingleInstance* lock = session.Lock()) lock->ListenForShowRequests(BringProgramForward);
+  // Until the check at login hands its check over, it too brings the window forward.
+  if (TSingleInstance* lock = session.Lock()) lock->ListenForRequests([](TRequest) { BringProgramForward(); });
   const TSessionEnd sessionEnd(*app);
   const int status = Application.Run();
   DestroyProgramForms();

@@ -8,6 +8,11 @@ class TaskSession;
 // brings the window forward.
 int RunWindows(int argc, char** argv, TaskSession& session);
 
+// The box of a start that cannot go on on its file (its line is written
+// already). Returns the exit status, 1.
+class QString;
+int ShowRefusedStart(int argc, char** argv, const QString& text);
+
 // The three windows in their order, on the session; the first made is the
 // main window.
 void CreateProgramForms(TaskSession& session);

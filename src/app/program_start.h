@@ -10,6 +10,7 @@
 
 struct TProgramStart {
   std::optional<int> ExitStatus;         // the program ends with this status
+  QString Refusal;                       // or, with status 1, says first why it cannot go on
   std::unique_ptr<TaskSession> Session;  // else the windows go on with this
 };
 

@@ -1,4 +1,4 @@
-// The windows module's entry, which the program looks up by name.
+// The windows module's entries, which the program looks up by name.
 #include "program.h"
 #include "windows_module.h"
 
@@ -6,5 +6,11 @@ extern "C" __attribute__((visibility("default"))) int NudgelRunWindows(int argc,
   return RunWindows(argc, argv, *session);
 }
 
-// The entry keeps the type the program calls it through.
+extern "C" __attribute__((visibility("default"))) int NudgelReportRefusedStart(int argc, char** argv,
+                                                                               const QString* text) {
+  return ShowRefusedStart(argc, argv, *text);
+}
+
+// The entries keep the types the program calls them through.
 [[maybe_unused]] static constexpr TWindowsEntry kEntryType = &NudgelRunWindows;
+[[maybe_unused]] static constexpr TRefusalEntry kRefusalType = &NudgelReportRefusedStart;

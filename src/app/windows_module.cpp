@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <QString>
+
 #include <cstdio>
 
 namespace {
@@ -27,7 +29,7 @@ QByteArray NoDisplayLine(const TaskSession& session) {
 
 // Beside the program in the build tree, else where the install puts it
 // (the same way from the program's directory whatever the prefix).
-TWindowsEntry LoadEntry(QString& why) {
+void* LoadEntry(const char* name, QString& why) {
   void* module = nullptr;
   for (const QString& dir : {GetExeDir(), GetExeDir() + QStringLiteral(NUDGEL_WINDOWS_DIR "/")}) {
     const std::string path = NativePath(dir + kModuleName);
@@ -37,7 +39,7 @@ TWindowsEntry LoadEntry(QString& why) {
   }
   if (!module) return nullptr;
   // The module lives as long as the program: it is never closed.
-  if (auto* entry = reinterpret_cast<TWindowsEntry>(::dlsym(module, NUDGEL_WINDOWS_ENTRY))) return entry;
+  if (void* entry = ::dlsym(module, name)) return entry;
   why = QString::fromLocal8Bit(::dlerror());
   return nullptr;
 }
@@ -51,11 +53,20 @@ int RunWindowsModule(int argc, char** argv, TaskSession& session) {
     return 1;
   }
   QString why;
-  const TWindowsEntry entry = LoadEntry(why);
+  const auto entry = reinterpret_cast<TWindowsEntry>(LoadEntry(NUDGEL_WINDOWS_ENTRY, why));
   if (!entry) {
     std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n",
                  why.toUtf8().constData());
     return 1;
   }
   return entry(argc, argv, &session);
+}
+
+int ReportRefusedStart(int argc, char** argv, const QString& text) {
+  std::fprintf(stderr, "nudgel: %s\n", text.toLocal8Bit().constData());
+  if (!AnyDisplayNamed(argc, argv)) return 1;
+  QString why;  // without the windows the line above has said it
+  if (const auto entry = reinterpret_cast<TRefusalEntry>(LoadEntry(NUDGEL_REFUSAL_ENTRY, why)))
+    return entry(argc, argv, &text);
+  return 1;
 }

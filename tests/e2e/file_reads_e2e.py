@@ -23,15 +23,25 @@ def traced(program, *args):
     program.trace = os.path.join(program.dir, "trace")
     # LeakSanitizer (in a sanitizer build) needs ptrace itself, which strace holds.
     asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-    program.proc = launch("strace", "-f", "-qq", "-e", "trace=open,openat", "-o", program.trace, program.exe, *args,
+    program.proc = launch("strace", "-f", "-qq", "-e", "trace=open,openat,flock", "-o", program.trace, program.exe, *args,
                           env=dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS=asan))
     return program
 
 
 def reads(program):
-    """How often the INI file was opened so far, for reading and for writing."""
+    """How often the INI file was opened so far, for reading and for writing.
+    The open that only takes the file's lock (the next call on its descriptor
+    is flock) reads nothing and is not counted."""
     with open(program.trace, encoding="utf-8", errors="replace") as f:
-        opens = [line for line in f if re.search(r'open(at)?\(.*"%s"' % re.escape(program.ini), line)]
+        lines = f.readlines()
+    opens = []
+    for at, line in enumerate(lines):
+        if not re.search(r'open(at)?\(.*"%s"' % re.escape(program.ini), line):
+            continue
+        pid, fd = line.split()[0], line.rsplit("=", 1)[-1].strip()
+        later = [other for other in lines[at + 1:] if other.startswith(pid + " ") and f"({fd}" in other]
+        if not (later and later[0].split(None, 1)[1].startswith(f"flock({fd}, LOCK_EX")):
+            opens.append(line)
     read_only = [line for line in opens if "O_RDONLY" in line]
     return len(read_only), len(opens) - len(read_only)
 

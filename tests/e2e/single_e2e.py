@@ -8,14 +8,16 @@ xdotool, the INI file read afterwards.
 """
 import datetime
 import os
+import shutil
 import signal
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
-                    us_date, window, windows)
+from driver import (NUDGEL, TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
+                    us_date, window, window_gone, windows)
 
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
 MAIN_TWO = r"Nudgel 2 - \[2 Task\(s\)\]"
@@ -170,6 +172,104 @@ def hidden_reminder_asks_for_nothing():
     assert not windows(REMINDER)
 
 
+def no_display():
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+
+
+def second_start_ends_and_one_main_window_stays(*cmd, env=None):
+    status, err = finish(launch(*cmd, env=env))
+    assert status == 0 and err == "", (cmd, status, err)
+    assert len(windows(MAIN_ANY)) == 1, windows(MAIN_ANY)
+
+
+def a_hard_link_and_a_bind_mount_reach_the_one_program():
+    p = Program(not_due())
+    launch(p.exe)
+    main = window(MAIN_ONE)
+    linked = tempfile.mkdtemp(prefix="nudgel-e2e-")
+    shutil.copy(NUDGEL, os.path.join(linked, "nudgel"))
+    os.link(p.ini, os.path.join(linked, "nudgel.Ini"))
+    second_start_ends_and_one_main_window_stays(os.path.join(linked, "nudgel"))
+    # The same directory under a second name, in a mount namespace of its own.
+    bound = tempfile.mkdtemp(prefix="nudgel-e2e-")
+    script = 'mount --bind "$1" "$2" || exit 99; exec "$2/nudgel"'
+    probe = run("unshare", "-m", "--propagation", "private", "true", capture_output=True, text=True)
+    if probe.returncode != 0:
+        print(f"skip the bind mount: unshare -m is not permitted here ({probe.stderr.strip()})")
+    else:
+        second_start_ends_and_one_main_window_stays("unshare", "-m", "--propagation", "private", "sh", "-c", script,
+                                                    "sh", p.dir, bound)
+    keys(main, "alt+F4")
+    window_gone(MAIN_ANY)
+
+
+def another_users_start_on_a_shared_file_says_whose_program_has_it():
+    if os.geteuid() != 0:
+        print("skip: needs root to start the program as a second user")
+        return
+    p = Program(not_due())
+    for path, mode in ((p.dir, 0o775), (p.ini, 0o664)):
+        shutil.chown(path, "root", "nogroup")
+        os.chmod(path, mode)
+    launch(p.exe)
+    main = window(MAIN_ONE)
+    before = raw(p.ini)
+    env = dict(no_display(), HOME=p.dir)
+    for args in ((), ("CHECKONLY",)):
+        status, err = finish(launch("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", p.exe, *args,
+                                    env=env))
+        assert (status, err) == (1, f"nudgel: Die INI-Datei {p.ini} wird bereits von einem Nudgel des Benutzers root "
+                                    "benutzt.\n"), (args, status, err)
+    assert raw(p.ini) == before, "the file changed"
+    keys(main, "alt+F4")
+    window_gone(MAIN_ANY)
+
+
+def a_runtime_directory_others_could_use_is_never_trusted_and_the_start_says_so():
+    def open_dir(base):
+        os.mkdir(os.path.join(base, "run"), 0o700)
+        os.chmod(os.path.join(base, "run"), 0o777)
+        return {"XDG_RUNTIME_DIR": os.path.join(base, "run")}, os.path.join(base, "run"), "hat den Modus 0777 statt 0700"
+
+    def foreign_fallback(base):
+        os.mkdir(os.path.join(base, f"nudgel-{os.geteuid()}"), 0o700)
+        shutil.chown(os.path.join(base, f"nudgel-{os.geteuid()}"), "nobody", "nogroup")
+        return {"TMPDIR": base}, os.path.join(base, f"nudgel-{os.geteuid()}"), "gehört einem anderen Benutzer"
+
+    squats = [open_dir] + ([foreign_fallback] if os.geteuid() == 0 else [])
+    if os.geteuid() != 0:
+        print("skip the foreign /tmp/nudgel-<uid>: needs root to make it another user's")
+    for squat in squats:
+        p = Program(not_due())
+        extra, named, problem = squat(p.dir)
+        env = {k: v for k, v in os.environ.items() if k != "XDG_RUNTIME_DIR"}
+        env.update(extra)
+        launch(p.exe, env=env)
+        main = window(MAIN_ONE)
+        second_env = {k: v for k, v in no_display().items() if k != "XDG_RUNTIME_DIR"}
+        second_env.update(extra)
+        status, err = finish(launch(p.exe, env=second_env))
+        assert (status, err) == (1, f"nudgel: Die INI-Datei {p.ini} wird bereits von einem anderen Nudgel benutzt, "
+                                    f"das nicht erreichbar ist. Das Laufzeitverzeichnis {named} {problem}.\n"), \
+            (squat.__name__, status, err)
+        assert not [f for f in os.listdir(named) if f.endswith(".socket")], os.listdir(named)
+        assert len(windows(MAIN_ANY)) == 1, windows(MAIN_ANY)
+        keys(main, "alt+F4")
+        window_gone(MAIN_ANY)
+
+
+def the_lock_goes_with_the_file_the_first_start_writes():
+    p = Program()  # no file yet: the first start writes the default one by a rename
+    first = launch(p.exe)
+    shown = until("the first start's window", lambda: windows(REMINDER) or windows(MAIN_ANY))
+    assert os.path.exists(p.ini)
+    status, err = finish(launch(p.exe))
+    assert status == 0 and err == "", (status, err)
+    assert windows(REMINDER) + windows(MAIN_ANY) == shown, (shown, windows(REMINDER), windows(MAIN_ANY))
+    first.kill()
+    first.wait(timeout=TIMEOUT)
+
+
 def windows_carry_the_icon_and_the_menu_entrys_window_class():
     with open(MENU_ENTRY, encoding="utf-8") as f:
         wm_class = next(line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass="))
@@ -209,6 +309,10 @@ def help_and_version_with_and_without_a_display():
 CASES = [two_normal_starts_show_one_main_window_and_lose_no_task, a_second_start_brings_the_first_ones_window_forward,
          check_only_while_the_reminder_shows_changes_nothing, two_starts_at_the_same_moment_show_one_window,
          after_sigkill_a_new_start_opens_normally, programs_on_different_files_do_not_meet,
+         a_hard_link_and_a_bind_mount_reach_the_one_program,
+         another_users_start_on_a_shared_file_says_whose_program_has_it,
+         a_runtime_directory_others_could_use_is_never_trusted_and_the_start_says_so,
+         the_lock_goes_with_the_file_the_first_start_writes,
          reminder_asks_for_attention_and_leaves_the_keyboard_to_the_other_program, hidden_reminder_asks_for_nothing,
          windows_carry_the_icon_and_the_menu_entrys_window_class, help_and_version_with_and_without_a_display]
 

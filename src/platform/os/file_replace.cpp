@@ -3,6 +3,7 @@
 #include "file_error.h"
 #include "file_read.h"
 #include "file_target.h"
+#include "lock_replacement.h"  // hook of the one-program lock
 #include "save_journal.h"
 
 #include <dirent.h>
@@ -130,6 +131,8 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
   if (!oldInfo && ::fchmod(fd.Value, NewFileMode()) != 0) return discard(errno);
   if (const int error = WriteAll(fd.Value, bytes, 0)) return discard(error);
   if (::fsync(fd.Value) != 0) return discard(errno);
+  // Hook of the one-program lock: it must hold the new file before the rename makes it the target.
+  LockReplacement(target, fd.Value);
   const int closed = ::close(fd.Value);
   fd.Value = -1;
   if (closed != 0) return discard(errno);

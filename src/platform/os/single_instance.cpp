@@ -1,123 +1,93 @@
 #include "single_instance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include "file_lock.h"
+#include "lock_holder.h"
+#include "native_path.h"
+#include "request_channel.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
-#include <cstring>
 #include <ctime>
 
 namespace {
-// The file as the system knows it: links and "..", resolved, so that two
-// spellings of one file meet. A file that does not exist yet is named by its
-// directory's canonical path.
-QString CanonicalFilePath(const QString& fileName) {
-  const QFileInfo info(fileName);
-  QString path = info.canonicalFilePath();
-  if (path.isEmpty()) {
-    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
-    path = dir.isEmpty() ? info.absoluteFilePath() : dir + QLatin1Char('/') + info.fileName();
-  }
-  return path;
-}
-
-bool PrivateDirectory(const QByteArray& path) {
-  struct stat st = {};
-  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         (st.st_mode & 077) == 0;
-}
-
-// XDG_RUNTIME_DIR, which is the user's alone and emptied at logout; without
-// one a private directory in /tmp. Empty when neither can be had.
-QString RuntimeDirectory() {
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && runtime.startsWith('/')) return QFile::decodeName(runtime);
-  const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/nudgel-" + QByteArray::number(::getuid());
-  ::mkdir(own.constData(), 0700);
-  return PrivateDirectory(own) ? QFile::decodeName(own) : QString();
-}
-
-// Connects to the running program's socket and sends one request.
-bool SendShowRequest(const QByteArray& socketPath) {
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  if (socketPath.size() >= qsizetype(sizeof address.sun_path)) return false;
-  std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-              ::send(fd, "show\n", 5, MSG_NOSIGNAL) == 5;
-  ::close(fd);
-  return sent;
-}
-
 void Pause(long milliseconds) {
   const timespec delay = {milliseconds / 1000, (milliseconds % 1000) * 1000000};
   ::nanosleep(&delay, nullptr);
 }
+
+QString HeldByOtherText(const QString& file, const QString& user) {
+  if (user.isEmpty())
+    return QStringLiteral("Die INI-Datei %1 wird bereits von einem Nudgel eines anderen Benutzers benutzt.").arg(file);
+  return QStringLiteral("Die INI-Datei %1 wird bereits von einem Nudgel des Benutzers %2 benutzt.").arg(file, user);
+}
+
+QString UnreachableText(const QString& file, const QString& why) {
+  return QStringLiteral("Die INI-Datei %1 wird bereits von einem anderen Nudgel benutzt, das nicht erreichbar ist. %2")
+      .arg(file, why)
+      .trimmed();
+}
 }  // namespace
 
-TSingleInstance::TSingleInstance(const QString& iniFileName) {
-  const QString dir = RuntimeDirectory();
-  if (dir.isEmpty()) return;
-  const QByteArray hash =
-      QCryptographicHash::hash(QFile::encodeName(CanonicalFilePath(iniFileName)), QCryptographicHash::Sha256).toHex();
-  const QString base = dir + QStringLiteral("/nudgel-") + QString::fromLatin1(hash.left(32));
-  FLockPath = base + QStringLiteral(".lock");
-  FSocketPath = base + QStringLiteral(".socket");
-}
+TSingleInstance::TSingleInstance(const QString& iniFileName)
+    : FIniFileName(iniFileName),
+      FRuntime(PrivateRuntimeDirectory()),
+      FLock(std::make_unique<TFileLock>(NativePath(iniFileName))) {}
 
-TSingleInstance::~TSingleInstance() {
-  if (FServer) FServer->close();  // removes the socket file
-  if (FLockFd >= 0) ::close(FLockFd);
-}
+TSingleInstance::~TSingleInstance() = default;
 
-bool TSingleInstance::TryLock() {
-  if (FLockFd >= 0 || FLockPath.isEmpty()) return true;
-  // Close-on-exec: a program started from here must not keep the lock alive.
-  const int fd = ::open(QFile::encodeName(FLockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return true;  // a lock file that cannot be opened must not keep the program from starting
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
+TLockResult TSingleInstance::TryLock() {
+  FWarning.clear();
+  FHolder = 0;
+  // A holder that ends between the lock and the look into /proc/locks is
+  // named by no line: the lock may be free now.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const TFileLockAttempt taken = FLock->Take(FRuntime);
+    switch (taken.State) {
+      case TFileLockState::Taken: return {TLockState::Taken, {}};
+      case TFileLockState::Unlockable:
+        FWarning = QStringLiteral(
+                       "Nudgel kann nicht erkennen, ob ein anderes Programm die INI-Datei %1 benutzt (%2). Änderungen, "
+                       "die es dort macht, können verloren gehen.")
+                       .arg(FIniFileName, taken.Problem);
+        return {TLockState::CannotTell, FWarning};
+      case TFileLockState::Held: break;
+    }
+    const std::optional<pid_t> pid = FlockHolder(taken.Device, taken.Inode);
+    const std::optional<uid_t> uid = pid ? ProcessUser(*pid) : std::nullopt;
+    if (!uid) continue;
+    if (*uid == ::geteuid()) {
+      FHolder = *pid;
+      return {TLockState::HeldByThisUser, {}};
+    }
+    return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, UserName(*uid))};
   }
-  FLockFd = fd;
-  return true;
+  // Held by a process this one cannot see (another pid namespace, say).
+  return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, QString())};
 }
 
-TShowRequest TSingleInstance::AskRunningToShow() {
+TRequestResult TSingleInstance::Ask(TRequest request) {
+  if (FRuntime.Path.empty()) return {TRequestState::Refused, UnreachableText(FIniFileName, FRuntime.Problem)};
+  const std::string_view line = request == TRequest::Show ? "show\n" : "check\n";
   // The running program listens only once its display is open, and a check
   // at login that finds nothing due ends without ever listening.
-  const QByteArray socketPath = QFile::encodeName(FSocketPath);
   for (int attempt = 0; attempt < 200; ++attempt) {
-    if (SendShowRequest(socketPath)) return TShowRequest::Delivered;
-    if (TryLock()) return TShowRequest::LockTaken;
+    QString problem;
+    if (FHolder > 0) switch (SendRequestLine(FRuntime.Path, FHolder, line, problem)) {
+        case TDelivery::Sent: return {TRequestState::Delivered, {}};
+        case TDelivery::Untrusted: return {TRequestState::Refused, UnreachableText(FIniFileName, problem)};
+        case TDelivery::NotListening: break;
+      }
+    const TLockResult lock = TryLock();
+    if (lock.State == TLockState::Taken) return {TRequestState::LockTaken, {}};
+    if (lock.State == TLockState::HeldByOtherUser) return {TRequestState::Refused, lock.Text};
     Pause(50);
   }
-  return TShowRequest::NoAnswer;
+  return {TRequestState::NoAnswer, UnreachableText(FIniFileName, QStringLiteral("Es antwortet nicht."))};
 }
 
-void TSingleInstance::ListenForShowRequests(std::function<void()> onShow) {
-  if (FLockFd < 0) return;
-  // A socket file left by a killed program: the lock says it is no one's.
-  QLocalServer::removeServer(FSocketPath);
-  FServer = std::make_unique<QLocalServer>();
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!FServer->listen(FSocketPath)) return;
-  QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(), [this, onShow] {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      socket->disconnectFromServer();
-      onShow();
-    }
+void TSingleInstance::ListenForRequests(std::function<void(TRequest)> onRequest) {
+  if (!FLock->Held() || FRuntime.Path.empty() || FServer) return;
+  FServer = std::make_unique<TRequestServer>(FRuntime.Path, [onRequest](const std::string& line) {
+    if (line == "show") onRequest(TRequest::Show);
+    if (line == "check") onRequest(TRequest::Check);
   });
 }

@@ -1,24 +1,54 @@
 #pragma once
-// One program per INI file and user. The first start on a file holds a lock
-// on a file in the user's runtime directory, named from a hash of the INI
-// file's canonical path; the system drops the lock when the process ends,
-// however it ends (SIGKILL too), so no stale lock can block a later start.
-// Beside the lock a local socket carries a later start's request to bring
-// the running program's window forward.
+// One program per INI file, whoever starts it and by whatever name. The
+// first start holds an exclusive lock on the file itself (file_lock.h), so
+// hard links, bind mounts and every user who may read the file meet on it;
+// the program's own save carries the lock onto the file that replaces the
+// old one. A later start of the same user hands its request to the holder
+// over a socket in the user's private runtime directory (request_channel.h).
+//
+// Where users cannot see each other's program: a file system without flock
+// (NFS mounted with nolock or local_lock=flock keeps locks to one machine,
+// and NFS locks a file only for a user who may write it), or a file not yet
+// there while the runtime directory cannot be trusted.
 //
 // The lock needs no application object: the check at login takes it before
 // it reads the file. Listening needs the application's event loop.
+#include "runtime_dir.h"
+
 #include <QString>
+
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class TFileLock;
+class TRequestServer;
 
-enum class TShowRequest {
+enum class TRequest { Show, Check };
+
+enum class TLockState {
+  Taken,            // this start is the file's program
+  HeldByThisUser,   // a program of this user's runs on the file: Ask it
+  HeldByOtherUser,  // another user's program runs on it: Text says whose; this start ends
+  CannotTell,       // no lock can be had: this start goes on, Text is the warning for the user
+};
+
+struct TLockResult {
+  TLockState State = TLockState::Taken;
+  QString Text;  // German, for a box or a line; empty for Taken and HeldByThisUser
+};
+
+enum class TRequestState {
   Delivered,  // the running program got the request
   LockTaken,  // the running program ended meanwhile: this start now holds the lock
   NoAnswer,   // the running program neither listened nor ended in time
+  Refused,    // no trusted way to it (or another user's program holds the file now)
+};
+
+struct TRequestResult {
+  TRequestState State = TRequestState::NoAnswer;
+  QString Text;  // German, why this start cannot go on; empty when Delivered or LockTaken
 };
 
 class TSingleInstance {
@@ -28,19 +58,22 @@ class TSingleInstance {
   TSingleInstance(const TSingleInstance&) = delete;
   TSingleInstance& operator=(const TSingleInstance&) = delete;
 
-  // True when this process holds the file's lock now. Where no lock can be
-  // made at all (no private runtime directory), every start is the first.
-  bool TryLock();
-  // For a later start: hands the request to the running program, waiting a
-  // few seconds for it to listen; takes the lock instead if it ends.
-  TShowRequest AskRunningToShow();
-  // For the holder of the lock: calls onShow on the event loop for every
-  // request of a later start.
-  void ListenForShowRequests(std::function<void()> onShow);
+  TLockResult TryLock();
+  // For a later start that found the lock held by this user: hands the
+  // request to the running program, waiting a few seconds for it to listen;
+  // takes the lock instead if it ends.
+  TRequestResult Ask(TRequest request);
+  // For the holder of the lock: calls onRequest on the event loop for every
+  // request of a later start. Nothing where the runtime directory cannot be trusted.
+  void ListenForRequests(std::function<void(TRequest)> onRequest);
+  // The CannotTell warning of the last TryLock, or empty.
+  const QString& Warning() const { return FWarning; }
 
  private:
-  QString FLockPath;  // empty where no lock can be made
-  QString FSocketPath;
-  int FLockFd = -1;
-  std::unique_ptr<QLocalServer> FServer;
+  QString FIniFileName;
+  TRuntimeDirectory FRuntime;
+  std::unique_ptr<TFileLock> FLock;
+  std::unique_ptr<TRequestServer> FServer;
+  pid_t FHolder = 0;  // the holder the last TryLock found, 0 where unknown
+  QString FWarning;
 };

@@ -1,0 +1,122 @@
+#include "request_channel.h"
+
+#include "native_path.h"
+
+#include <QSocketNotifier>
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+std::string ChannelPath(const std::string& runtimeDir, pid_t pid) {
+  return runtimeDir + "/nudgel-" + std::to_string(pid) + ".socket";
+}
+
+bool AddressOf(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return true;
+}
+
+bool PeerIs(int fd, uid_t uid, pid_t pid) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == uid &&
+         (pid == 0 || peer.pid == pid);
+}
+
+// Sockets of programs that were killed: their pids are gone.
+void RemoveStaleSockets(const std::string& runtimeDir) {
+  DIR* dir = ::opendir(runtimeDir.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    long pid = 0;
+    char rest[8] = {};
+    if (std::sscanf(entry->d_name, "nudgel-%ld.%7s", &pid, rest) != 2 || std::strcmp(rest, "socket") != 0 || pid <= 0)
+      continue;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) ::unlink(ChannelPath(runtimeDir, pid_t(pid)).c_str());
+  }
+  ::closedir(dir);
+}
+
+QString Named(const std::string& path) { return PathFromNative(path); }
+}  // namespace
+
+TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, QString& problem) {
+  const std::string path = ChannelPath(runtimeDir, holder);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return TDelivery::NotListening;
+  if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
+    problem = QStringLiteral("%1 ist kein Socket dieses Benutzers.").arg(Named(path));
+    return TDelivery::Untrusted;
+  }
+  sockaddr_un address;
+  if (!AddressOf(path, address)) return TDelivery::NotListening;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return TDelivery::NotListening;
+  TDelivery result = TDelivery::NotListening;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (!PeerIs(fd, ::geteuid(), holder)) {
+      problem = QStringLiteral("Hinter %1 wartet ein anderes Programm.").arg(Named(path));
+      result = TDelivery::Untrusted;
+    } else if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
+      result = TDelivery::Sent;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+TRequestServer::TRequestServer(const std::string& runtimeDir, std::function<void(const std::string&)> onLine)
+    : FPath(ChannelPath(runtimeDir, ::getpid())), FOnLine(std::move(onLine)) {
+  RemoveStaleSockets(runtimeDir);
+  sockaddr_un address;
+  if (!AddressOf(FPath, address)) return;
+  FFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (FFd < 0) return;
+  ::unlink(FPath.c_str());  // this pid's: a program before that had it was killed
+  if (::bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(FFd, 16) != 0) {
+    ::close(FFd);
+    FFd = -1;
+    return;
+  }
+  FNotifier = std::make_unique<QSocketNotifier>(FFd, QSocketNotifier::Read);
+  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] { AcceptAll(); });
+}
+
+TRequestServer::~TRequestServer() {
+  FNotifier.reset();
+  if (FFd < 0) return;
+  ::close(FFd);
+  ::unlink(FPath.c_str());
+}
+
+void TRequestServer::AcceptAll() {
+  for (;;) {
+    const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    std::string line;
+    if (PeerIs(fd, ::geteuid(), 0)) {
+      // A start sends its line right after it connects; one that does not is
+      // given a second, not the program.
+      pollfd wait = {fd, POLLIN, 0};
+      char buffer[64];
+      ssize_t got = 0;
+      if (::poll(&wait, 1, 1000) == 1 && (got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+        line.assign(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    if (const std::size_t end = line.find('\n'); end != std::string::npos) FOnLine(line.substr(0, end));
+  }
+}
