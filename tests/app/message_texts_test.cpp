@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <functional>
 
 namespace {
@@ -44,12 +46,15 @@ TEST_F(MessageTexts, EveryBoxWordForWord) {
        "Die INI-Datei ist beschädigt! Möglicherweise wurden einige Task-Einträge gelöscht.", TMsgDlgType::mtError,
        mbOK},
       {"failed save", twoRows,
-       [](const QString& ini) {
+       [](const QString&) {
          Form1->LView->SetChecked(0, false);  // a change of its own to save
-         QFile::remove(ini);
-         QDir().mkdir(ini);
+         // No file may grow beyond a few bytes now: the write fails, root's too.
+         rlimit limit{};
+         ::getrlimit(RLIMIT_FSIZE, &limit);
+         const rlimit small{16, limit.rlim_max};
+         ::setrlimit(RLIMIT_FSIZE, &small);
          Form1->btnClose->click();
-         QDir().rmdir(ini);
+         ::setrlimit(RLIMIT_FSIZE, &limit);
        },
        "Nudgel", "Unable to write to %s.", TMsgDlgType::mtError, mbOK},
       {"edit a task whose date is no date", twoRows,

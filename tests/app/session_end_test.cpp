@@ -39,7 +39,7 @@ TEST_F(SessionEnd, FailedSaveIsOneLineOnStderrAndNoBox) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   QDir().rmdir(FIni);
   EXPECT_EQ(err,
-            "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: Unable to write to " + FIni.toStdString() + "\n");
+            "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: Unable to read " + FIni.toStdString() + "\n");
   EXPECT_TRUE(FBoxes.Boxes().empty());
 }
 

@@ -129,7 +129,7 @@ TEST_F(StartUp, FailedDefaultFileStopsTheStartButShowsTheMainWindow) {
   Start("CHECKONLY");
   ASSERT_EQ(FBoxes.Boxes().size(), 1u);
   EXPECT_EQ(FBoxes.Boxes()[0].Caption, "Nudgel");
-  EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to write to " + FIni + ".");
+  EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to read " + FIni + ".");
   EXPECT_EQ(FBoxes.Boxes()[0].Kind, TMsgDlgType::mtError);
   EXPECT_TRUE(Form1->isVisible()) << "never left running unseen";
   EXPECT_FALSE(Ended());
@@ -163,7 +163,7 @@ TEST_F(StartUp, FailedSaveOnCloseKeepsTheProgramRunning) {
   EXPECT_FALSE(Ended());
   EXPECT_TRUE(Form1->isVisible());
   ASSERT_EQ(FBoxes.Boxes().size(), 1u);
-  EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to write to " + FIni + ".");
+  EXPECT_EQ(FBoxes.Boxes()[0].Text, "Unable to read " + FIni + ".") << "what the file holds now is read first";
   QDir().rmdir(FIni);
   Form1->btnClose->click();
   EXPECT_TRUE(Ended());

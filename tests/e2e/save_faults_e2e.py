@@ -71,7 +71,7 @@ class Case:
         return found
 
     def left(self):
-        return sorted(n for n in os.listdir(self.dir) if n not in ("nudgel", "home"))
+        return sorted(n for n in os.listdir(self.dir) if n not in ("nudgel", "nudgel-windows.so", "home"))
 
 
 def new_of(text, second_link=True):
