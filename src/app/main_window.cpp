@@ -16,6 +16,7 @@
 #include "task_session.h"
 #include "windows_session.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +99,8 @@ void TForm1::FormCreate() {
 
 void TForm1::StartUpTimerTimer() {
   StartUp->stop();
-  DTPicker->SetDate(Date());
+  FPickerDay = Date();
+  DTPicker->SetDate(FPickerDay);
   TimeText->SetCaption(DateTimeToStr(Now()));
   LView->RowsChanged();  // the tasks the start loaded are in the list now
   for (;;) switch (Session->NextStep()) {
@@ -131,7 +133,26 @@ void TForm1::StartUpTimerTimer() {
     }
 }
 
-void TForm1::Timer1Timer() { TimeText->SetCaption(DateTimeToStr(Now())); }
+void TForm1::Timer1Timer() {
+  TimeText->SetCaption(DateTimeToStr(Now()));
+  // At the day change a date the user left as it was follows the clock.
+  if (const QDate today = Date(); !FPickerDay.isNull() && today != FPickerDay) {
+    if (DTPicker->Date() == FPickerDay) DTPicker->SetDate(today);
+    FPickerDay = today;
+  }
+}
+
+void TForm1::CheckHandedOver() {
+  if (QApplication::activeModalWidget()) {  // a box or the edit dialog: its answer first
+    QTimer::singleShot(1000, this, [this] { Guarded([this] { CheckHandedOver(); }); });
+    return;
+  }
+  Timer1Timer();  // the clock and the picker at the new day
+  const std::vector<QString> lines = Session->CheckAgain(Now());
+  LView->RowsChanged();
+  CaptionUpdate();
+  Form2->AddReminders(lines);
+}
 
 void TForm1::btnCloseClick() { Close(); }
 

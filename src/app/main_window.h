@@ -5,6 +5,8 @@
 #include "platform/forms/form.h"
 #include "task_rows.h"
 
+#include <QDate>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,10 @@ class TForm1 : public TForm {
 
   // "Nudgel 2 - [n Task(s)]"
   void CaptionUpdate();
+  // A check at login met this program on its file (the day changed while
+  // it ran): the due rule on the tasks as they are now, and the reminder
+  // window for what is due and not listed yet. Waits for an open dialog.
+  void CheckHandedOver();
 
   // The session ends (a signal, the session manager's quit request): the
   // close guard, for the one case that may still ask the user.
@@ -58,6 +64,7 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  QDate FPickerDay;    // the day the date picker was last set to; the user has not moved it while it shows it
   TaskRows FTaskRows;  // the list view's adapter over the session's tasks
   TaskListCommands FCommands;
 };

@@ -5,6 +5,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/display.h"
+#include "platform/forms/error_handler.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
@@ -85,8 +86,15 @@ int RunWindows(int argc, char** argv, TaskSession& session) {
   if (TSingleInstance* lock = session.Lock(); lock && !lock->Warning().isEmpty())
     MessageDlg(lock->Warning(), TMsgDlgType::mtWarning, mbOK);
   CreateProgramForms(session);
-  // Until the check at login hands its check over, it too brings the window forward.
-  if (TSingleInstance* lock = session.Lock()) lock->ListenForRequests([](TRequest) { BringProgramForward(); });
+  // A later normal start wants the window; a check at login (at the day
+  // change) hands its check over.
+  if (TSingleInstance* lock = session.Lock())
+    lock->ListenForRequests([](TRequest request) {
+      if (request == TRequest::Show)
+        BringProgramForward();
+      else
+        Guarded([] { Form1->CheckHandedOver(); });
+    });
   const TSessionEnd sessionEnd(*app);
   const int status = Application.Run();
   DestroyProgramForms();

@@ -69,7 +69,11 @@ void TForm2::AddReminders(const std::vector<QString>& lines) {
     MsgLB->addItem(line);
     added = true;
   }
-  if (added) Show();
+  if (!added) return;
+  if (isVisible())
+    MessageBeep(MB_ICONASTERISK);  // shown already: the new lines still sound
+  else
+    Show();
 }
 
 // The program in the background requests the focus: the window stays on
