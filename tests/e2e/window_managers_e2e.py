@@ -18,7 +18,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, TODAY, Program, finish, launch, read, run, tasks, until, us_date
+from driver import STARTED, TIMEOUT, TODAY, Program, launch, read, run, tasks, until, us_date
 
 REMINDER = "Aktuelle Termine - Nudgel"
 URGENCY_HINT = 1 << 8  # ICCCM WM_HINTS flags: XUrgencyHint
@@ -238,10 +238,8 @@ def main():
                     print(f"ok   {name}")
                 except Exception as e:  # report every case, then fail as a whole
                     failed += 1
-                    subprocess.run(["import", "-window", "root", f"/tmp/nudgel-{wm}-{situation.__name__}.png"])
                     print(f"FAIL {name}: {e!r}")
                 finally:
-                    from driver import STARTED
                     for proc in STARTED:
                         if proc.poll() is None:
                             proc.kill()

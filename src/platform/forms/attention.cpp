@@ -87,7 +87,8 @@ void ShowWithoutTakingKeyboard(QWidget* window) {
       return;
     }
   }
-  // Never raise() it: xfwm4 gives the keyboard to a window that raises itself. (filled in below)
+  // Not raised either: it is on top of the others already, and xfwm4
+  // hands the keyboard to a window that raises itself.
   RequestAttention(window);
 }
 
