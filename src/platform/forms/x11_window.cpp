@@ -91,8 +91,8 @@ bool X11SomeWindowHasKeyboard() {
   const Values active = Property(c, Root(c), Atom(c, "_NET_ACTIVE_WINDOW"));
   if (active.found) return !active.items.empty() && active.items[0] != XCB_NONE;
   xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-  const bool some = focus && focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT &&
-                    focus->focus != Root(c);
+  const bool some =
+      focus && focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus->focus != Root(c);
   std::free(focus);
   return some;
 }
