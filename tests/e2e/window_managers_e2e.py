@@ -210,6 +210,8 @@ def switching_back_to_the_xterm(wm_keeps_state):
     program.proc.send_signal(signal.SIGTERM)
     status, err = program.wait()
     assert status == 0, (status, err)
+    # The beep, where no sound card plays it, leaves no line of ALSA's own.
+    assert "ALSA lib" not in err, err
     assert "Enabled0=1\n" in program.file(), program.file()
 
 
