@@ -47,8 +47,9 @@ function(nudgel_exec_argument out path)
   set(${out} "${arg}" PARENT_SCOPE)
 endfunction()
 
-# Copies an entry into the work directory with its Exec line rewritten and
-# installs it as <destination>/<name>.
+# Copies an entry into the work directory with its Exec line (and its
+# TryExec line, where it has one) rewritten and installs it as
+# <destination>/<name>.
 function(nudgel_install_entry source destination name)
   file(READ "${NUDGEL_ENTRY_SOURCE_DIR}/${source}" content)
   string(FIND "${content}" "\nExec=nudgel" at)
@@ -58,6 +59,11 @@ function(nudgel_install_entry source destination name)
   nudgel_install_path(bindir "${NUDGEL_BINDIR}")
   nudgel_exec_argument(program "${bindir}/nudgel")
   string(REPLACE "\nExec=nudgel" "\nExec=${program}" content "${content}")
+  # TryExec is a plain string: the path with only its backslashes escaped.
+  # An entry left behind by a removed package (a conffile stays) is then
+  # passed over in silence instead of failing at every login.
+  string(REPLACE "\\" "\\\\" tryexec "${bindir}/nudgel")
+  string(REPLACE "\nTryExec=nudgel\n" "\nTryExec=${tryexec}\n" content "${content}")
   # A directory of its own, as installs (cpack, tests) may run side by side.
   string(RANDOM LENGTH 16 unique)
   set(staged "${NUDGEL_ENTRY_WORK_DIR}/${unique}/${name}")

@@ -42,6 +42,9 @@ TForm2::TForm2()
 }
 
 void TForm2::FormShow() {
+  // A check's reminder comes without the user asking: it leaves the keyboard
+  // where it is, as a program in the background always does.
+  SetShowWithoutActivating(Form1->CheckOnly());
   Form1->Hide();
   MessageBeep(MB_ICONASTERISK);
 }
@@ -77,11 +80,12 @@ void TForm2::AddReminders(const std::vector<QString>& lines) {
 }
 
 // The program in the background requests the focus: the window stays on
-// top and asks for the user's attention, the keyboard stays with the program
-// the user went to, and the list has the focus when the user comes back.
+// top and asks for the user's attention, every time; the keyboard stays with
+// the program the user went to, and the list has the focus when the user
+// comes back. Nothing raises it: the window is on top already, and xfwm4
+// answered a raise() by giving the window the keyboard back.
 void TForm2::AppEventsDeactivate() {
   if (!isVisible()) return;
-  raise();
   if (!focusWidget()) MsgLB->setFocus();
   RequestAttention(this);
 }

@@ -5,8 +5,9 @@
 # -DNUDGEL_INSTALL_AUTOSTART=ON (for a per-user install to copy), in the
 # prefix's etc/xdg/autostart and lib/systemd/user. The entry validates and
 # runs the installed program with CHECKONLY, an XDG autostart implementation
-# (Debian's dex) runs it and leaves it out for a user whose own entry of the
-# same name says Hidden=true, and systemd-analyze accepts the units.
+# (Debian's dex) runs it, leaves it out for a user whose own entry of the
+# same name says Hidden=true and, through TryExec, once the program is gone
+# (a removed package leaves its conffile), and systemd-analyze accepts the units.
 # Configures a tree of its own; nothing is compiled.
 # Usage: autostart_test.sh <cmake> <source directory> <generator>
 source "$(dirname "$0")/lib.sh"
@@ -60,7 +61,7 @@ while IFS='|' read -r option prefix destdir entry program; do
   fi
   [ "$found" = 1 ] || fail "with the prefix $prefix, $found autostart entries were installed"
   check_entry "$stage$entry" Type=Application Name=Nudgel Icon=nudgel Terminal=false NoDisplay=true \
-    Exec="$program CHECKONLY"
+    Exec="$program CHECKONLY" TryExec="$program"
   check_units "$stage$prefix/lib/systemd/user" "$program"
 done <<'ROWS'
 OFF|/usr|staged|/etc/xdg/autostart/nudgel.desktop|/usr/bin/nudgel
@@ -92,6 +93,9 @@ grep -qxF "Executing command: $work/local/bin/nudgel CHECKONLY" <<<"$out" || fai
 printf '[Desktop Entry]\nHidden=true\n' >"$work/home/.config/autostart/nudgel.desktop"
 out=$(autostart)
 if grep -q nudgel <<<"$out"; then fail "dex runs the check for a user who turned it off: $out"; fi
+rm "$work/home/.config/autostart/nudgel.desktop" "$work/local/bin/nudgel"
+out=$(autostart)
+if grep -q "Executing command: .*nudgel" <<<"$out"; then fail "dex runs the check of a removed program: $out"; fi
 
 # In a package the entry in /etc is a configuration file.
 grep -qxF /etc/xdg/autostart/nudgel.desktop "$tree/packaging/conffiles" || fail "the autostart entry is not a conffile"

@@ -1,19 +1,95 @@
 #include "attention.h"
 
+#include "x11_window.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
-// Long enough for the window manager to have moved the focus on.
-constexpr int kAttentionDelayMs = 200;
+// How often, and how many times, a request waits for the window manager.
+constexpr int kAttentionStepMs = 100;
+constexpr int kAttentionSteps = 30;
+
+// Takes the urgency hint back once the user comes to the window (ICCCM: the
+// client clears it); the window manager drops DEMANDS_ATTENTION by itself.
+class UrgencyReset : public QObject {
+ public:
+  explicit UrgencyReset(QWidget* window) : QObject(window) {
+    setObjectName(QStringLiteral("nudgel_urgency_reset"));
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) X11ClearUrgency(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+// One request, on its way. Each step asks again while the request is not
+// seen: openbox drops one for the window it still counts as focused
+// (client_hilite: "don't allow focused windows to hilite"), and it still
+// does for a moment after another program's window took the keyboard.
+class AttentionRequest : public QObject {
+ public:
+  explicit AttentionRequest(QWidget* window) : QObject(window), FWindow(window) {
+    FTimer.setInterval(kAttentionStepMs);
+    connect(&FTimer, &QTimer::timeout, this, &AttentionRequest::Step);
+    FTimer.start();
+  }
+
+ private:
+  void Step() {
+    if (++FSteps > kAttentionSteps || !FWindow || !FWindow->isVisible() || FWindow->isActiveWindow()) {
+      deleteLater();
+      return;
+    }
+    // Not yet managed (just shown) or still focused for the window manager:
+    // a request now would be lost.
+    if (!X11WindowIsManaged(FWindow) || X11WindowIsActiveForWindowManager(FWindow)) return;
+    if (X11DemandsAttention(FWindow)) {
+      deleteLater();
+      return;
+    }
+    // mutter never shows it for a window on top (see X11AskForAttention):
+    // there the steps run out, each one adding nothing new.
+    X11AskForAttention(FWindow);
+  }
+  QPointer<QWidget> FWindow;
+  QTimer FTimer;
+  int FSteps = 0;
+};
 }  // namespace
 
 void RequestAttention(QWidget* window) {
-  QTimer::singleShot(kAttentionDelayMs, window, [guarded = QPointer<QWidget>(window)] {
-    if (guarded && guarded->isVisible() && !guarded->isActiveWindow()) QApplication::alert(guarded, 0);
-  });
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Elsewhere Qt's own request is the one there is; it asks nothing of an active window.
+    QTimer::singleShot(kAttentionStepMs, window, [guarded = QPointer<QWidget>(window)] {
+      if (guarded && guarded->isVisible()) QApplication::alert(guarded, 0);
+    });
+    return;
+  }
+  if (!window->findChild<UrgencyReset*>(QStringLiteral("nudgel_urgency_reset"), Qt::FindDirectChildrenOnly))
+    new UrgencyReset(window);
+  new AttentionRequest(window);
+}
+
+void ShowWithoutTakingKeyboard(QWidget* window) {
+  if (!window->isVisible()) {
+    const bool takeIt = QGuiApplication::platformName() == QLatin1String("xcb") && !X11SomeWindowHasKeyboard();
+    // Qt on xcb maps such a window with _NET_WM_USER_TIME 0, the EWMH sign
+    // for "do not focus it": openbox, xfwm4 and mutter all honour it.
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !takeIt);
+    window->show();
+    if (takeIt) {
+      window->activateWindow();
+      return;
+    }
+  }
+  // Not raised either: it is on top of the others already, and xfwm4
+  // hands the keyboard to a window that raises itself.
+  RequestAttention(window);
 }
 
 void BringWindowForward(QWidget* window) {

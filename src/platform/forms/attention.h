@@ -4,10 +4,16 @@
 // on X11), and the keyboard stays with the program the user is in.
 class QWidget;
 
-// Asks for attention for the window a moment from now, if it is still shown
-// and not active then: some window managers (openbox) ignore a request
-// while they still count the window as focused.
+// Asks for attention for the window, every time it is called, as soon as the
+// window manager no longer counts the window as focused, and again until it
+// shows the request (bounded): a request the window manager drops is sent
+// once more. Nothing is raised or activated; an active window asks nothing.
 void RequestAttention(QWidget* window);
+
+// Shows the window without taking the keyboard from the window that has it:
+// for a window the user did not just ask for. It asks for attention instead.
+// Where no window has the keyboard (right after a login) it takes it.
+void ShowWithoutTakingKeyboard(QWidget* window);
 
 // Brings the window forward for a request from outside (a later start of
 // the program): raised and activated where the desktop allows it; where it

@@ -2,6 +2,7 @@
 
 #include <QApplication>  // the display's bell, where no sound can be played
 
+#include <alsa/asoundlib.h>
 #include <canberra.h>
 
 namespace {
@@ -10,10 +11,17 @@ std::function<void(unsigned)>& TestBeep() {
   return beep;
 }
 
+// ALSA's library writes each failure to stderr (eight lines a beep where
+// there is no sound card) unless a handler takes them. libcanberra's ALSA
+// backend shares the process's one libasound, and a beep that cannot be
+// played falls back to the display's bell anyway: there is nothing to say.
+void QuietAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/, ...) {}
+
 // The freedesktop sound theme's information sound, or the display's bell
 // where no sound can be played. The context lives on: playing is asynchronous.
 void PlaySound() {
   static ca_context* context = [] {
+    snd_lib_error_set_handler(QuietAlsa);
     ca_context* c = nullptr;
     return ca_context_create(&c) == CA_SUCCESS ? c : nullptr;
   }();

@@ -11,11 +11,21 @@
 #include <QMouseEvent>
 #include <QStyleOptionComboBox>
 
+#include <clocale>
 #include <cmath>
 
 namespace {
 // Text Qt's display format shows as it is.
 QString Quoted(QStringView text) { return '\'' + text.toString().replace('\'', "''") + '\''; }
+
+// The locale the user's dates come from (LC_TIME, as for the date text):
+// the calendar's month and day names and its first day of the week. Qt's
+// own default would follow the picker, which writes in the C locale.
+QLocale CalendarLocale() {
+  const char* name = std::setlocale(LC_TIME, nullptr);
+  const QString locale = QString::fromLatin1(name ? name : "C").section('.', 0, 0).section('@', 0, 0);
+  return locale == QLatin1String("C") || locale == QLatin1String("POSIX") ? QLocale::c() : QLocale(locale);
+}
 }  // namespace
 
 QString QtDisplayFormat(const DateSettings& settings) {
@@ -35,10 +45,14 @@ QString QtDisplayFormat(const DateSettings& settings) {
 TDateTimePicker::TDateTimePicker(QWidget* parent, const DateSettings& settings) : QDateEdit(parent) {
   // The date text writes ASCII digits in every locale; the picker's own
   // locale would write the locale's digits (Arabic-Indic in ar_EG). The
-  // calendar is a window of its own and keeps the user's locale.
+  // calendar speaks the user's locale: it has one of its own.
   setLocale(QLocale::c());
   setDisplayFormat(QtDisplayFormat(settings));
   setCalendarPopup(true);
+  auto* calendar = new QCalendarWidget(this);
+  calendar->setLocale(CalendarLocale());
+  calendar->setFirstDayOfWeek(calendar->locale().firstDayOfWeek());
+  setCalendarWidget(calendar);
   setDate(QDate::currentDate());
 }
 

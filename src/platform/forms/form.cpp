@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "attention.h"
 #include "error_handler.h"
 #include "fonts.h"
 
@@ -47,6 +48,10 @@ TForm::~TForm() = default;
 
 void TForm::Show() {
   if (isVisible()) {
+    if (FShowWithoutActivating) {
+      ShowWithoutTakingKeyboard(this);
+      return;
+    }
     raise();
     activateWindow();
     return;
@@ -59,6 +64,11 @@ void TForm::Show() {
       move(area.center() - QPoint(width() / 2, height() / 2));
     }
   }
+  if (FShowWithoutActivating) {
+    ShowWithoutTakingKeyboard(this);
+    return;
+  }
+  setAttribute(Qt::WA_ShowWithoutActivating, false);
   show();
   raise();
   activateWindow();

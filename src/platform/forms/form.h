@@ -34,6 +34,10 @@ class TForm : public QWidget {
   QString Caption() const { return windowTitle(); }
   void SetKeyPreview(bool on) { FKeyPreview = on; }
   bool KeyPreview() const { return FKeyPreview; }
+  // Show leaves the keyboard with the window that has it and asks for
+  // attention instead (ShowWithoutTakingKeyboard): for a window the user did
+  // not just ask for.
+  void SetShowWithoutActivating(bool on) { FShowWithoutActivating = on; }
 
   // FormShow runs before the window appears; an error it raises leaves the
   // window hidden and travels on to the caller.
@@ -74,6 +78,7 @@ class TForm : public QWidget {
 
  private:
   bool FKeyPreview = false;
+  bool FShowWithoutActivating = false;
   bool FPlaced = false;
   QEventLoop* FModalLoop = nullptr;
   TModalResult FModalResult = TModalResult::mrNone;

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,41 @@ TEST(DateTimePicker, ShowsTheDigitsOfTheDateTextInArabicLocales) {
   QLocale::setDefault(before);
   TimeLocale egypt("ar_EG.UTF-8");
   EXPECT_EQ(DateToStr(QDate(2026, 12, 16), DateSettings::FromLocale()), "16/12/2026");
+}
+
+// The calendar that drops down speaks the user's locale (LC_TIME, where the
+// date text comes from): month and day names, first day of the week.
+TEST(DateTimePicker, CalendarSpeaksTheUsersLocale) {
+  struct {
+    const char* locale;
+    const char* month;
+    const char* firstDay;
+    Qt::DayOfWeek firstDayOfWeek;
+  } const cases[] = {
+      {"de_DE.UTF-8", "Dezember", "Mo.", Qt::Monday},
+      {"fr_FR.UTF-8", "décembre", "lun.", Qt::Monday},
+      {"en_US.UTF-8", "December", "Sun", Qt::Sunday},
+      {"C", "December", "Mon", Qt::Monday},
+  };
+  for (const auto& c : cases) {
+    TimeLocale locale(c.locale);
+    ASSERT_TRUE(locale.Ok()) << c.locale;
+    TDateTimePicker picker(nullptr, DateSettings::FromLocale());
+    picker.SetDate(QDate(2026, 12, 16));
+    picker.show();
+    picker.DropDown();
+    ASSERT_TRUE(picker.DroppedDown()) << c.locale;
+    QCalendarWidget* calendar = picker.calendarWidget();
+    const auto* month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QString::fromUtf8(c.month)) << c.locale;
+    const QAbstractItemModel* days = calendar->findChild<QTableView*>("qt_calendar_calendarview")->model();
+    EXPECT_EQ(days->data(days->index(0, 1)).toString(), QString::fromUtf8(c.firstDay)) << c.locale;
+    EXPECT_EQ(calendar->firstDayOfWeek(), c.firstDayOfWeek) << c.locale;
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), DateToStr(QDate(2026, 12, 16), DateSettings::FromLocale()))
+        << c.locale;
+    QApplication::activePopupWidget()->close();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The few things of the X11 desktop protocols (ICCCM, EWMH) that Qt does
+// not offer, for a window of this program on xcb. On any other platform
+// (Wayland, offscreen) each call does nothing and answers "no".
+class QWidget;
+
+// The window manager manages the window and shows it (ICCCM WM_STATE is
+// NormalState): a request about the window's state is heard only then.
+bool X11WindowIsManaged(QWidget* window);
+// The window manager counts the window as the active one (_NET_ACTIVE_WINDOW).
+bool X11WindowIsActiveForWindowManager(QWidget* window);
+// Some window, ours or another program's, has the keyboard: false right after
+// a login, when the desktop has focused nothing yet.
+bool X11SomeWindowHasKeyboard();
+// _NET_WM_STATE_DEMANDS_ATTENTION is among the window's state as the window
+// manager keeps it.
+bool X11DemandsAttention(QWidget* window);
+// Asks the window manager to add _NET_WM_STATE_DEMANDS_ATTENTION and sets the
+// urgency hint (ICCCM WM_HINTS XUrgencyHint). False where there is no X11.
+bool X11AskForAttention(QWidget* window);
+// Takes the urgency hint back, once the user has come to the window.
+void X11ClearUrgency(QWidget* window);
