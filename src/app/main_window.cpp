@@ -117,7 +117,7 @@ void TForm1::StartUpTimerTimer() {
         if (Session->HasRead()) CaptionUpdate();
         return;
       case TStartUpStep::ShowReminders:
-        Form2->AddReminders(Session->TakeReminders());
+        Form2->AddReminders(Session->TakeReminders(), Session->CheckOnly());
         CaptionUpdate();
         return;
       case TStartUpStep::ShowMainWindow:
@@ -151,7 +151,7 @@ void TForm1::CheckHandedOver() {
   const std::vector<QString> lines = Session->CheckAgain(Now());
   LView->RowsChanged();
   CaptionUpdate();
-  Form2->AddReminders(lines);
+  Form2->AddReminders(lines, true);
 }
 
 void TForm1::btnCloseClick() { Close(); }

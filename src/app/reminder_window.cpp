@@ -42,9 +42,6 @@ TForm2::TForm2()
 }
 
 void TForm2::FormShow() {
-  // A check's reminder comes without the user asking: it leaves the keyboard
-  // where it is, as a program in the background always does.
-  SetShowWithoutActivating(Form1->CheckOnly());
   Form1->Hide();
   MessageBeep(MB_ICONASTERISK);
 }
@@ -60,7 +57,7 @@ void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
 void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
 
-void TForm2::AddReminders(const std::vector<QString>& lines) {
+void TForm2::AddReminders(const std::vector<QString>& lines, bool fromCheck) {
   QHash<QString, int> listed;
   for (int i = 0; i < MsgLB->count(); ++i) ++listed[MsgLB->item(i)->text()];
   bool added = false;
@@ -73,6 +70,9 @@ void TForm2::AddReminders(const std::vector<QString>& lines) {
     added = true;
   }
   if (!added) return;
+  // A check's reminder comes without the user asking: it leaves the keyboard
+  // where it is, as a program in the background always does.
+  SetShowWithoutActivating(fromCheck);
   if (isVisible())
     MessageBeep(MB_ICONASTERISK);  // shown already: the new lines still sound
   else

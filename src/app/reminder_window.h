@@ -27,8 +27,10 @@ class TForm2 : public TForm {
   void AppEventsDeactivate();
 
   // Lists the lines not listed yet (a task the window already shows is
-  // not shown twice) and shows the window when any came.
-  void AddReminders(const std::vector<QString>& lines);
+  // not shown twice) and shows the window when any came; `fromCheck`: they
+  // come from a check (at login, or handed over), which the user did not
+  // just ask for, so the window leaves the keyboard where it is.
+  void AddReminders(const std::vector<QString>& lines, bool fromCheck);
 
  protected:
   void FormShow() override;

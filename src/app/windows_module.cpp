@@ -6,6 +6,7 @@
 #include "tools/tools.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QString>
 
@@ -36,6 +37,7 @@ void* LoadEntry(const char* name, QString& why) {
     module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module) break;
     why = QString::fromLocal8Bit(::dlerror());
+    if (::access(path.c_str(), F_OK) == 0) return nullptr;  // there, but broken: that is the reason
   }
   if (!module) return nullptr;
   // The module lives as long as the program: it is never closed.

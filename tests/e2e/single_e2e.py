@@ -270,6 +270,39 @@ def the_lock_goes_with_the_file_the_first_start_writes():
     first.wait(timeout=TIMEOUT)
 
 
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def at(moment):
+    """The environment of a program whose clock starts at `moment` and runs on."""
+    return dict(os.environ, LD_PRELOAD=FAKETIME, FAKETIME="@" + moment.strftime("%Y-%m-%d %H:%M:%S"),
+                FAKETIME_DONT_FAKE_MONOTONIC="1")
+
+
+def a_program_left_running_across_midnight_reminds_of_the_new_day():
+    eve = datetime.datetime(2026, 12, 31, 23, 59, 58)
+    new_year = datetime.date(2027, 1, 1)
+    p = Program(tasks((us_date(new_year), "Neujahr", True), (us_date(datetime.date(2027, 2, 1)), "später", True),
+                      settings="AutoDeactivateTasks=1"))
+    first = launch(p.exe, env=at(eve))
+    main = window(MAIN_TWO)
+    type_text(main, "getippt")
+    time.sleep(3)  # the running program's clock passes midnight
+    status, err = finish(launch(p.exe, "CHECKONLY", env=at(datetime.datetime(2027, 1, 1, 0, 0, 5))))
+    assert status == 0 and err == "", (status, err)
+    reminder = window(REMINDER)
+    keys(reminder, "Escape")  # a normal start's reminder hands over to the main window
+    window_gone(REMINDER)
+    keys(main, "Return")  # the message typed before midnight is still there, dated by the picker's new day
+    window(r"Nudgel 2 - \[3 Task\(s\)\]")
+    keys(main, "alt+F4")
+    status, err = finish(first)
+    assert status == 0, (status, err)
+    text = p.file()
+    assert f"Date0={us_date(new_year)}\nMessage0=getippt\nEnabled0=1\n" in text, text
+    assert "Message1=Neujahr\nEnabled1=0\n" in text, "the new day's task was reminded and unticked: " + text
+
+
 def windows_carry_the_icon_and_the_menu_entrys_window_class():
     with open(MENU_ENTRY, encoding="utf-8") as f:
         wm_class = next(line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass="))
@@ -313,6 +346,7 @@ CASES = [two_normal_starts_show_one_main_window_and_lose_no_task, a_second_start
          another_users_start_on_a_shared_file_says_whose_program_has_it,
          a_runtime_directory_others_could_use_is_never_trusted_and_the_start_says_so,
          the_lock_goes_with_the_file_the_first_start_writes,
+         a_program_left_running_across_midnight_reminds_of_the_new_day,
          reminder_asks_for_attention_and_leaves_the_keyboard_to_the_other_program, hidden_reminder_asks_for_nothing,
          windows_carry_the_icon_and_the_menu_entrys_window_class, help_and_version_with_and_without_a_display]
 
