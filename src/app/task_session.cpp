@@ -1,6 +1,7 @@
 #include "task_session.h"
 
 #include "due_rule.h"
+#include "platform/os/directories.h"
 #include "platform/os/single_instance.h"
 #include "store/task_merge.h"
 #include "store/task_store.h"
@@ -10,21 +11,10 @@ TaskSession::TaskSession(QString iniFileName, bool checkOnly, std::unique_ptr<TS
 
 TaskSession::~TaskSession() = default;
 
-void TaskSession::ReadFile() {
-  // A stamp taken on both sides of the read tells a file that changed while
-  // it was read; such a read is taken again.
-  for (int attempt = 0;; ++attempt) {
-    const std::optional<FileStamp> before = StampOf(FIniFileName);
-    FFile.emplace(FIniFileName);
-    FStamp = StampOf(FIniFileName);
-    if (before == FStamp || attempt == 2) return;
-  }
-}
-
 void TaskSession::Load(const TDateTime& now) {
   try {
     EnsureDefaultFile(FIniFileName);
-    ReadFile();
+    FFile.emplace(FIniFileName);
   } catch (const EIniFileError& error) {
     FFile.reset();
     FError = error;
@@ -42,7 +32,7 @@ void TaskSession::Repair(const TDateTime& now) {
   FTasks.Damaged = false;
   try {
     RepairTasks(*FFile, FTasks);
-    FStamp = StampOf(FIniFileName);
+    FFile.emplace(FFile->Snapshot());  // what the file holds now, for a later save to compare with
   } catch (const EIniFileError& error) {
     FError = error;
     return;
@@ -79,22 +69,38 @@ void TaskSession::SetAutoDeactivate(bool on) {
 }
 
 void TaskSession::Save() {
-  const std::optional<FileStamp> now = StampOf(FIniFileName);
-  // Unchanged since it was read (or gone: then nothing else is in it), the
-  // file takes the tasks as they stand, into the text as read.
-  if (FFile && (!now || now == FStamp)) {
+  // Another program may write the file between the look and the write: the
+  // write then finds out (EIniFileChanged), and the merge is made anew.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      SaveOnce();
+      return;
+    } catch (const EIniFileChanged&) {
+      if (attempt == 5) throw;
+    }
+  }
+}
+
+void TaskSession::SaveOnce() {
+  // Unchanged since it was read, the file takes the tasks as they stand,
+  // into the text as read.
+  if (FFile && !FFile->ChangedOnDisk()) {
     SaveTasks(*FFile, FTasks);
-    FStamp = StampOf(FIniFileName);
+    return;
+  }
+  // Gone since: nothing else is in it, and it is written anew as read.
+  if (FFile && !PathExists(FIniFileName)) {
+    FFile.emplace(FIniFileName);
+    SaveTasks(*FFile, FTasks);
     return;
   }
   // Another program saved it meanwhile, or this start could not read it:
   // what it holds now stays, and this program's changes go into it.
-  const StoredTasks base = FFile ? LoadTasks(*FFile) : StoredTasks{};
+  const StoredTasks base = FFile ? LoadTasks(FFile->AsRead()) : StoredTasks{};
   if (FTasks.Rows == base.Rows && FTasks.Settings == base.Settings) return;
   TIniFile current(FIniFileName);
   StoredTasks merged = MergeTasks(base, FTasks, LoadTasks(current));
   SaveTasks(current, merged);
   FFile.emplace(std::move(current));
-  FStamp = StampOf(FIniFileName);
   FTasks = std::move(merged);
 }

@@ -7,7 +7,6 @@
 #include "platform/dates/date_time.h"
 #include "platform/ini/ini_file.h"
 #include "platform/os/exception.h"
-#include "platform/os/file_stamp.h"
 #include "start_up.h"
 #include "store/stored_tasks.h"
 
@@ -72,14 +71,13 @@ class TaskSession {
   void Save();
 
  private:
-  void ReadFile();
+  void SaveOnce();
   void ScanDue(const TDateTime& now);
 
   QString FIniFileName;
   bool FCheckOnly;
   std::unique_ptr<TSingleInstance> FLock;
-  std::optional<TIniFile> FFile;    // the file as last read or written; none where it could not be read
-  std::optional<FileStamp> FStamp;  // the file's stamp when FFile was read or written
+  std::optional<TIniFile> FFile;  // the file as last read or written; none where it could not be read
   StoredTasks FTasks;
   std::vector<QString> FReminders;
   std::optional<EIniFileError> FError;

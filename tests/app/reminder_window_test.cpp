@@ -36,7 +36,7 @@ TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
 TEST_F(ReminderWindow, LaterRemindersOnlyAddTheLinesNotListed) {
   StartWithReminders();
   Form2->AddReminders({"2.12.2026 - zwei", "extra", "extra"}, false);
-  EXPECT_EQ(FBeeps, 1);
+  EXPECT_EQ(FBeeps, 2) << "new lines sound in the window shown already";
   EXPECT_EQ(ReminderLines(),
             (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei", "extra", "extra"}));
 }

@@ -261,3 +261,14 @@ TEST_F(TaskStore, FullDiskSaveFails) {
 }
 
 }  // namespace
+
+// A row number far beyond what the section's keys could hold is kept apart
+// from the others; there too the first of two equal keys wins.
+TEST_F(TaskStore, FirstOfDuplicateKeysWinsAlsoForAFarRowNumber) {
+  WriteFile(Ini(),
+            "[Tasks]\nDate99999=1.1.2030\nMessage99999=erste\nMessage99999=zweite\nEnabled99999=0\n"
+            "Enabled99999=1\n");
+  const StoredTasks tasks = LoadFrom(Ini());
+  EXPECT_TRUE(tasks.Damaged) << "no count";
+  EXPECT_EQ(RowsOf(tasks.Rows), (std::vector<TaskRow>{{"1.1.2030", "erste", false}}));
+}

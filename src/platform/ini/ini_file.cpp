@@ -15,11 +15,27 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   // A save that was cut short is undone before anything reads the file.
   if (!RecoverInterruptedSave(path, &reason)) fail();
   RemoveLeftoverSaves(path);
-  if (!PathExists(FFileName)) return;  // a missing file reads as empty
-  std::optional<std::string> bytes = ReadWholeFile(path, &reason);
-  if (!bytes) fail();
-  FFile = ProfileFile::Parse(*std::move(bytes));
+  // A stamp on both sides of the read tells a file that another program
+  // wrote meanwhile; such a read is taken again.
+  for (int attempt = 0;; ++attempt) {
+    FStamp = StampOf(path);
+    if (!FStamp && !PathExists(FFileName)) return;  // a missing file reads as empty
+    std::optional<std::string> bytes = ReadWholeFile(path, &reason);
+    if (!bytes) fail();
+    if (StampOf(path) != FStamp && attempt < 3) continue;
+    FFile = ProfileFile::Parse(*std::move(bytes));
+    return;
+  }
 }
+
+TIniFile::TIniFile(QString fileName, ProfileFile file, std::optional<FileStamp> stamp)
+    : FFileName(std::move(fileName)), FFile(std::move(file)), FStamp(std::move(stamp)) {}
+
+TIniFile TIniFile::AsRead() const { return {FFileName, ProfileFile::Parse(std::string(FFile.Source())), FStamp}; }
+
+TIniFile TIniFile::Snapshot() const { return {FFileName, ProfileFile::Parse(FFile.Serialize()), FStamp}; }
+
+bool TIniFile::ChangedOnDisk() const { return StampOf(NativePath(FFileName)) != FStamp; }
 
 QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {
   if (auto value = FFile.Read(section, ident)) return *value;
@@ -100,8 +116,12 @@ void TIniFile::UpdateFile() {
   // Once written, the file no longer holds the bytes as read.
   if (!FWritten && (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({}))) return;
   QString reason;
-  if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize(), &reason))
+  bool changed = false;
+  if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize(), &reason, &FStamp, &changed)) {
+    if (changed) throw EIniFileChanged(EIniFileError::TOperation::Write, FFileName, reason);
     throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason);
+  }
+  FStamp = StampOf(NativePath(FFileName));
   FModified = false;
   FWritten = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An INI file object for one load or one save: the file is read and parsed
 // when the object is made, changed in memory, and written once by UpdateFile.
+#include "platform/os/file_stamp.h"
 #include "profile_file.h"
 
 #include <QString>
@@ -12,6 +13,14 @@ class TIniFile {
   explicit TIniFile(QString fileName);
 
   const QString& FileName() const { return FFileName; }
+  // Another program changed (or made, or removed) the file since it was
+  // read or last written through this object.
+  bool ChangedOnDisk() const;
+  // The file as it was read, without the changes made to this object since.
+  TIniFile AsRead() const;
+  // The file as this object holds it now, as if read so: after a write,
+  // what the file holds.
+  TIniFile Snapshot() const;
   // The file's text in UTF-8, which every value VisitSection gives views.
   const std::shared_ptr<const std::string>& Text() const { return FFile.Text(); }
 
@@ -41,15 +50,20 @@ class TIniFile {
 
   // Gives the file its changed contents and keeps what the file is (owner,
   // mode, ACLs, links: see file_replace.h); a failure leaves the old file as
-  // it was. Raises EIniFileError "Unable to write to %s". When the changes
-  // come to the bytes the file already holds, nothing is written.
+  // it was. Raises EIniFileError "Unable to write to %s", and
+  // EIniFileChanged where another program changed the file since it was
+  // read: nothing of that is written over. When the changes come to the
+  // bytes the file already holds, nothing is written.
   void UpdateFile();
 
  private:
+  TIniFile(QString fileName, ProfileFile file, std::optional<FileStamp> stamp);
+
   QString FFileName;
   ProfileFile FFile;
   bool FModified = false;
-  bool FWritten = false;  // UpdateFile wrote the file since it was read
+  bool FWritten = false;            // UpdateFile wrote the file since it was read
+  std::optional<FileStamp> FStamp;  // the file as read or last written; none: there was none
 };
 
 // The integer rule of ReadInteger, on a text.

@@ -38,3 +38,9 @@ class EIniFileError : public Exception {
   QString FileName;
   QString Reason;
 };
+
+// The save found the file changed by another program since it was read;
+// nothing was written. The caller reads it again and merges.
+class EIniFileChanged : public EIniFileError {
+  using EIniFileError::EIniFileError;
+};

@@ -110,10 +110,24 @@ void SyncDirectory(const std::string& path) {
   if (dir.Value >= 0) ::fsync(dir.Value);
 }
 
+// Whether the file is still as the caller read it; where not, the save
+// stops with the reason.
+struct Unchanged {
+  const std::optional<FileStamp>* Since = nullptr;
+  bool* Changed = nullptr;
+
+  bool Holds(const std::optional<FileStamp>& now, QString* reason) const {
+    if (!Since || now == *Since) return true;
+    if (Changed) *Changed = true;
+    if (reason) *reason = QStringLiteral("Die Datei wurde inzwischen von einem anderen Programm geändert");
+    return false;
+  }
+};
+
 // The new bytes into a fresh file, renamed over the target. Nothing when
 // the new file could not carry what the old one is (inPlace is then set).
 bool ReplaceAtomically(const std::string& target, int old, const struct stat* oldInfo, std::string_view bytes,
-                       bool& inPlace, QString* reason) {
+                       bool& inPlace, QString* reason, const Unchanged& unchanged) {
   std::string name;
   Fd fd{CreateBeside(target, name)};
   if (fd.Value < 0) {
@@ -136,6 +150,10 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
   const int closed = ::close(fd.Value);
   fd.Value = -1;
   if (closed != 0) return discard(errno);
+  if (!unchanged.Holds(StampOf(target), reason)) {
+    ::unlink(name.c_str());
+    return false;
+  }
   if (::rename(name.c_str(), target.c_str()) != 0) return discard(errno);
   SyncDirectory(target);
   return true;
@@ -145,9 +163,11 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
 // old ones. The room comes first; whatever fails after, the old bytes and
 // size are put back, and where even that fails the journal stays for the
 // next start to roll back.
-bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes, QString* reason) {
+bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes, QString* reason,
+                  const Unchanged& unchanged) {
   const std::optional<std::string> old = ReadWholeFile(fd);
   if (!old) return FailWith(reason, errno);
+  if (!unchanged.Holds(StampOf(fd), reason)) return false;  // the old bytes are not the ones read
   const std::optional<std::string> journal = WriteSaveJournal(target, info, *old, reason);
   if (!journal) return false;
   const auto restore = [&](int error) {
@@ -183,15 +203,18 @@ bool MayWrite(const std::string& target, const struct stat& info) {
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason,
+                         const std::optional<FileStamp>* unchangedSince, bool* changed) {
   IgnoreFileSizeSignal();
+  const Unchanged unchanged{unchangedSince, changed};
   const std::optional<std::string> target = ResolveFile(path, reason);
   if (!target) return false;
   struct stat info {};
   if (::lstat(target->c_str(), &info) != 0) {
     if (errno != ENOENT) return FailWith(reason, errno);
     bool inPlace = false;
-    return ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason);
+    return unchanged.Holds(std::nullopt, reason) &&
+           ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason, unchanged);
   }
   if (!S_ISREG(info.st_mode)) return FailWith(reason, NotRegularFileReason());
   // A read-only file stays as it is, although its directory would let us replace it.
@@ -199,8 +222,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, QStrin
   Fd old{OpenRegularFile(*target, O_RDWR, info, reason)};
   if (old.Value < 0) return false;
   bool inPlace = info.st_nlink > 1;  // a new file would part the names
-  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason)) return true;
-  return inPlace && WriteInPlace(old.Value, info, *target, bytes, reason);
+  if (!unchanged.Holds(StampOf(old.Value), reason)) return false;
+  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason, unchanged)) return true;
+  return inPlace && WriteInPlace(old.Value, info, *target, bytes, reason, unchanged);
 }
 
 void RemoveLeftoverSaves(const std::string& path) {

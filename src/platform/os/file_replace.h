@@ -16,14 +16,25 @@
 // Only a regular file is written; a file without write permission for the
 // user stays as it is, also for root; in a directory that others may write
 // neither a link nor a file of another user is followed (file_target.h).
+#include "file_stamp.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <string>
 #include <string_view>
 
 // The path as the system holds it (bytes). Returns false on failure, with
 // the reason (the failing call's, or the program's own words).
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason = nullptr);
+//
+// With `unchangedSince`, the file must still be as that stamp says (none:
+// still absent) when its bytes are replaced; where another program changed
+// it meanwhile nothing is written, and `changed` is set. The stamp is
+// looked at again right before the rename, so what another program wrote
+// while the new bytes were made is not written over.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason = nullptr,
+                         const std::optional<FileStamp>* unchangedSince = nullptr, bool* changed = nullptr);
 
 // The new files of saves that were killed before their rename, beside the
 // file the path names: the user's own regular files of that name pattern.

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <ctime>
 #include <optional>
+#include <string>
 
 struct FileStamp {
   dev_t Device = 0;
@@ -22,3 +23,6 @@ struct FileStamp {
 
 // The stamp of the file the path names (links followed); none when there is none.
 std::optional<FileStamp> StampOf(const QString& path);
+// The same for a path as the system holds it (bytes).
+std::optional<FileStamp> StampOf(const std::string& nativePath);
+std::optional<FileStamp> StampOf(int fd);

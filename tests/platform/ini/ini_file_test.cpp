@@ -225,4 +225,42 @@ TEST(IniFile, UnreadableFileIsAnErrorNotAnEmptyFile) {
   EXPECT_THROW(TIniFile{path}, EIniFileError);
 }
 
+// A write never goes over what another program wrote since the read: the
+// file stays as that program left it, on either way of writing it.
+TEST(IniFile, AFileChangedSinceTheReadIsNotWrittenOver) {
+  const struct {
+    const char* name;
+    bool secondLink;  // written in place
+    bool removed;
+  } cases[] = {{"replaced", false, false}, {"in place", true, false}, {"removed", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const QString path = dir.Path("nudgel.Ini");
+    WriteFile(path, "[Tasks]\nTaskCount=0\n");
+    if (c.secondLink) {
+      ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.Path("b")).constData()), 0);
+    }
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.ChangedOnDisk());
+    const std::string theirs = "[Tasks]\nTaskCount=0\n[Fremd]\nneu=1\n";
+    if (c.removed) {
+      QFile::remove(path);
+    } else {
+      WriteFile(path, theirs);
+    }
+    EXPECT_TRUE(ini.ChangedOnDisk());
+    ini.WriteString("Settings", "AutoDeactivateTasks", "1");
+    EXPECT_THROW(ini.UpdateFile(), EIniFileChanged);
+    if (c.removed) {
+      EXPECT_FALSE(QFile::exists(path));
+    } else {
+      EXPECT_EQ(ReadFile(path), theirs);
+    }
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden).size(),
+              c.removed ? (c.secondLink ? 1 : 0) : (c.secondLink ? 2 : 1))
+        << "no new file, no journal left";
+  }
+}
+
 }  // namespace

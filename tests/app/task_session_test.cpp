@@ -1,0 +1,91 @@
+#include "app/task_session.h"
+#include "platform/os/single_instance.h"
+#include "support/date_settings_samples.h"
+#include "support/stored_rows.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TDateTime kNow{QDate(2026, 12, 16), QTime(10, 0)};
+const Task kMine{"24.12.2026", "meins", true};
+
+// The session alone, as the check at login and the windows use it, on a
+// file another program changes meanwhile.
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCurrentDateSettings(GermanDateSettings()); }
+  QString Ini() const { return FDir.Path("nudgel.Ini"); }
+  TempDir FDir;
+};
+
+const std::string kTwo = "[Tasks]\nTaskCount=2\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\n"
+                         "Enabled1=1\n";
+
+TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
+  WriteFile(Ini(), kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  session.InsertTask(0, kMine);
+  // An editor changes the second task, adds one and a section of its own.
+  WriteFile(Ini(), "[Tasks]\nTaskCount=3\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b, "
+                   "geändert\nEnabled1=1\nDate2=3.1.2030\nMessage2=c\nEnabled2=1\n[Editor]\nzuletzt=heute\n");
+  session.Save();
+  EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"2.1.2030", "b, geändert", true},
+                                                       {"3.1.2030", "c", true},
+                                                       {"24.12.2026", "meins", true},
+                                                       {"1.1.2030", "a", true}}));
+  EXPECT_NE(ReadFile(Ini()).find("[Editor]\nzuletzt=heute\n"), std::string::npos) << ReadFile(Ini());
+  EXPECT_EQ(session.Tasks().size(), 4u) << "the session holds what it wrote";
+}
+
+TEST_F(Session, WithoutChangesOfItsOwnAnotherProgramsFileStaysAsItIs) {
+  WriteFile(Ini(), kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  const std::string theirs = "[Tasks]\nTaskCount=1\nDate0=9.9.2030\nMessage0=nur das\nEnabled0=1\n";
+  WriteFile(Ini(), theirs);
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()), theirs);
+}
+
+TEST_F(Session, AStartThatCouldNotReadTheFileAddsToItAndErasesNothing) {
+  ASSERT_TRUE(QDir().mkdir(Ini()));  // no file to read
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  ASSERT_TRUE(session.Error());
+  EXPECT_FALSE(session.HasRead());
+  session.InsertTask(0, kMine);
+  ASSERT_TRUE(QDir().rmdir(Ini()));
+  WriteFile(Ini(), kTwo);  // readable by the close
+  session.Save();
+  EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"1.1.2030", "a", true},
+                                                       {"2.1.2030", "b", true},
+                                                       {"24.12.2026", "meins", true}}));
+}
+
+TEST_F(Session, AFileStillUnreadableAtTheCloseIsAFailedReadAndStaysAsItIs) {
+  ASSERT_TRUE(QDir().mkdir(Ini()));
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  session.InsertTask(0, kMine);
+  EXPECT_THROW(session.Save(), EIniFileError);
+  EXPECT_TRUE(QDir(Ini()).exists());
+  QDir().rmdir(Ini());
+}
+
+TEST_F(Session, UnchangedFileTakesTheListAsItStands) {
+  WriteFile(Ini(), kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  session.DeleteTask(0);
+  session.SetAutoDeactivate(true);
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()),
+            "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=2.1.2030\nMessage0=b\nEnabled0=1\n");
+}
+
+}  // namespace
