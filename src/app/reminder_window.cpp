@@ -1,7 +1,7 @@
 #include "reminder_window.h"
 
-#include "main_window.h"
 #include "platform/forms/app_events.h"
+#include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/events.h"
@@ -42,15 +42,16 @@ TForm2::TForm2()
 }
 
 void TForm2::FormShow() {
-  Form1->Hide();
+  Application.MainForm()->Hide();
   MessageBeep(MB_ICONASTERISK);
 }
 
-void TForm2::btnCloseClick() { Form1->btnCloseClick(); }
+// Ends the program as the main window's Beenden does: by its close.
+void TForm2::btnCloseClick() { Application.MainForm()->Close(); }
 
 void TForm2::btnTaskEditClick() {
   Hide();
-  Form1->Show();
+  Application.MainForm()->Show();
 }
 
 void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
@@ -90,12 +91,12 @@ void TForm2::AppEventsDeactivate() {
   RequestAttention(this);
 }
 
-void TForm2::FormClose() { Form1->Show(); }
+void TForm2::FormClose() { Application.MainForm()->Show(); }
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;
   if (Session->CheckOnly())
-    Form1->btnCloseClick();
+    btnCloseClick();
   else
     btnTaskEditClick();
 }

@@ -22,8 +22,9 @@ class Session : public ::testing::Test {
   TempDir FDir;
 };
 
-const std::string kTwo = "[Tasks]\nTaskCount=2\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\n"
-                         "Enabled1=1\n";
+const std::string kTwo =
+    "[Tasks]\nTaskCount=2\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\n"
+    "Enabled1=1\n";
 
 TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
   WriteFile(Ini(), kTwo);
@@ -31,8 +32,9 @@ TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
   session.Load(kNow);
   session.InsertTask(0, kMine);
   // An editor changes the second task, adds one and a section of its own.
-  WriteFile(Ini(), "[Tasks]\nTaskCount=3\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b, "
-                   "geändert\nEnabled1=1\nDate2=3.1.2030\nMessage2=c\nEnabled2=1\n[Editor]\nzuletzt=heute\n");
+  WriteFile(Ini(),
+            "[Tasks]\nTaskCount=3\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b, "
+            "geändert\nEnabled1=1\nDate2=3.1.2030\nMessage2=c\nEnabled2=1\n[Editor]\nzuletzt=heute\n");
   session.Save();
   EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"2.1.2030", "b, geändert", true},
                                                        {"3.1.2030", "c", true},
@@ -62,9 +64,8 @@ TEST_F(Session, AStartThatCouldNotReadTheFileAddsToItAndErasesNothing) {
   ASSERT_TRUE(QDir().rmdir(Ini()));
   WriteFile(Ini(), kTwo);  // readable by the close
   session.Save();
-  EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"1.1.2030", "a", true},
-                                                       {"2.1.2030", "b", true},
-                                                       {"24.12.2026", "meins", true}}));
+  EXPECT_EQ(StoredRowsOf(Ini()),
+            (std::vector<TaskRow>{{"1.1.2030", "a", true}, {"2.1.2030", "b", true}, {"24.12.2026", "meins", true}}));
 }
 
 TEST_F(Session, AFileStillUnreadableAtTheCloseIsAFailedReadAndStaysAsItIs) {
