@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, Program, run_cases
+from driver import TIMEOUT, Program, run_cases, until
 
 IS_ROOT = os.geteuid() == 0
 USER, GROUP = 65534, 65534  # nobody, nogroup
@@ -296,6 +296,40 @@ def leftovers_of_killed_saves_go():
     assert open(keep).read() == "behalten\n"
 
 
+# ---------------------------------------------------------------- another writer
+
+def an_appender_during_the_checks_save_loses_nothing():
+    """Another program appends sections while the check at login saves 50,000 tasks (it adds its
+    setting): every section appended is in the file afterwards, and so is every task."""
+    tasks = "".join("Date%d=%s\nMessage%d=Aufgabe %d\nEnabled%d=1\n" % (i, FUTURE, i, i, i) for i in range(50000))
+    for round_ in range(5):
+        case = Case("[Tasks]\nTaskCount=50000\n" + tasks, second_link=False)
+        appender = subprocess.Popen([sys.executable, "-c", """
+import os, sys, time
+path, stop = sys.argv[1], sys.argv[2]
+n = 0
+while not os.path.exists(stop):
+    fd = os.open(path, os.O_WRONLY | os.O_APPEND)
+    os.write(fd, b"[Log%d]\\nn=%d\\n" % (n, n))
+    os.close(fd)
+    n += 1
+    time.sleep(0.0005)
+print(n)
+""", case.ini, case.ini + ".stop"], stdout=subprocess.PIPE, text=True)
+        try:
+            until("the appender's first section", lambda: b"[Log0]" in case.data())
+            status, err = case.run()
+        finally:
+            open(case.ini + ".stop", "w").close()
+            out, _ = appender.communicate(timeout=TIMEOUT)
+        assert status == 0, (round_, status, err)
+        appended = int(out)
+        text = case.data().decode()
+        lost = [n for n in range(appended) if "[Log%d]\nn=%d\n" % (n, n) not in text]
+        assert appended > 0 and not lost, "round %d: %d of %d appended sections lost" % (round_, len(lost), appended)
+        assert "Message49999=Aufgabe 49999\n" in text and "TaskCount=50000\n" in text, "round %d: tasks lost" % round_
+
+
 run_cases([
     ("a kill at each call of a save leaves the old file or the new one", kill_table),
     ("a failing write reports its own reason and leaves the old file", failing_writes),
@@ -304,4 +338,5 @@ run_cases([
     ("names planted in a shared directory are refused", planted_names_in_a_shared_directory),
     ("a FIFO, a device, a directory are no INI file", no_regular_file),
     ("the new files of killed saves go at the next start", leftovers_of_killed_saves_go),
+    ("an appender during the check's save loses nothing", an_appender_during_the_checks_save_loses_nothing),
 ])
