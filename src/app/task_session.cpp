@@ -6,6 +6,9 @@
 #include "store/task_merge.h"
 #include "store/task_store.h"
 
+#include <chrono>
+#include <thread>
+
 TaskSession::TaskSession(QString iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
     : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)) {}
 
@@ -77,6 +80,8 @@ void TaskSession::Save() {
       return;
     } catch (const EIniFileChanged&) {
       if (attempt == 5) throw;
+      // A program that writes on and on gets a moment to finish.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
     }
   }
 }
