@@ -128,6 +128,9 @@ if [ "$(id -u)" -ne 0 ]; then
 elif dpkg-query -W -f='${Status}' nudgel 2>/dev/null | grep -q 'install ok installed'; then
   fail "a nudgel package is installed already; this test installs and removes its own"
 else
+  # dpkg wants root's directories of system programs (ldconfig) in PATH,
+  # which a PATH of /usr/bin:/bin lacks.
+  dpkg() { PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" command dpkg "$@"; }
   trap 'dpkg -r nudgel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
   dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; finish; }
   home="$work/home"
