@@ -237,10 +237,22 @@ def check_at_login_without_a_display_names_a_file_it_cannot_read_or_write():
         assert read(user.own_ini) == before, read(user.own_ini)
 
 
+def absent_display():
+    """An X display number no server has taken: no socket (in /tmp/.X11-unix
+    or abstract) and no lock file, rather than a fixed one a desktop may hold."""
+    with open("/proc/net/unix", encoding="utf-8", errors="replace") as f:
+        sockets = f.read()
+    for n in range(9999, 10999):
+        path = f"/tmp/.X11-unix/X{n}"
+        if not os.path.exists(path) and not os.path.exists(f"/tmp/.X{n}-lock") and f"@{path}\n" not in sockets:
+            return f":{n}"
+    raise AssertionError("no free X display number between 9999 and 10998")
+
+
 def no_display_is_one_line_not_an_abort():
     p = Program()
     rows = [({}, "nothing named"),
-            ({"DISPLAY": ":9999"}, "an X display that is not there"),
+            ({"DISPLAY": absent_display()}, "an X display that is not there"),
             ({"WAYLAND_DISPLAY": "nudgel-no-such-socket", "XDG_RUNTIME_DIR": p.dir}, "a Wayland socket that is not there")]
     for extra, what in rows:
         env = base_env(**extra)

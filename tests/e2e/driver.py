@@ -1,12 +1,14 @@
 """What the end-to-end drivers share: the built program copied into a
 directory of its own, xdotool to find and drive its windows, and the loop
-that runs a driver's cases. Every wait is bounded by TIMEOUT.
+that runs a driver's cases. Every wait is bounded by TIMEOUT. What a case
+starts has no session bus and ends with the case, children and all.
 
 The drivers are started as `<driver>.py <nudgel> [case ...]`.
 """
 import datetime
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -18,6 +20,11 @@ WINDOWS = os.path.join(os.path.dirname(NUDGEL), "nudgel-windows.so")  # loaded b
 TODAY = datetime.date.today()
 
 STARTED = []  # every process a case started, so that a failed case leaves none behind
+
+# As on a fresh machine: no session bus, and none launched by libdbus (its
+# dbus-launch --autolaunch forks a daemon that outlives the case and that
+# strace -f would wait for).
+os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
 
 
 def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
@@ -50,12 +57,25 @@ def run(*cmd, **kwargs):
 
 
 def launch(*cmd, **kwargs):
-    """A process that runs beside the case; ended after the case if still running."""
+    """A process that runs beside the case, in a process group of its own so
+    that what it starts (strace's program, say) ends with it after the case."""
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
-    proc = subprocess.Popen(list(cmd), **kwargs)
+    proc = subprocess.Popen(list(cmd), process_group=0, **kwargs)
     STARTED.append(proc)
     return proc
+
+
+def end_all():
+    """Kills what the case started and is still running, with everything in its group."""
+    for proc in STARTED:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)  # the group outlives its first process
+        except ProcessLookupError:
+            pass
+        if proc.poll() is None:
+            proc.wait(timeout=TIMEOUT)
+    STARTED.clear()
 
 
 def finish(proc):
@@ -148,9 +168,5 @@ def run_cases(cases):
             failed += 1
             print(f"FAIL {name}: {e!r}")
         finally:
-            for proc in STARTED:  # a case that failed half way leaves its program running
-                if proc.poll() is None:
-                    proc.kill()
-                    proc.wait(timeout=TIMEOUT)
-            STARTED.clear()
+            end_all()  # a case that failed half way leaves its program running
     sys.exit(1 if failed else 0)

@@ -34,6 +34,9 @@ import time
 # Seconds to wait for a window or an exit: a limit, never a delay. A sanitizer
 # build runs several times slower, so CI gives it more.
 TIMEOUT = int(os.environ.get("NUDGEL_FAULTS_TIMEOUT", "30"))
+# No session bus, as on a fresh machine, and none that libdbus launches of its
+# own: dbus-launch --autolaunch leaves a daemon behind at every start.
+os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
 IS_ROOT = os.geteuid() == 0
 USER = "nobody"
 BOX_TITLES = ("Error", "Warning", "Information", "Confirm", "Nudgel")
@@ -305,11 +308,16 @@ class Run:
             else:
                 clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1", "-quiet"],
                                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                clip.stdin.write(s[1].encode())
-                clip.stdin.close()
-                self.wait_clipboard(clip)
-                xdotool("key", "--clearmodifiers", "ctrl+v")
-                clip.wait(timeout=TIMEOUT)
+                try:
+                    clip.stdin.write(s[1].encode())
+                    clip.stdin.close()
+                    self.wait_clipboard(clip)
+                    xdotool("key", "--clearmodifiers", "ctrl+v")
+                    clip.wait(timeout=TIMEOUT)
+                finally:  # a paste that failed leaves xclip serving the clipboard
+                    if clip.poll() is None:
+                        clip.kill()
+                        clip.wait(timeout=TIMEOUT)
             xdotool("key", "--clearmodifiers", "Return")
             self.wait_window(instance, lambda n: n == "Nudgel 2 - [%d Task(s)]" % (before + 1), "the added task")
             self.log.append("%s %d characters" % (kind, len(s[1])))
@@ -447,7 +455,8 @@ def run_case(case, work):
             run.step(s)
     except Failure as e:
         problems.append(str(e))
-    problems += run.finish()
+    finally:  # whatever went wrong, the instances end with the case
+        problems += run.finish()
     if "restore" in case:
         problem = case["restore"](run)
         if problem:

@@ -118,12 +118,20 @@ set -e
 grep -qxF 'TaskCount=1' "$root/usr/bin/nudgel.Ini" 2>/dev/null || fail "the unpacked program made no nudgel.Ini beside itself"
 
 # Installed, a normal user's tasks survive a restart: they live in the
-# user's data directory, and /usr/bin holds no INI file.
+# user's data directory, and /usr/bin holds no INI file. The package is the
+# machine's: test runs side by side install it one after the other.
+if [ "$(id -u)" -eq 0 ]; then
+  exec 9>"$([ -d /run/lock ] && echo /run/lock || echo /tmp)/nudgel-deb-test.lock"
+  flock -w 240 9 || { fail "another test run kept the package installed for 240 s"; finish; }
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: the package is not installed" >&2
 elif dpkg-query -W -f='${Status}' nudgel 2>/dev/null | grep -q 'install ok installed'; then
   fail "a nudgel package is installed already; this test installs and removes its own"
 else
+  # dpkg wants root's directories of system programs (ldconfig) in PATH,
+  # which a PATH of /usr/bin:/bin lacks.
+  dpkg() { PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" command dpkg "$@"; }
   trap 'dpkg -r nudgel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
   dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; finish; }
   home="$work/home"

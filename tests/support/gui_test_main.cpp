@@ -3,8 +3,12 @@
 #include "platform/os/command_line.h"
 
 #include <gtest/gtest.h>
+#include <QtGlobal>
 
 int main(int argc, char** argv) {
+  // Started by hand on a machine without a session bus, the test gets none,
+  // as under ctest: libdbus would launch one of its own that outlives it.
+  if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   SetCommandLine(argc, argv);
   TQtApplication app(argc, argv);
   Application.SetTitle(QStringLiteral("Nudgel"));
