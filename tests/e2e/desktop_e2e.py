@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks, type_text,
+from driver import (close, NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks, type_text,
                     until, us_date, window, write)
 
 IS_ROOT = os.geteuid() == 0
@@ -105,7 +105,7 @@ def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     # The welcome task is shown: the default file was written, no error box.
     main = no_box_then_add(p, MAIN_ONE, "Zahnarzt anrufen")
     window(MAIN_TWO)
-    keys(main, "alt+F4")
+    close(main)
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
     listed = sorted(os.listdir(bindir))
@@ -135,7 +135,7 @@ def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
     p = user.start(exe)
     main = no_box_then_add(p, MAIN_ONE, "Eigene Aufgabe")
     window(MAIN_TWO)
-    keys(main, "alt+F4")
+    close(main)
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
     with open(os.path.join(bindir, "nudgel.Ini"), "rb") as f:
@@ -170,7 +170,7 @@ def session_signal_while_the_close_guard_asks_ends_without_adding():
     p = Program(tasks(("(x)", "alt", True))).start(env=base_env())
     main = window(MAIN_ONE)
     type_text(main, "halb")
-    keys(main, "alt+F4")
+    close(main)
     window("Warning")  # the close asks whether to add the typed message
     p.proc.send_signal(signal.SIGTERM)
     status, err = p.wait()

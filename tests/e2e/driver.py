@@ -142,6 +142,26 @@ def keys(win, *sequence):
     run("xdotool", "key", "--clearmodifiers", *sequence, check=True)
 
 
+def mapped():
+    """Every mapped window with a name."""
+    return set(run("xdotool", "search", "--onlyvisible", "--name", ".", capture_output=True, text=True).stdout.split())
+
+
+def close(win):
+    """Alt+F4 on the window, as a user closes it. A window manager that has just
+    started may miss the keys once: they are pressed again while the window
+    stays and nothing new (a box) appears."""
+    before = mapped()
+    for _ in range(3):
+        keys(win, "alt+F4")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            now = mapped()
+            if win not in now or now - before:
+                return
+            time.sleep(0.05)
+
+
 def type_text(win, text):
     activate(win)
     run("xdotool", "type", "--delay", "5", text, check=True)

@@ -12,7 +12,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (TIMEOUT, TODAY, Program, finish, keys, launch, run, run_cases, tasks, type_text, until, us_date,
+from driver import (close, TIMEOUT, TODAY, Program, finish, keys, launch, run, run_cases, tasks, type_text, until, us_date,
                     window, window_gone)
 
 
@@ -111,7 +111,7 @@ def check_only_reminder_then_escape_stores_the_row_unticked():
 def close_with_two_tasks(p, main, *rows):
     """Once the added task shows, Alt+F4 ends the program, which leaves these rows."""
     window(r"Nudgel 2 - \[2 Task\(s\)\]")
-    keys(main, "alt+F4")
+    close(main)
     status, err = p.wait()
     assert status == 0, (status, err)
     assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(*rows), p.file()
@@ -131,12 +131,12 @@ def unadded_task_is_asked_for_on_close():
     p.start()
     main = window(r"Nudgel 2 - \[1 Task\(s\)\]")
     type_text(main, "vergessen")
-    keys(main, "alt+F4")
+    close(main)
     keys(window("Warning"), "Escape")  # Cancel: the window stays
     window_gone("Warning")
     assert p.proc.poll() is None, "the program ended on Cancel"
     window(r"Nudgel 2 - \[1 Task\(s\)\]")
-    keys(main, "alt+F4")
+    close(main)
     keys(window("Warning"), "Return")  # Yes: added, then closed
     status, err = p.wait()
     assert status == 0, (status, err)
@@ -153,7 +153,7 @@ def alt_with_a_letter_types_nothing():
     type_text(main, "Arzt")
     keys(main, "alt+l", "alt+q", "alt+h")  # Alt+H adds what is in the field
     window(r"Nudgel 2 - \[2 Task\(s\)\]")
-    keys(main, "alt+F4")  # a letter left in the field would bring the close guard's question
+    close(main)  # a letter left in the field would bring the close guard's question
     status, err = p.wait()
     assert status == 0, (status, err)
     assert p.file() == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(

@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (NUDGEL, TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
+from driver import (close, NUDGEL, TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
                     us_date, window, window_gone, windows)
 
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
@@ -79,7 +79,7 @@ def two_normal_starts_show_one_main_window_and_lose_no_task():
     type_text(main, "Blumen giessen")
     keys(main, "Return")
     window(MAIN_TWO)
-    keys(main, "alt+F4")
+    close(main)
     status, err = finish(first)
     assert status == 0, (status, err)
     assert "Message0=Blumen giessen\n" in p.file() and "TaskCount=2\n" in p.file(), p.file()
@@ -127,7 +127,7 @@ def after_sigkill_a_new_start_opens_normally():
     until("the killed window to go", lambda: not windows(MAIN_ANY))
     second = launch(p.exe)
     main = window(MAIN_ONE)
-    keys(main, "alt+F4")
+    close(main)
     status, err = finish(second)
     assert status == 0, (status, err)
 
@@ -199,7 +199,7 @@ def a_hard_link_and_a_bind_mount_reach_the_one_program():
     else:
         second_start_ends_and_one_main_window_stays("unshare", "-m", "--propagation", "private", "sh", "-c", script,
                                                     "sh", p.dir, bound)
-    keys(main, "alt+F4")
+    close(main)
     window_gone(MAIN_ANY)
 
 
@@ -221,7 +221,7 @@ def another_users_start_on_a_shared_file_says_whose_program_has_it():
         assert (status, err) == (1, f"nudgel: Die INI-Datei {p.ini} wird bereits von einem Nudgel des Benutzers root "
                                     "benutzt.\n"), (args, status, err)
     assert raw(p.ini) == before, "the file changed"
-    keys(main, "alt+F4")
+    close(main)
     window_gone(MAIN_ANY)
 
 
@@ -254,7 +254,7 @@ def a_runtime_directory_others_could_use_is_never_trusted_and_the_start_says_so(
             (squat.__name__, status, err)
         assert not [f for f in os.listdir(named) if f.endswith(".socket")], os.listdir(named)
         assert len(windows(MAIN_ANY)) == 1, windows(MAIN_ANY)
-        keys(main, "alt+F4")
+        close(main)
         window_gone(MAIN_ANY)
 
 
@@ -295,7 +295,7 @@ def a_program_left_running_across_midnight_reminds_of_the_new_day():
     window_gone(REMINDER)
     keys(main, "Return")  # the message typed before midnight is still there, dated by the picker's new day
     window(r"Nudgel 2 - \[3 Task\(s\)\]")
-    keys(main, "alt+F4")
+    close(main)
     status, err = finish(first)
     assert status == 0, (status, err)
     text = p.file()

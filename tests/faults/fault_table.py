@@ -277,6 +277,21 @@ class Run:
         xdotool("windowactivate", "--sync", window)
         xdotool("key", "--clearmodifiers", *keys)
 
+    def close(self, window):
+        """Alt+F4, as the user closes the window. A window manager that has just started
+        may miss the keys once: pressed again while the window stays and nothing new appears."""
+        def mapped():
+            return set(xdotool("search", "--onlyvisible", "--name", ".", check=False).split())
+        before = mapped()
+        for _ in range(3):
+            self.press(window, "alt+F4")
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                now = mapped()
+                if window not in now or now - before:
+                    return
+                time.sleep(0.05)
+
     # The steps a case may name.
     def step(self, s):
         kind, instance = s[0], (s[2] if len(s) > 2 else "A")
@@ -334,7 +349,7 @@ class Run:
         elif kind == "close":  # Alt+F4 on the main window, as the user closes it
             w, _ = self.wait_window(instance, lambda n: MAIN_TITLE.match(n) is not None or n == STOPPED_TITLE,
                                     "main window")
-            self.press(w, "alt+F4")
+            self.close(w)
             self.log.append("Alt+F4 on %s" % instance)
         elif kind == "exit":  # the process ends by itself
             try:

@@ -103,6 +103,23 @@ wait_bounded() {
   return "$status"
 }
 
+# Alt+F4, as the user closes the window. A window manager that has just
+# started may miss the keys once: pressed again (at most three times) while
+# the window stays and no other window appears.
+close_window() {
+  local win=$1 before now tries i
+  before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+  for tries in 1 2 3; do
+    xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+    for i in $(seq 100); do
+      now=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+      grep -qx "$win" <<<"$now" || return 0
+      [ -n "$(comm -13 <(echo "$before") <(echo "$now"))" ] && return 0
+      sleep 0.05
+    done
+  done
+}
+
 # Starts an installed program with a window system, waits for its main
 # window with the task count given, adds a task with the message (none for
 # an empty one), then closes the window with Alt+F4. Arguments: the task
@@ -124,7 +141,7 @@ add_task_in_main_window() {
     wait_for_window "$pid" "^Nudgel 2 - \[$((count + 1)) Task\(s\)\]\$" >/dev/null ||
       fail "the task '$message' was not added"
   fi
-  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+  close_window "$win"
   wait_bounded "$pid" || status=$?
   [ "$status" = 0 ] || fail "$* ended with $status after its main window closed: $(cat "$work/window-err")"
 }
