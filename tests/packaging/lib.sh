@@ -108,11 +108,11 @@ wait_bounded() {
 # the window stays and no other window appears.
 close_window() {
   local win=$1 before now tries i
-  before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+  before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort || true)
   for tries in 1 2 3; do
     xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
     for i in $(seq 100); do
-      now=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+      now=$(xdotool search --onlyvisible --name . 2>/dev/null | sort || true)
       grep -qx "$win" <<<"$now" || return 0
       [ -n "$(comm -13 <(echo "$before") <(echo "$now"))" ] && return 0
       sleep 0.05
