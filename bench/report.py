@@ -5,9 +5,10 @@
 
 WORK holds results.txt (lines "KEY COUNT VALUE": file sizes in bytes, peak
 memory in kB, start medians in seconds, whether the file stayed untouched),
-the hyperfine exports checkCOUNT.ROUND.json and copyCOUNT.ROUND.json (one
-run of each command a round), and the Google Benchmark exports store.json
-and list.json. Every time is a median; every
+the hyperfine exports checkCOUNT.ROUND.json, copyCOUNT.ROUND.json and, with
+the page cache dropped before every run, coldCOUNT.ROUND.json (one run of
+each command a round; cold_skipped says why there are none), and the Google
+Benchmark exports store.json and list.json. Every time is a median; every
 memory figure is the peak resident set. MB are 10^6 bytes.
 """
 import glob
@@ -59,6 +60,14 @@ def table(header, rows):
     print()
 
 
+cold = {}
+for n in sizes:
+    if glob.glob(os.path.join(work, f"cold{n}.*.json")):
+        cold[n] = {"check": median("cold", n, "check"), "remind": median("cold", n, "remind")}
+cold_skipped = None
+if os.path.exists(os.path.join(work, "cold_skipped")):
+    cold_skipped = open(os.path.join(work, "cold_skipped")).read().strip() or "dropping the page cache failed"
+
 times = {}
 for n in timed:
     times[n] = {
@@ -81,6 +90,14 @@ table(["tasks", "check", "`remind -q`", "read+copy", "normal start", "yardstick"
       [[f"{n:,}"] + [f"{t[k] * 1000:.1f}" for k in ("check", "remind", "copy", "window", "yardstick")]
        for n, t in times.items()])
 
+if cold:
+    print("The check at login with the page cache dropped before every run of each command, medians\n")
+    table(["tasks", "check, ms", "`remind -q`, ms", "check ÷ `remind -q`"],
+          [[f"{n:,}", f"{c['check'] * 1000:.1f}", f"{c['remind'] * 1000:.1f}", cell(c["check"] / c["remind"])]
+           for n, c in cold.items()])
+elif cold_skipped:
+    print(f"The check at login with the page cache dropped was skipped: {cold_skipped}\n")
+
 print("Peak memory, MB; \"above one\" is the growth over the same start with one task, in multiples of the file size\n")
 table(["tasks", "file", "check", "check above one ÷ file", "normal start", "normal start above one ÷ file",
        "yardstick", "`remind -q`", "cp"],
@@ -89,6 +106,14 @@ table(["tasks", "file", "check", "check above one ÷ file", "normal start", "nor
         cell(fact("peak_window", n) and mb(fact("peak_window", n)), "{:.1f}"), cell(above_one("peak_window", n))] +
        [cell(fact(k, n) and mb(fact(k, n)), "{:.1f}") for k in ("peak_yardstick", "peak_remind", "peak_copy")]
        for n in sizes])
+
+whole = [n for n in sizes if fact("peak_whole", n) is not None]
+if whole:
+    print("The whole run of a normal start (to the window, a task added, SIGTERM, which saves as the close does),"
+          " peak memory, MB, and the growth over the one-task run in multiples of the file size\n")
+    table(["tasks", "file", "whole run", "above one ÷ file", "the task added is saved"],
+          [[f"{n:,}", f"{fact('size', n) / 1e6:.2f}", f"{mb(fact('peak_whole', n)):.1f}",
+            cell(above_one("peak_whole", n)), "yes" if fact("whole_saved", n) == 1 else "no"] for n in whole])
 
 
 def load(name):
@@ -137,6 +162,17 @@ def goal(text, value, met, shown):
                   ("yes" if met else "no")])
 
 
+t = times.get(1)
+check = "check at login, 1 task, nothing due, no display"
+goal(f"{check}, warm: at most 1.0 × `remind -q`", t, t and t["check"] / t["remind"] <= 1.0,
+     t and f"{t['check'] / t['remind']:.2f} ×")
+c = cold.get(1)
+if c is None and cold_skipped:
+    goals.append([f"{check}, cold (page cache dropped before each run): at most 1.5 × `remind -q`",
+                  f"skipped: {cold_skipped}", "–"])
+else:
+    goal(f"{check}, cold (page cache dropped before each run): at most 1.5 × `remind -q`", c,
+         c and c["check"] / c["remind"] <= 1.5, c and f"{c['check'] / c['remind']:.2f} ×")
 big = 100000
 t = times.get(big)
 check = "check at login, 100,000 tasks, nothing due, no display"
@@ -158,12 +194,14 @@ for n, limit in ((1, 1.2), (10000, 1.3), (100000, 2)):
 grow = above_one("peak_window", big)
 goal("peak memory of a normal start, 100,000 tasks, above a one-task start: under 2 × the file", grow,
      grow is not None and grow < 2, grow is not None and f"{grow:.2f} ×")
-huge, per_huge, per_big = fact("peak_window", 1000000), above_one("peak_window", 1000000), grow
+huge, per_huge, per_big = fact("peak_whole", 1000000), above_one("peak_whole", 1000000), above_one("peak_whole", big)
 measured = None not in (huge, per_huge, per_big)
-goal("peak memory of a normal start, 1,000,000 tasks: stays linear, and under 400 MB", huge if measured else None,
-     measured and per_huge <= LINEAR * per_big and mb(huge) < 400,
+saved = fact("whole_saved", 1000000) == 1
+goal("peak memory of the whole run of a normal start (a task added, the close's save included), 1,000,000 tasks:"
+     " stays linear, and under 400 MB", huge if measured else None,
+     measured and saved and per_huge <= LINEAR * per_big and mb(huge) < 400,
      measured and f"{mb(huge):.0f} MB; {per_huge:.2f} × the file above one task, {per_huge / per_big:.2f} × the"
-     f" growth per byte at 100,000 (linear: ≤ {LINEAR})")
+     f" growth per byte at 100,000 (linear: ≤ {LINEAR}); {'the task added saved' if saved else 'the task added NOT saved'}")
 print("Goals\n")
 print("| goal | measured | met |")
 print("|---|---:|---|")

@@ -117,11 +117,14 @@ void TIniFile::UpdateFile() {
   if (!FWritten && (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({}))) return;
   QString reason;
   bool changed = false;
-  if (!ReplaceFileContents(NativePath(FFileName), FFile.Serialize(), &reason, &FStamp, &changed)) {
+  const std::string path = NativePath(FFileName);
+  const bool written = FFile.WriteSerialized(
+      [&](std::string_view bytes) { return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed); });
+  if (!written) {
     if (changed) throw EIniFileChanged(EIniFileError::TOperation::Write, FFileName, reason);
     throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason);
   }
-  FStamp = StampOf(NativePath(FFileName));
+  FStamp = StampOf(path);
   FModified = false;
   FWritten = true;
 }

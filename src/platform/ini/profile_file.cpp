@@ -209,6 +209,54 @@ std::string ProfileFile::Serialize() const {
   return FBom ? std::string(kBom) + *encoded : *std::move(encoded);
 }
 
+bool ProfileFile::WriteSerialized(const std::function<bool(std::string_view)>& write) {
+  if (FEncoding != Encoding::Utf8) return write(Serialize());
+  std::vector<std::string_view> parts;
+  ForEachPiece([&](std::string_view part) {
+    parts.push_back(part);
+    return true;
+  });
+  // A task section written anew is one text of nearly the file's size. The
+  // bytes are put together in that text's own buffer, the rest of the file
+  // moved in around it, instead of in a copy of it all: a save of a million
+  // tasks so holds 100 MB less. Afterwards the text is as it was, in the
+  // same buffer, which the file's pieces view.
+  std::string* big = nullptr;
+  for (std::string& kept : FKept)
+    if (!big || kept.size() > big->size()) big = &kept;
+  std::size_t total = 0, at = parts.size();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    total += parts[i].size();
+    const std::less<const char*> below;
+    const bool inBig = big && !big->empty() && !below(parts[i].data(), big->data()) &&
+                       below(parts[i].data(), big->data() + big->size());
+    if (!inBig) continue;
+    if (at != parts.size() || parts[i].size() != big->size()) return write(Serialize());  // viewed in parts
+    at = i;
+  }
+  if (at == parts.size() || big->capacity() < total) return write(Serialize());
+  std::size_t before = 0;
+  for (std::size_t i = 0; i < at; ++i) before += parts[i].size();
+  const std::size_t own = big->size();
+  std::string bytes = std::move(*big);
+  // Back where it was, also when write throws; within the capacity, so that it never moves.
+  struct Restore {
+    std::string& Bytes;
+    std::string& Kept;
+    std::size_t Before, Own;
+    ~Restore() {
+      Bytes.erase(0, Before);
+      Bytes.resize(Own);
+      Kept = std::move(Bytes);
+    }
+  } restore{bytes, *big, before, own};
+  bytes.insert(0, before, '\0');
+  char* d = bytes.data();
+  for (std::size_t i = 0; i < at; ++i) d = std::copy(parts[i].begin(), parts[i].end(), d);
+  for (std::size_t i = at + 1; i < parts.size(); ++i) bytes += parts[i];
+  return write(bytes);
+}
+
 bool ProfileFile::SerializesTo(std::string_view bytes) const {
   if (FEncoding != Encoding::Utf8) return Serialize() == bytes;
   return ForEachPiece([&](std::string_view piece) {
@@ -356,11 +404,15 @@ void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view valu
   }
   // While the new lines repeat the old ones they are compared where they
   // stand, not made: a save of what was loaded makes no line at all.
-  if (FNew.empty())
+  if (FNew.empty()) {
     if (const std::size_t length = FFile.KeyLineAt(FOld.substr(FSame), key, value)) {
       FSame += length;
       return;
     }
+    // About the rest of the old body, with room for what a save puts
+    // around it (ProfileFile::WriteSerialized).
+    if (FOld.size() > FSame) FNew.reserve(FOld.size() - FSame + FOld.size() / 16 + 4096);
+  }
   FFile.KeyLine(key, value, FLine);
   FNew += FLine;
 }

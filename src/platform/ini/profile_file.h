@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ class ProfileFile {
  public:
   static ProfileFile Parse(std::string bytes);
   std::string Serialize() const;
+  // Calls write with the bytes Serialize gives and returns what it returns.
+  // The file is the same before and after.
+  bool WriteSerialized(const std::function<bool(std::string_view)>& write);
   // Whether Serialize would give exactly these bytes, without making them.
   bool SerializesTo(std::string_view bytes) const;
   // The bytes the file was parsed from.
