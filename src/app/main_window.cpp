@@ -93,6 +93,9 @@ TForm1::TForm1()
   LView->OnDblClick = [this] { EditSelectedTask(); };
 }
 
+// The list view outlives the adapter, a field: it must not ask it for rows then.
+TForm1::~TForm1() { LView->SetRows(nullptr); }
+
 void TForm1::FormCreate() {
   btnDelTask->setEnabled(false);  // no row can be selected yet
 }

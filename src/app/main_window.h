@@ -19,6 +19,7 @@ class TStaticText;
 class TForm1 : public TForm {
  public:
   TForm1();
+  ~TForm1() override;
 
   QLabel* Label1;
   QLabel* Label2;

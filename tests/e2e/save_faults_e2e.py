@@ -36,6 +36,8 @@ SHRINKS = "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\n; %s\nTaskCount=1\nDate0=
 def env(home):
     out = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")}
     out.update(LC_ALL="C.UTF-8", HOME=home, TMPDIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:")
+    # LeakSanitizer (in a sanitizer build) needs ptrace itself, which strace holds in most cases here.
+    out["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     return out
 
 

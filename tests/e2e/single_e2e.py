@@ -275,8 +275,10 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 def at(moment):
     """The environment of a program whose clock starts at `moment` and runs on."""
+    # In a sanitizer build its runtime is no longer the first library: that is meant here.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     return dict(os.environ, LD_PRELOAD=FAKETIME, FAKETIME="@" + moment.strftime("%Y-%m-%d %H:%M:%S"),
-                FAKETIME_DONT_FAKE_MONOTONIC="1")
+                FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan)
 
 
 def a_program_left_running_across_midnight_reminds_of_the_new_day():
