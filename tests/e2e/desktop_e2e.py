@@ -298,8 +298,12 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
         # The protocol log shows the window made on Wayland.
         write(ini, due)
         log_path = os.path.join(d, "wayland.log")
+        # In a sanitizer build, mesa's EGL driver leaks once and is unloaded at exit: the whole
+        # stack names it, so the system libraries' suppressions find it.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
         with open(log_path, "w") as log:
-            p = nudgel.start("CHECKONLY", env=weston.env(QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1"),
+            p = nudgel.start("CHECKONLY", env=weston.env(QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1",
+                                                         ASAN_OPTIONS=asan),
                              stdout=subprocess.DEVNULL, stderr=log).proc
         until("the reminder window on Wayland",
               lambda: f'set_title("{REMINDER}")' in read(log_path) or p.poll() is not None)
