@@ -51,7 +51,9 @@ class Desktop:
         self.logs = tempfile.mkdtemp(prefix="nudgel-wm-")
         self.wm = None
         read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        # -noreset: a server whose last client goes (a window manager started again) would
+        # start over, write its number to the closed pipe, end, and free it for another test.
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24",
                                       "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(self.logs, "xvfb.log"), "w"))
         os.close(write_end)
