@@ -93,9 +93,10 @@ void TaskSession::SaveOnce() {
     SaveTasks(*FFile, FTasks);
     return;
   }
-  // Gone since: nothing else is in it, and it is written anew as read.
+  // Gone since: no other program's work is in it; it is written anew, with
+  // the other sections and keys it held when it was read.
   if (FFile && !PathExists(FIniFileName)) {
-    FFile.emplace(FIniFileName);
+    FFile.emplace(FFile->AsReadForAGoneFile());
     SaveTasks(*FFile, FTasks);
     return;
   }

@@ -15,19 +15,6 @@
 namespace {
 const QString kModuleName = QStringLiteral("nudgel-windows.so");
 
-// Where no window can show the failure of the check at login, one line
-// says what failed and why; else that there is no display.
-QByteArray NoDisplayLine(const TaskSession& session) {
-  if (const auto& error = session.Error()) {
-    const QString what = error->Operation == EIniFileError::TOperation::Read
-                             ? QStringLiteral("nudgel: Die INI-Datei %1 kann nicht gelesen werden: %2\n")
-                             : QStringLiteral("nudgel: Die INI-Datei %1 kann nicht geschrieben werden: %2\n");
-    return what.arg(error->FileName, error->Reason).toUtf8();
-  }
-  return "nudgel: Keine grafische Anzeige erreichbar (DISPLAY, WAYLAND_DISPLAY): das Fenster kann nicht geöffnet "
-         "werden.\n";
-}
-
 // Beside the program in the build tree, else where the install puts it
 // (the same way from the program's directory whatever the prefix).
 void* LoadEntry(const char* name, QString& why) {
@@ -47,11 +34,20 @@ void* LoadEntry(const char* name, QString& why) {
 }
 }  // namespace
 
-QByteArray NoWindowLine(const TaskSession& session) { return NoDisplayLine(session); }
+QByteArray NoWindowLine(const TaskSession& session) {
+  if (const auto& error = session.Error()) {
+    const QString what = error->Operation == EIniFileError::TOperation::Read
+                             ? QStringLiteral("nudgel: Die INI-Datei %1 kann nicht gelesen werden: %2\n")
+                             : QStringLiteral("nudgel: Die INI-Datei %1 kann nicht geschrieben werden: %2\n");
+    return what.arg(error->FileName, error->Reason).toUtf8();
+  }
+  return "nudgel: Keine grafische Anzeige erreichbar (DISPLAY, WAYLAND_DISPLAY): das Fenster kann nicht geöffnet "
+         "werden.\n";
+}
 
 int RunWindowsModule(int argc, char** argv, TaskSession& session) {
   if (!AnyDisplayNamed(argc, argv)) {
-    std::fputs(NoDisplayLine(session).constData(), stderr);
+    std::fputs(NoWindowLine(session).constData(), stderr);
     return 1;
   }
   QString why;

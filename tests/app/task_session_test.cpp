@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,18 @@ TEST_F(Session, UnchangedFileTakesTheListAsItStands) {
   session.Save();
   EXPECT_EQ(ReadFile(Ini()),
             "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=2.1.2030\nMessage0=b\nEnabled0=1\n");
+}
+
+TEST_F(Session, AFileRemovedMeanwhileIsWrittenAnewWithWhatItHeld) {
+  WriteFile(Ini(), "; Notizen\n[Eigenes]\nschluessel=wert\n" + kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  session.DeleteTask(1);
+  ASSERT_TRUE(QFile::remove(Ini()));
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()),
+            "; Notizen\n[Eigenes]\nschluessel=wert\n[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\n"
+            "Date0=1.1.2030\nMessage0=a\nEnabled0=1\n");
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ TIniFile::TIniFile(QString fileName, ProfileFile file, std::optional<FileStamp> 
 
 TIniFile TIniFile::AsRead() const { return {FFileName, ProfileFile::Parse(std::string(FFile.Source())), FStamp}; }
 
+TIniFile TIniFile::AsReadForAGoneFile() const {
+  return {FFileName, ProfileFile::Parse(std::string(FFile.Source())), std::nullopt};
+}
+
 TIniFile TIniFile::Snapshot() const { return {FFileName, ProfileFile::Parse(FFile.Serialize()), FStamp}; }
 
 bool TIniFile::ChangedOnDisk() const { return StampOf(NativePath(FFileName)) != FStamp; }

@@ -18,6 +18,8 @@ class TIniFile {
   bool ChangedOnDisk() const;
   // The file as it was read, without the changes made to this object since.
   TIniFile AsRead() const;
+  // The same, to be written where the file is gone now: its write expects no file.
+  TIniFile AsReadForAGoneFile() const;
   // The file as this object holds it now, as if read so: after a write,
   // what the file holds.
   TIniFile Snapshot() const;
