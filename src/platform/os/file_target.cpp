@@ -19,12 +19,6 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool OthersMayWrite(const std::string& directory) {
-  struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0) return false;  // the open that follows finds out
-  return (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid());
-}
-
 namespace {
 bool TrustedOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 }  // namespace

@@ -4,6 +4,8 @@
 // memory), and in a directory that others may write (/tmp, a shared
 // folder) a symbolic link or a file of another user is not trusted, since
 // anyone could have put it there.
+#include "directory_writers.h"  // OthersMayWrite: who besides the user may put names there
+
 #include <QString>
 
 #include <sys/stat.h>
@@ -15,10 +17,6 @@
 std::string DirectoryOf(const std::string& path);
 // The last part of a path.
 std::string BaseNameOf(const std::string& path);
-
-// Others than the user may put names into the directory: anyone, or a
-// group that is not the user's own.
-bool OthersMayWrite(const std::string& directory);
 
 // The path once every symbolic link is followed; the last link of a chain
 // may point to a file that does not exist yet. Nothing, with the reason,
