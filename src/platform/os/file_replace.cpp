@@ -168,7 +168,7 @@ bool WriteInPlace(int fd, const struct stat& info, const std::string& target, st
   const std::optional<std::string> old = ReadWholeFile(fd);
   if (!old) return FailWith(reason, errno);
   if (!unchanged.Holds(StampOf(fd), reason)) return false;  // the old bytes are not the ones read
-  const std::optional<std::string> journal = WriteSaveJournal(target, info, *old, reason);
+  const std::optional<std::string> journal = WriteSaveJournal(target, info, *old, bytes, reason);
   if (!journal) return false;
   const auto restore = [&](int error) {
     if (WriteAll(fd, *old, 0) == 0 && ::ftruncate(fd, off_t(old->size())) == 0 && ::fsync(fd) == 0)

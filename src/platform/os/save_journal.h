@@ -9,9 +9,18 @@
 // The journal lies beside the file where the user may write that
 // directory and no one else may, otherwise in $XDG_STATE_HOME/nudgel/
 // (~/.local/state/nudgel/), named after the file's device and inode. It
-// holds a header with that identity, the old length and a checksum, then
-// the old bytes. A journal that does not check out was torn while it was
-// written, before the file was touched: it is removed and the file left.
+// holds a header with that identity, the old and the new length and a
+// checksum, then the old bytes and a digest of each block of the new ones.
+// A journal that does not check out was torn while it was written, before
+// the file was touched: it is removed and the file left.
+//
+// The old bytes go back only over what the save can have left of the file
+// (journal_check.h). A file the user replaced or edited since stays as it
+// is, and its journal is kept under a name that says so
+// ("….file-changed-since"), with a notice (notices.h) that names it.
+// Whatever stands at a journal's name and is not the user's own regular
+// file is never read nor written over: it is renamed "….not-own" where it
+// can be, with a notice, and the save goes on.
 #include <QString>
 
 #include <sys/stat.h>
@@ -26,9 +35,10 @@
 // not be put back (the journal then stays for the next start).
 bool RecoverInterruptedSave(const std::string& path, QString* reason = nullptr);
 
-// The journal of the target (identity from info) with its old bytes, synced.
-// Its path, or nothing with the reason.
+// The journal of the target (identity from info) with its old bytes and the
+// digests of the replacement about to be written, synced. Its path, or
+// nothing with the reason.
 std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
-                                            QString* reason);
+                                            std::string_view replacement, QString* reason);
 // The journal gone once the new bytes are on disk.
 void RemoveSaveJournal(const std::string& journal);
