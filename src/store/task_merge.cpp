@@ -1,5 +1,7 @@
 #include "task_merge.h"
 
+#include "merge_counts.h"
+
 #include <functional>
 #include <unordered_map>
 
@@ -21,12 +23,9 @@ TaskCounts CountsOf(const TaskList& tasks) {
   return counts;
 }
 
-// Takes one of `task` from the counts, if there is one left.
-bool TakeOne(TaskCounts& counts, const Task& task) {
+std::size_t CountIn(const TaskCounts& counts, const Task& task) {
   const auto it = counts.find(task);
-  if (it == counts.end() || it->second == 0) return false;
-  --it->second;
-  return true;
+  return it == counts.end() ? 0 : it->second;
 }
 
 }  // namespace
@@ -35,15 +34,34 @@ StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const S
   StoredTasks merged;
   merged.Settings =
       ours.Settings.AutoDeactivateTasks != base.Settings.AutoDeactivateTasks ? ours.Settings : theirs.Settings;
-  // What the other program put in: its tasks that were not read.
-  // Their texts are viewed where the file holds them, ours are copied.
+  const TaskCounts was = CountsOf(base.Rows), mine = CountsOf(ours.Rows), now = CountsOf(theirs.Rows);
+  // How many copies of each task stay, and how many of them stand where ours are.
+  TaskCounts kept, inOurPlaces;
+  for (const TaskCounts* side : {&was, &mine, &now})
+    for (const auto& [task, count] : *side)
+      if (!kept.contains(task)) {
+        const std::size_t copies = MergedCount(CountIn(was, task), CountIn(mine, task), CountIn(now, task));
+        kept[task] = copies;
+        inOurPlaces[task] = std::min(copies, CountIn(mine, task));
+      }
+  // The other program's additions first, in its order; their texts are
+  // viewed where the file holds them now.
   merged.Rows = TaskList(theirs.Rows.Source());
-  TaskCounts unmatchedBase = CountsOf(base.Rows);
+  TaskCounts placed;
   for (const Task& task : theirs.Rows)
-    if (!TakeOne(unmatchedBase, task)) merged.Rows.Append(task);
-  // What is left of the tasks read is what the other program took away.
-  TaskCounts& takenAway = unmatchedBase;
+    if (placed[task] < kept[task] - inOurPlaces[task]) {
+      ++placed[task];
+      merged.Rows.Append(task);
+    }
+  // Then ours in our order. A task the file holds too is taken as the file
+  // holds it, so that its bytes are the file's own (a value read in another
+  // character set stays as it was).
+  placed.clear();
   for (const Task& task : ours.Rows)
-    if (!TakeOne(takenAway, task)) merged.Rows.Append(task);
+    if (placed[task] < inOurPlaces[task]) {
+      ++placed[task];
+      const auto inFile = now.find(task);
+      merged.Rows.Append(inFile != now.end() ? inFile->first : task);
+    }
   return merged;
 }

@@ -36,6 +36,45 @@ TEST(TaskMerge, OwnChangesGoIntoWhatTheFileHoldsNow) {
   }
 }
 
+// The same change made on both sides is one change.
+TEST(TaskMerge, TheSameChangeOnBothSidesIsMadeOnce) {
+  // Among them: a due task unticked as it is shown, and by an editor too.
+  const TaskRow aUnticked{"1.1.2030", "a", false}, bEdited{"2.1.2030", "b neu", true}, mine{"9.9.2030", "meins", true};
+  const struct {
+    const char* name;
+    std::vector<TaskRow> base, ours, theirs, merged;
+  } cases[] = {
+      {"both deleted the same task", {kA, kB, kC}, {kA, kC}, {kA, kC}, {kA, kC}},
+      {"both unticked the same task", {kA, kB}, {aUnticked, kB}, {aUnticked, kB}, {aUnticked, kB}},
+      {"both unticked it, they also added one", {kA}, {aUnticked}, {kC, aUnticked}, {kC, aUnticked}},
+      {"both edited a task to the same text", {kA, kB}, {kA, bEdited}, {kA, bEdited}, {kA, bEdited}},
+      {"both added the same task", {kA}, {kA, mine}, {mine, kA}, {kA, mine}},
+      {"both added it, we twice", {kA}, {mine, kA, mine}, {kA, mine}, {mine, kA, mine}},
+      {"both added it, they twice", {kA}, {mine, kA}, {mine, kA, mine}, {mine, mine, kA}},
+      {"both deleted one of two copies", {kA, kA, kB}, {kA, kB}, {kA, kB}, {kA, kB}},
+      {"both deleted both copies", {kA, kA, kB}, {kB}, {kB}, {kB}},
+      {"we deleted one copy, they both", {kA, kA}, {kA}, {}, {}},
+      {"we deleted it, they added it once more", {kA}, {}, {kA, kA}, {kA}},
+      {"both deleted it, they put in another", {kA, kB}, {kB}, {kC, kB}, {kC, kB}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RowsOf(MergeTasks(Of(c.base), Of(c.ours), Of(c.theirs)).Rows), c.merged);
+  }
+}
+
+// A task the file holds too is taken as it holds it: its texts view the file's.
+TEST(TaskMerge, ATaskTheFileHoldsTooViewsTheFilesText) {
+  const auto theirsText = std::make_shared<const std::string>("1.1.2030a");
+  StoredTasks theirs;
+  theirs.Rows = TaskList(theirsText);
+  theirs.Rows.Append(std::string_view(*theirsText).substr(0, 8), std::string_view(*theirsText).substr(8), true);
+  const StoredTasks base = Of({kA}), ours = Of({kA, kB});
+  const StoredTasks merged = MergeTasks(base, ours, theirs);
+  ASSERT_EQ(RowsOf(merged.Rows), (std::vector<TaskRow>{kA, kB}));
+  EXPECT_EQ(merged.Rows[0].Message.data(), theirsText->data() + 8);
+}
+
 TEST(TaskMerge, TheSettingIsOursWhereWeChangedIt) {
   const struct {
     bool base, ours, theirs, merged;
