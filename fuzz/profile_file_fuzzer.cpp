@@ -1,11 +1,11 @@
 // Fuzzes the profile engine against a plain model of the INI rules, kept as a
 // list of lines. Any bytes parse and serialise back unchanged; every read
 // agrees with the model (case, blanks, quotes, first of duplicates, only the
-// first copy of a section, a leading U+FEFF kept, Windows-1252, UTF-16 after
-// its mark); each change (replace a key, add a key,
-// add a section, erase a section, a value that forces the file to UTF-8)
-// gives exactly the bytes the model predicts, so every line the change does
-// not concern survives byte for byte.
+// first copy of a section, a leading U+FEFF kept, each key and value in
+// UTF-8 where it is valid and in Windows-1252 where not, UTF-16 after its
+// mark); each change (replace a key, add a key, add a section, erase a
+// section, a value beyond Windows-1252) gives exactly the bytes the model
+// predicts, so every line the change does not concern survives byte for byte.
 #include "check.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/profile_file.h"
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,8 @@ bool ValidUtf8(std::string_view s) {
 
 struct ModelLine {
   std::string Text;
-  std::string Eol;  // "", "\n", "\r\n" or "\r"
+  std::string Bytes;  // what the file holds for the text (not UTF-16)
+  std::string Eol;    // "", "\n", "\r\n" or "\r"
   bool IsHeader = false;
   std::string Section;  // of a header: its name, trimmed, lower case
   bool IsKey = false;
@@ -122,13 +124,14 @@ ModelLine Classify(std::string text, std::string eol) {
   return line;
 }
 
-QString PreparedValue(const QString& value) {
+QString PreparedValue(const QString& value, bool quoted = true) {
   QString text = value;
   text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const auto blank = [](QChar c) { return c == ' ' || c == '\t'; };
   const auto quote = [](QChar c) { return c == '"' || c == '\''; };
-  if (!text.isEmpty() && (blank(text.front()) || blank(text.back()) ||
-                          (text.size() >= 2 && quote(text.front()) && text.back() == text.front())))
+  if (quoted && !text.isEmpty() &&
+      (blank(text.front()) || blank(text.back()) ||
+       (text.size() >= 2 && quote(text.front()) && text.back() == text.front())))
     text = '"' + text + '"';
   return text;
 }
@@ -201,10 +204,21 @@ class Model {
       m.FBom = true;
       bytes.remove_prefix(kBom.size());
     }
-    m.FWindows1252 = m.FUtf16.empty() && !ValidUtf8(bytes);
-    // A Windows-1252 file is held as UTF-8, like every other.
-    const std::string converted = m.FWindows1252 ? Windows1252ToUtf8(bytes) : std::string();
-    if (m.FWindows1252) bytes = converted;
+    m.FRecoded = m.FUtf16.empty() && !ValidUtf8(bytes);
+    bool utf8BeyondAscii = false;
+    // Each part of a line, its key and its value or the line whole, in
+    // UTF-8 where it is valid, else in Windows-1252.
+    const auto decode = [&](std::string_view part) {
+      const bool ascii = std::all_of(part.begin(), part.end(), [](char c) { return (unsigned char)c < 0x80; });
+      if (ascii || ValidUtf8(part)) {
+        utf8BeyondAscii = utf8BeyondAscii || !ascii;
+        return std::string(part);
+      }
+      const std::string text = Windows1252ToUtf8(part);
+      m.FRecodedTexts.insert(std::string(Trim(text)));
+      m.FRecodedTexts.insert(Unquoted(text));
+      return text;
+    };
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       std::size_t end = pos;
@@ -213,25 +227,36 @@ class Model {
       if (end < bytes.size())
         eol = bytes.substr(end, bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
       if (m.FLineEnd.empty()) m.FLineEnd = eol;
-      m.FLines.push_back(Classify(std::string(bytes.substr(pos, end - pos)), eol));
+      const std::string raw(bytes.substr(pos, end - pos));
+      std::string text = raw;
+      if (m.FRecoded) {
+        const std::size_t eq = raw.find('=');
+        text = eq == std::string::npos
+                   ? decode(raw)
+                   : decode(std::string_view(raw).substr(0, eq)) + "=" + decode(std::string_view(raw).substr(eq + 1));
+      }
+      m.FLines.push_back(Classify(text, eol));
+      m.FLines.back().Bytes = raw;
       pos = end + eol.size();
     }
     if (m.FLineEnd.empty()) m.FLineEnd = "\n";
+    m.FOlderProgramsFile = m.FRecoded && !utf8BeyondAscii;
     return m;
   }
 
-  // A Windows-1252 file goes back to Windows-1252 where every character fits
-  // and the bytes would not pass for UTF-8; otherwise it is written as UTF-8.
+  // Every line as the file holds it; a line written anew in the bytes its
+  // parts are given (Encoded).
   std::string Bytes() const {
     std::string body;
-    for (const ModelLine& l : FLines) body += l.Text + l.Eol;
-    if (!FUtf16.empty()) return FUtf16 + ToUtf16(body, FUtf16 == "\xFE\xFF") + FOdd;
-    if (FWindows1252)
-      if (const auto encoded = Utf8ToWindows1252(body); encoded && !ValidUtf8(*encoded)) body = *encoded;
+    if (!FUtf16.empty()) {
+      for (const ModelLine& l : FLines) body += l.Text + l.Eol;
+      return FUtf16 + ToUtf16(body, FUtf16 == "\xFE\xFF") + FOdd;
+    }
+    for (const ModelLine& l : FLines) body += l.Bytes + l.Eol;
     return (FBom ? std::string(kBom) : std::string()) + body;
   }
 
-  bool Windows1252() const { return FWindows1252; }
+  bool Windows1252() const { return FOlderProgramsFile; }
 
   // Section names (lower case) in the order they first appear.
   std::vector<std::string> Sections() const {
@@ -282,6 +307,10 @@ class Model {
     const std::string encoded = Utf8(PreparedValue(value));
     const std::string lowerSection = Lower(section), lowerKey = Lower(key);
     const std::string line = std::string(key) + "=" + encoded;
+    // The value's own part, inside the quotes a blank at either end asks for.
+    const std::string inner = Utf8(PreparedValue(value, false));
+    const std::string quote = encoded.size() > inner.size() ? "\"" : "";
+    const std::string lineBytes = Encoded(std::string(key)) + "=" + quote + Encoded(inner) + quote;
 
     // Replace the first key of that name in the section's first copy.
     int copies = 0;
@@ -291,6 +320,7 @@ class Model {
         inside = l.Section == lowerSection && ++copies == 1;
       } else if (l.IsKey && inside && Lower(l.Key) == lowerKey) {
         l = Classify(line, l.Eol);
+        l.Bytes = lineBytes;
         return;
       }
     }
@@ -303,12 +333,19 @@ class Model {
       while (at > h + 1 && Trim(FLines[at - 1].Text).empty()) --at;
       if (FLines[at - 1].Eol.empty()) FLines[at - 1].Eol = FLineEnd;
       FLines.insert(FLines.begin() + std::ptrdiff_t(at), Classify(line, FLineEnd));
+      FLines[at].Bytes = lineBytes;
       return;
     }
     // Or add a section at the end of the file.
     if (!FLines.empty() && FLines.back().Eol.empty()) FLines.back().Eol = FLineEnd;
-    FLines.push_back(Classify("[" + std::string(section) + "]", FLineEnd));
+    const std::string header = "[" + std::string(section) + "]";
+    FLines.push_back(Classify(header, FLineEnd));
+    const std::size_t eq = header.find('=');
+    FLines.back().Bytes = eq == std::string::npos
+                              ? Encoded(header)
+                              : Encoded(header.substr(0, eq)) + "=" + Encoded(header.substr(eq + 1));
     FLines.push_back(Classify(line, FLineEnd));
+    FLines.back().Bytes = lineBytes;
   }
 
   void Erase(std::string_view section) {
@@ -325,8 +362,30 @@ class Model {
   }
 
  private:
+  // A part written anew: in a file with parts read as Windows-1252, a text
+  // read so goes back so; in an older program's file (nothing beyond ASCII
+  // in UTF-8) what fits Windows-1252 and would not pass for UTF-8 goes so.
+  std::string Encoded(const std::string& part) const {
+    if (!FRecoded || part.empty()) return part;
+    if (FRecodedTexts.count(part))
+      if (const auto bytes = Utf8ToWindows1252(part)) return *bytes;
+    const bool ascii = std::all_of(part.begin(), part.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (FOlderProgramsFile && !ascii)
+      if (const auto bytes = Utf8ToWindows1252(part); bytes && !ValidUtf8(*bytes)) return *bytes;
+    return part;
+  }
+
+  static std::string Unquoted(std::string_view text) {
+    text = Trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+      text = text.substr(1, text.size() - 2);
+    return std::string(text);
+  }
+
   bool FBom = false;
-  bool FWindows1252 = false;
+  bool FRecoded = false;            // some part was read as Windows-1252
+  bool FOlderProgramsFile = false;  // and none beyond ASCII as UTF-8
+  std::set<std::string> FRecodedTexts;
   std::string FUtf16;    // its mark: "\xFF\xFE" little-endian, "\xFE\xFF" big-endian
   std::string FOdd;      // the last byte of a UTF-16 file of odd length
   std::string FLineEnd;  // the file's own, from its first line ending

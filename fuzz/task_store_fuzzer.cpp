@@ -14,7 +14,6 @@
 #include "check.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/profile_file.h"
-#include "platform/ini/text_encoding.h"
 #include "store/task_store.h"
 #include "support/profile_entries.h"
 #include "support/stored_rows.h"
@@ -138,18 +137,6 @@ void CheckReadsBack(const std::vector<TaskRow>& rows, std::size_t taskCopies, co
     FUZZ_CHECK(!again.Damaged && back == rows, what);
 }
 
-// A Windows-1252 file is written as UTF-8 once a change took away its last
-// byte that is not UTF-8 (else "\xC3\xA4" would read back as one letter):
-// such a file is compared with the same file converted to UTF-8.
-std::string AsWritten(const std::string& before, const std::string& after) {
-  const auto body = [](std::string_view s) { return s.substr(s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0); };
-  const auto ascii = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (IsValidUtf8(body(before)) || !IsValidUtf8(body(after)) || ascii(body(after))) return before;
-  return std::string(before.substr(0, before.size() - body(before).size())) + Windows1252ToUtf8(body(before));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -203,9 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string repaired = ReadAll();
     const ProfileFile after = ProfileFile::Parse(repaired);
-    const std::string reference = AsWritten(before, repaired);
-    FUZZ_CHECK(OtherSections(after, SectionNames(reference)) ==
-                   OtherSections(ProfileFile::Parse(reference), SectionNames(reference)),
+    // Each value keeps its bytes and its character set: the other sections read as before.
+    FUZZ_CHECK(OtherSections(after, SectionNames(before)) == OtherSections(file, SectionNames(before)),
                "a section other than Tasks changed");
     CheckReadsBack(rows, taskCopies, "the repaired file does not load as repaired");
   }

@@ -63,11 +63,13 @@ def split_lines(data):
     return re.findall(rb"[^\r\n]*(?:\r\n|\r|\n)|[^\r\n]+$", data)
 
 
-def decode(raw, windows1252):
-    if not windows1252:
+def decode(raw):
+    """A key or value in UTF-8 where it is valid, else in Windows-1252 (with
+    its five unassigned bytes kept as the C1 controls)."""
+    try:
         return raw.decode("utf-8")
-    # Windows-1252, with its five unassigned bytes kept as the C1 controls.
-    return "".join(bytes([b]).decode("cp1252", errors="ignore") or chr(b) for b in raw)
+    except UnicodeDecodeError:
+        return "".join(bytes([b]).decode("cp1252", errors="ignore") or chr(b) for b in raw)
 
 
 def utf16_as_utf8(data):
@@ -81,16 +83,11 @@ def utf16_as_utf8(data):
 def read_ini(data):
     """{section: [(key, value), ...]} by the program's reading rules: names
     without regard to case, only the first copy of a section, blanks trimmed,
-    one pair of quotes stripped, UTF-16 after its mark, UTF-8 or else
-    Windows-1252."""
+    one pair of quotes stripped, UTF-16 after its mark, each value in UTF-8
+    or else Windows-1252."""
     data = utf16_as_utf8(data)
     if data.startswith(b"\xef\xbb\xbf"):
         data = data[3:]
-    try:
-        data.decode("utf-8")
-        windows1252 = False
-    except UnicodeDecodeError:
-        windows1252 = True
     sections, current = {}, None
     for line in split_lines(data):
         text = line.rstrip(b"\r\n")
@@ -107,7 +104,7 @@ def read_ini(data):
             if key:
                 if len(value) >= 2 and value[:1] in (b'"', b"'") and value[-1:] == value[:1]:
                     value = value[1:-1]
-                sections[current].append((key.lower(), decode(value, windows1252)))
+                sections[current].append((key.lower(), decode(value)))
     return sections
 
 
@@ -719,12 +716,16 @@ CASES = [
     dict(name="a byte-order mark", before=b"\xef\xbb\xbf" + ini(*TWO), steps=session(2), check=keeps_bom),
     dict(name="Windows-1252 umlauts", before=ini((FUTURE, "x")).replace(b"Message0=x", b"Message0=Gr\xfc\xdfe"),
          steps=session(1), check=lambda b, a, rows: None if rows[0][1] == "Grüße" else "umlauts lost: %r" % rows),
-    dict(name="Windows-1252, the last umlaut deleted", keep=False,
+    dict(name="Windows-1252 beside UTF-8, the Windows-1252 task deleted", keep=False,
          before=ini((FUTURE, "x"), (FUTURE, "y")).replace(b"Message0=x", b"Message0=M\xfcller")
          .replace(b"Message1=y", b"Message1=\xc3\xa4-Test"),
          steps=[start(), main(2), click(FIRST_ROW), keys("alt+l"), box("Confirm"), main(1), close(), exits()],
-         check=lambda b, a, rows: None if [r[1] for r in rows] == ["Ã¤-Test"] else
+         check=lambda b, a, rows: None if [r[1] for r in rows] == ["ä-Test"] and b"Message0=\xc3\xa4-Test" in a else
          "the remaining message reads back as %r" % [r[1] for r in rows]),
+    dict(name="UTF-8 umlauts and a stray byte elsewhere", before=ini((FUTURE, "Grüße aus München"), (FUTURE, "x"))
+         .replace(b"Message1=x", b"Message1=x\xff"), steps=session(2),
+         check=lambda b, a, rows: None if rows[0][1] == "Grüße aus München" and b"Message1=x\xff\n" in a else
+         "read or written as %r" % rows),
     dict(name="the file is a directory", before=directory_in_place,
          steps=[start(), box(CANNOT_WRITE), main(None), close(), exits()], file="directory"),
     dict(name="an empty file", before=b"", steps=damaged(0)),

@@ -201,6 +201,35 @@ TEST_F(TaskStore, SaveKeepsOrRewritesTheTaskSection) {
   }
 }
 
+// Each value in its own character set: one stray byte makes only its own
+// value Windows-1252, and a value nobody changed keeps its bytes through
+// a save that writes the task section anew.
+TEST_F(TaskStore, EachValueKeepsItsBytesThroughASave) {
+  const std::string utf8 =
+      "Message0=Gr\xC3\xBC\xC3\x9F"
+      "e aus M\xC3\xBCnchen\n";
+  const std::string windows1252 =
+      "Message1=M\xFC"
+      "ll\n";
+  const std::string stray =
+      "Message2=Gr\xC3\xBC\xC3\x9F"
+      "e \xFF\n";
+  WriteFile(Ini(), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=3\nDate0=1.1.27\n" + utf8 +
+                       "Enabled0=1\nDate1=2.2.27\n" + windows1252 + "Enabled1=1\nDate2=3.3.27\n" + stray +
+                       "Enabled2=1\n[Notes]\nn=\xFF\n");
+  TIniFile ini(Ini());
+  StoredTasks tasks = LoadTasks(ini);
+  ASSERT_EQ(RowsOf(tasks.Rows),
+            (std::vector<TaskRow>{
+                {"1.1.27", "Grüße aus München", true}, {"2.2.27", "Müll", true}, {"3.3.27", "GrÃ¼ÃŸe ÿ", true}}));
+  tasks.Rows.SetEnabled(0, false);
+  SaveTasks(ini, tasks);
+  EXPECT_EQ(ReadFile(Ini()),
+            "[Settings]\nAutoDeactivateTasks=0\n[Notes]\nn=\xFF\n[Tasks]\nTaskCount=3\nDate0=1.1.27\n" + utf8 +
+                "Enabled0=0\nDate1=2.2.27\n" + windows1252 + "Enabled1=1\nDate2=3.3.27\n" + stray + "Enabled2=1\n");
+  EXPECT_EQ(StoredRowsOf(Ini())[0].Message, "Grüße aus München");
+}
+
 TEST_F(TaskStore, SaveOfAnEmptyListAndANewSettingsSection) {
   WriteFile(Ini(), kDefaultFile);
   Save(Ini(), false, {});

@@ -2,6 +2,7 @@
 
 #include "platform/text/utf8.h"
 #include "text_encoding.h"
+#include "value_encoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,9 +96,21 @@ ProfileFile ProfileFile::Parse(std::string bytes) {
       file.FText = std::make_shared<const std::string>(std::move(bytes));
       rest = std::string_view(*file.FText).substr(bodyStart);
     } else {
+      // Part by part: the parts that are not UTF-8 are Windows-1252, and go back as they were read.
       file.FEncoding = Encoding::Windows1252;
-      file.FText = std::make_shared<const std::string>(Windows1252ToUtf8(rest));
+      TDecodedText decoded = DecodeParts(rest);
+      file.FText = std::make_shared<const std::string>(std::move(decoded.Text));
       file.FOriginal = std::move(bytes);
+      const std::string_view original = std::string_view(file.FOriginal).substr(bodyStart);
+      for (const TRecodedPart& part : decoded.Recoded) {
+        const std::string_view text = std::string_view(*file.FText).substr(part.TextOffset, part.TextLength);
+        file.FRecoded.emplace(
+            text.data(),
+            Recoding{text.size(), file.Keep(std::string(original.substr(part.ByteOffset, part.ByteLength)))});
+        file.FRecodedTexts.insert(TrimBlanks(text));
+        file.FRecodedTexts.insert(Unquote(text));
+      }
+      file.FOlderProgramsFile = decoded.OlderProgramsFile;
       rest = *file.FText;
     }
   }
@@ -169,7 +182,19 @@ void ProfileFile::KeyLine(std::string_view key, std::string_view value, std::str
 }
 
 template <typename Put>
-bool ProfileFile::ForEachPiece(Put&& put) const {
+bool ProfileFile::ForEachPiece(Put&& rawPut) const {
+  // A piece's text, with the bytes of its recoded parts in their place.
+  const auto put = [&](std::string_view text) {
+    if (FRecoded.empty() || text.empty()) return rawPut(text);
+    const std::less<const char*> before;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (auto it = FRecoded.lower_bound(at); it != FRecoded.end() && before(it->first, end); ++it) {
+      if (!rawPut(std::string_view(at, std::size_t(it->first - at))) || !rawPut(it->second.Bytes)) return false;
+      at = it->first + it->second.Length;
+    }
+    return rawPut(std::string_view(at, std::size_t(end - at)));
+  };
   if (FBom && !put(kBom)) return false;
   // Only the file's last line can lack an ending: it gets one when more follows.
   bool open = false;
@@ -200,13 +225,7 @@ std::string ProfileFile::Serialize() const {
     const bool bigEndian = FEncoding == Encoding::Utf16Be;
     return std::string(bigEndian ? kUtf16Be : kUtf16Le) + Utf8ToUtf16(out, bigEndian) + FOddByte;
   }
-  if (FEncoding != Encoding::Windows1252) return out;
-  // Back in Windows-1252 where every character fits and the bytes would not
-  // read as UTF-8 (as "\xC3\xA4" would, if the changes took away the rest).
-  const std::string_view text = std::string_view(out).substr(FBom ? kBom.size() : 0);
-  std::optional<std::string> encoded = Utf8ToWindows1252(text);
-  if (!encoded || IsValidUtf8(*encoded)) return out;
-  return FBom ? std::string(kBom) + *encoded : *std::move(encoded);
+  return out;
 }
 
 bool ProfileFile::WriteSerialized(const std::function<bool(std::string_view)>& write) {
@@ -325,6 +344,13 @@ void ProfileFile::WriteUtf8(std::string_view section, std::string_view key, std:
   const std::string lowerSection = ToLower(section), lowerKey = ToLower(key);
   std::string line;
   KeyLine(key, value, line);
+  std::vector<LineRecoding> recodings;
+  RecodingsOf(key, value, 0, recodings);
+  const auto keep = [&](std::string text, const std::vector<LineRecoding>& recoded) {
+    const std::string_view kept = Keep(std::move(text));
+    Recode(kept.data(), recoded);
+    return kept;
+  };
 
   Block* const first = FirstBlock(lowerSection);
   if (first)
@@ -333,12 +359,15 @@ void ProfileFile::WriteUtf8(std::string_view section, std::string_view key, std:
       const std::string_view end = SplitLine(first->Body[at->Piece].substr(at->Offset, at->Length)).End;
       line.resize(line.size() - NewLineEnd().size());
       line += end;
-      Splice(*first, *at, Keep(std::move(line)));
+      Splice(*first, *at, keep(std::move(line), recodings));
       return;
     }
   if (!first) {
-    FBlocks.push_back({lowerSection, Keep('[' + std::string(section) + ']' + std::string(NewLineEnd())), {}});
-    FBlocks.back().Body.push_back(Keep(std::move(line)));
+    const std::string header = '[' + std::string(section) + ']';
+    std::vector<LineRecoding> headerRecodings;
+    RecodingsOfHeader(header, 0, headerRecodings);
+    FBlocks.push_back({lowerSection, keep(header + std::string(NewLineEnd()), headerRecodings), {}});
+    FBlocks.back().Body.push_back(keep(std::move(line), recodings));
     return;
   }
   // After the section's last non-blank line, so that a blank separator line stays last.
@@ -352,7 +381,62 @@ void ProfileFile::WriteUtf8(std::string_view section, std::string_view key, std:
     }
   }
   if (!first->Body.empty() && after.Offset == first->Body[after.Piece].size()) after = {after.Piece + 1, 0, 0};
-  Splice(*first, after, Keep(std::move(line)));
+  Splice(*first, after, keep(std::move(line), recodings));
+}
+
+std::optional<std::string_view> ProfileFile::BytesOf(std::string_view part, std::string_view asGiven) {
+  if (FEncoding != Encoding::Windows1252 || part.empty()) return std::nullopt;
+  // A part the file's text views keeps its bytes as read: Windows-1252
+  // where it lies in a part read so, else UTF-8.
+  const std::less<const char*> before;
+  const std::string_view text = *FText;
+  const bool viewsText = !asGiven.empty() && !before(asGiven.data(), text.data()) &&
+                         !before(text.data() + text.size(), asGiven.data() + asGiven.size());
+  if (viewsText) {
+    auto it = FRecoded.upper_bound(asGiven.data());
+    if (it == FRecoded.begin()) return std::nullopt;
+    --it;
+    if (before(it->first + it->second.Length, asGiven.data() + asGiven.size())) return std::nullopt;
+    return Keep(*Utf8ToWindows1252(part));
+  }
+  // A copy of a text read as Windows-1252 goes back so; anything else new
+  // goes as the file's own character set has it.
+  if (FRecodedTexts.contains(part))
+    if (std::optional<std::string> bytes = Utf8ToWindows1252(part)) return Keep(*std::move(bytes));
+  if (std::optional<std::string> bytes = OlderProgramsBytes(part, FOlderProgramsFile)) return Keep(*std::move(bytes));
+  return std::nullopt;
+}
+
+void ProfileFile::RecodingsOf(std::string_view key, std::string_view value, std::size_t lineOffset,
+                              std::vector<LineRecoding>& out) {
+  if (FEncoding != Encoding::Windows1252) return;
+  if (const auto bytes = BytesOf(key, key)) out.push_back({lineOffset, key.size(), *bytes});
+  // The value as KeyLine writes it.
+  std::string written(value);
+  std::replace_if(
+      written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  const std::size_t at = lineOffset + key.size() + 1 + (NeedsQuotes(value) ? 1 : 0);
+  if (const auto bytes = BytesOf(written, value)) out.push_back({at, value.size(), *bytes});
+}
+
+void ProfileFile::RecodingsOfHeader(std::string_view header, std::size_t lineOffset, std::vector<LineRecoding>& out) {
+  if (FEncoding != Encoding::Windows1252) return;
+  // In the parts a read takes (value_encoding.h).
+  const std::size_t eq = header.find('=');
+  const auto part = [&](std::size_t from, std::size_t to) {
+    if (const auto bytes = BytesOf(header.substr(from, to - from), {}))
+      out.push_back({lineOffset + from, to - from, *bytes});
+  };
+  if (eq == std::string_view::npos) {
+    part(0, header.size());
+  } else {
+    part(0, eq);
+    part(eq + 1, header.size());
+  }
+}
+
+void ProfileFile::Recode(const char* line, const std::vector<LineRecoding>& recodings) {
+  for (const LineRecoding& r : recodings) FRecoded[line + r.Offset] = {r.Length, r.Bytes};
 }
 
 void ProfileFile::EraseSection(std::string_view section) {
@@ -399,7 +483,8 @@ void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view valu
   key = TrimBlanks(key);
   if (FIntoCopy) {
     FFile.KeyLine(key, value, FLine);
-    FCopyKeys.emplace_back(ToLower(key), FLine);
+    CopyKey& added = FCopyKeys.emplace_back(CopyKey{ToLower(key), FLine, {}});
+    FFile.RecodingsOf(key, value, 0, added.Recodings);
     return;
   }
   // While the new lines repeat the old ones they are compared where they
@@ -414,6 +499,7 @@ void ProfileFile::SectionWriter::Add(std::string_view key, std::string_view valu
     if (FOld.size() > FSame) FNew.reserve(FOld.size() - FSame + FOld.size() / 16 + 4096);
   }
   FFile.KeyLine(key, value, FLine);
+  FFile.RecodingsOf(key, value, FNew.size(), FNewRecodings);
   FNew += FLine;
 }
 
@@ -425,17 +511,25 @@ void ProfileFile::SectionWriter::Commit() {
     CommitIntoCopy();
     return;
   }
-  FFile.FBlocks.push_back({ToLower(FSection), FFile.Keep('[' + FSection + ']' + std::string(FFile.NewLineEnd())), {}});
+  std::vector<LineRecoding> headerRecodings;
+  FFile.RecodingsOfHeader('[' + FSection + ']', 0, headerRecodings);
+  const std::string_view header = FFile.Keep('[' + FSection + ']' + std::string(FFile.NewLineEnd()));
+  FFile.Recode(header.data(), headerRecodings);
+  FFile.FBlocks.push_back({ToLower(FSection), header, {}});
   std::vector<std::string_view>& body = FFile.FBlocks.back().Body;
   if (FSame > 0) body.push_back(FOld.substr(0, FSame));
-  if (!FNew.empty()) body.push_back(FFile.Keep(std::move(FNew)));
+  if (!FNew.empty()) {
+    const std::string_view lines = FFile.Keep(std::move(FNew));
+    FFile.Recode(lines.data(), FNewRecodings);
+    body.push_back(lines);
+  }
 }
 
 void ProfileFile::SectionWriter::CommitIntoCopy() {
   Block& copy = *FFile.FirstBlock(ToLower(FSection));
   std::unordered_map<std::string_view, std::size_t> wanted;  // key -> its entry in FCopyKeys
   wanted.reserve(FCopyKeys.size());
-  for (std::size_t i = 0; i < FCopyKeys.size(); ++i) wanted.emplace(FCopyKeys[i].first, i);
+  for (std::size_t i = 0; i < FCopyKeys.size(); ++i) wanted.emplace(FCopyKeys[i].LowerKey, i);
   std::vector<bool> replaced(FCopyKeys.size(), false);
 
   // The copy's lines in order, the first line of each wanted key replaced;
@@ -462,10 +556,11 @@ void ProfileFile::SectionWriter::CommitIntoCopy() {
         if (const auto found = wanted.find(lower); found != wanted.end() && !replaced[found->second]) {
           replaced[found->second] = true;
           // The replaced line keeps its own ending (none, as the file's last line).
-          std::string text = FCopyKeys[found->second].second;
+          std::string text = FCopyKeys[found->second].Line;
           text.resize(text.size() - FFile.NewLineEnd().size());
           text += next.End;
           line = FFile.Keep(std::move(text));
+          FFile.Recode(line.data(), FCopyKeys[found->second].Recodings);
         }
       }
       put(line);
@@ -478,14 +573,22 @@ void ProfileFile::SectionWriter::CommitIntoCopy() {
 
   // The keys it did not have, after its last non-blank line.
   std::string added;
+  std::vector<LineRecoding> addedRecodings;
   for (std::size_t i = 0; i < FCopyKeys.size(); ++i)
-    if (!replaced[i]) added += FCopyKeys[i].second;
+    if (!replaced[i]) {
+      for (LineRecoding r : FCopyKeys[i].Recodings) {
+        r.Offset += added.size();
+        addedRecodings.push_back(r);
+      }
+      added += FCopyKeys[i].Line;
+    }
   copy.Body.clear();
   if (added.empty()) {
     copy.Body = std::move(body);
     return;
   }
   const std::string_view addedLines = FFile.Keep(std::move(added));
+  FFile.Recode(addedLines.data(), addedRecodings);
   if (!anyNonBlank) afterPiece = 0, afterLength = 0;
   for (std::size_t p = 0; p < body.size(); ++p) {
     if (p == afterPiece) {

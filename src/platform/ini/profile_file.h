@@ -2,7 +2,9 @@
 // An INI ("profile") file held in memory for one operation: parsed once,
 // changed key by key, serialised once. Everything the program does not
 // change (comments, blank lines, foreign keys and sections, line endings, a
-// byte-order mark, the character set) comes back byte for byte.
+// byte-order mark, the character set of each value) comes back byte for
+// byte. A file not in UTF-16 is read part by part, each as UTF-8 where it
+// is valid UTF-8, else as Windows-1252 (value_encoding.h).
 //
 // Rules, as the Windows profile functions have them: section and key names
 // match without regard to (ASCII) case; blanks around keys and values are
@@ -19,15 +21,18 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 class ProfileFile {
   struct Block;
+  struct LineRecoding;
 
  public:
   static ProfileFile Parse(std::string bytes);
@@ -56,9 +61,9 @@ class ProfileFile {
   void VisitSection(std::string_view section, Visit&& visit) const;
   // The bytes of the section's lines (its first copy), without its header.
   std::size_t SectionSize(std::string_view section) const;
-  // Read as Windows-1252 (the bytes are not UTF-8); it is written back so
-  // where its text still fits that character set.
-  bool IsWindows1252() const { return FEncoding == Encoding::Windows1252; }
+  // An older program's file: every part beyond ASCII was read as
+  // Windows-1252, and what is written into it goes so where it fits.
+  bool IsWindows1252() const { return FOlderProgramsFile; }
   // Read as UTF-16 after its byte-order mark, and written back so.
   bool IsUtf16() const { return FEncoding == Encoding::Utf16Le || FEncoding == Encoding::Utf16Be; }
 
@@ -90,15 +95,32 @@ class ProfileFile {
     std::size_t FSame = 0;  // bytes of FOld the new body repeats
     std::string FNew;       // the body from the first difference on
     std::string FLine;
-    bool FIntoCopy = false;  // writing into the section's next copy
+    std::vector<LineRecoding> FNewRecodings;  // of FNew's lines, by their offset in FNew
+    bool FIntoCopy = false;                   // writing into the section's next copy
     bool FCommitted = false;
     std::string FSection;
-    std::vector<std::pair<std::string, std::string>> FCopyKeys;  // lower-case key and its line, for the copy
+    struct CopyKey {
+      std::string LowerKey, Line;
+      std::vector<LineRecoding> Recodings;
+    };
+    std::vector<CopyKey> FCopyKeys;  // for the copy
   };
   SectionWriter ReplaceSection(std::string_view section) { return SectionWriter(*this, section); }
 
  private:
+  // Windows1252: some parts of the file were read so.
   enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be };
+  // A part of a line whose bytes are not its text: where it lies in the
+  // line, and the bytes to write instead.
+  struct LineRecoding {
+    std::size_t Offset = 0, Length = 0;
+    std::string_view Bytes;
+  };
+  // The same for text the pieces view, by where it starts.
+  struct Recoding {
+    std::size_t Length = 0;
+    std::string_view Bytes;
+  };
   struct Block {
     std::string Name;                    // lower case, trimmed
     std::string_view Header;             // the "[...]" line with its ending
@@ -113,6 +135,16 @@ class ProfileFile {
   std::string_view Keep(std::string text);
   // The line that writes the key and value, with the file's line ending.
   void KeyLine(std::string_view key, std::string_view value, std::string& out) const;
+  // The parts of a line made anew whose bytes are not their text: appends
+  // them, the line's offset added. The key and value as the caller gave them
+  // (values the file's text views keep their bytes as read).
+  void RecodingsOf(std::string_view key, std::string_view value, std::size_t lineOffset,
+                   std::vector<LineRecoding>& out);
+  void RecodingsOfHeader(std::string_view header, std::size_t lineOffset, std::vector<LineRecoding>& out);
+  // The bytes to write for a part of a new line, where they are not its text.
+  std::optional<std::string_view> BytesOf(std::string_view part, std::string_view asGiven);
+  // The line's recodings take effect where it is kept.
+  void Recode(const char* line, const std::vector<LineRecoding>& recodings);
   // The length of that line where `text` begins with it, else 0.
   std::size_t KeyLineAt(std::string_view text, std::string_view key, std::string_view value) const;
   std::string_view NewLineEnd() const { return FLineEnd.empty() ? std::string_view("\n") : FLineEnd; }
@@ -127,7 +159,13 @@ class ProfileFile {
 
   // The file as read, in UTF-8; the pieces point into it, so it never moves.
   std::shared_ptr<const std::string> FText = std::make_shared<const std::string>();
-  std::string FOriginal;          // the bytes as read, for a file not in UTF-8
+  std::string FOriginal;  // the bytes as read, for a file not in UTF-8
+  // Where the bytes to write are not the text: the parts read as
+  // Windows-1252 (their bytes as read) and the parts written in it since.
+  std::map<const char*, Recoding> FRecoded;
+  // The texts of the parts read as Windows-1252 (also without blanks and quotes).
+  std::unordered_set<std::string_view> FRecodedTexts;
+  bool FOlderProgramsFile = false;
   std::deque<std::string> FKept;  // the text of lines written since; a deque does not move them
   bool FBom = false;              // a UTF-8 byte-order mark (UTF-16's belongs to the encoding)
   Encoding FEncoding = Encoding::Utf8;

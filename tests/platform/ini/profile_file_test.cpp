@@ -87,12 +87,23 @@ const EditCase kEdits[] = {
      "[A]\na=\" lead\"\nb=\"trail\t\"\nc=\"\"quoted\"\"\nd=\"'x'\"\ne=\"half\n"},
     {"Windows-1252 file stays Windows-1252 where the value fits", "[A]\nm=Gr\xFC\xDF\n",
      [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("Bär")); }, "[A]\nm=Gr\xFC\xDF\nn=B\xE4r\n"},
-    {"Windows-1252 file becomes UTF-8 for a value it cannot hold", "[A]\nm=Gr\xFC\xDF\n",
+    {"a value Windows-1252 cannot hold goes in UTF-8, the others keep their bytes", "[A]\nm=Gr\xFC\xDF\n",
      [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("€ ☃")); },
-     "[A]\nm=Gr\xC3\xBC\xC3\x9F\nn=\xE2\x82\xAC \xE2\x98\x83\n"},
-    {"Windows-1252 file that lost its last non-UTF-8 byte is written as UTF-8",
-     "[A]\nm=M\xFCller\n[B]\nn=\xC3\xA4-Test\n", [](ProfileFile& f) { f.EraseSection("A"); },
-     "[B]\nn=\xC3\x83\xC2\xA4-Test\n"},
+     "[A]\nm=Gr\xFC\xDF\nn=\xE2\x82\xAC \xE2\x98\x83\n"},
+    {"a UTF-8 value beside a Windows-1252 one keeps its bytes when the other goes",
+     "[A]\nm=M\xFCller\n[B]\nn=\xC3\xA4-Test\n", [](ProfileFile& f) { f.EraseSection("A"); }, "[B]\nn=\xC3\xA4-Test\n"},
+    {"UTF-8 with a stray byte elsewhere: a new value goes in UTF-8",
+     "[A]\nm=Gr\xC3\xBC\xC3\x9F"
+     "e\nj=\xFF\n",
+     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("Bär")); },
+     "[A]\nm=Gr\xC3\xBC\xC3\x9F"
+     "e\nj=\xFF\nn=B\xC3\xA4r\n"},
+    {"a value read as Windows-1252, written again unchanged, keeps its bytes",
+     "[A]\nm=Gr\xC3\xBC\xC3\x9F"
+     "e\nj=\xFF\n",
+     [](ProfileFile& f) { f.Write("A", "k", QString::fromUtf8("ÿ")); },
+     "[A]\nm=Gr\xC3\xBC\xC3\x9F"
+     "e\nj=\xFF\nk=\xFF\n"},
     {"keys outside any section are kept and not seen", "stray=1\n[A]\nx=1\n",
      [](ProfileFile& f) { f.Write("A", "stray", "2"); }, "stray=1\n[A]\nx=1\nstray=2\n"},
 };
@@ -147,6 +158,14 @@ const ReadCase kReads[] = {
     {"CR only", "[A]\rk=v\rj=w", "A", "j", QString("w")},
     {"UTF-8", "[A]\nk=Grüße\n", "A", "k", QString::fromUtf8("Grüße")},
     {"Windows-1252", "[A]\nk=Gr\xFC\xDF\x65 \x80\n", "A", "k", QString::fromUtf8("Grüße €")},
+    {"UTF-8 beside a stray byte",
+     "[A]\nk=Gr\xC3\xBC\xC3\x9F"
+     "e aus M\xC3\xBCnchen\nj=\xFF\n",
+     "A", "k", QString::fromUtf8("Grüße aus München")},
+    {"the stray byte's own value",
+     "[A]\nk=Gr\xC3\xBC\xC3\x9F"
+     "e\nj=x\xFF\n",
+     "A", "j", QString::fromUtf8("xÿ")},
     {"byte-order mark", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", QString("v")},
     {"a long value reads back whole", "[A]\nk=" + std::string(5000, 'x') + "\n", "A", "k", QString(5000, 'x')},
 };
