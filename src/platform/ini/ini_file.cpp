@@ -2,11 +2,15 @@
 
 #include "platform/os/directories.h"
 #include "platform/os/exception.h"
+#include "platform/os/file_error.h"
 #include "platform/os/file_read.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/native_path.h"
 #include "platform/os/save_journal.h"
 #include "platform/text/utf8.h"
+
+#include <cerrno>
+#include <new>
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   const std::string path = NativePath(FFileName);
@@ -23,7 +27,13 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
     std::optional<std::string> bytes = ReadWholeFile(path, &reason);
     if (!bytes) fail();
     if (StampOf(path) != FStamp && attempt < 3) continue;
-    FFile = ProfileFile::Parse(*std::move(bytes));
+    // A file within the read limit that still does not fit is a failed read, not an abort.
+    try {
+      FFile = ProfileFile::Parse(*std::move(bytes));
+    } catch (const std::bad_alloc&) {
+      reason = SystemReason(ENOMEM);
+      fail();
+    }
     return;
   }
 }
@@ -122,8 +132,13 @@ void TIniFile::UpdateFile() {
   QString reason;
   bool changed = false;
   const std::string path = NativePath(FFileName);
-  const bool written = FFile.WriteSerialized(
-      [&](std::string_view bytes) { return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed); });
+  bool written = false;
+  try {
+    written = FFile.WriteSerialized(
+        [&](std::string_view bytes) { return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed); });
+  } catch (const std::bad_alloc&) {
+    reason = SystemReason(ENOMEM);
+  }
   if (!written) {
     if (changed) throw EIniFileChanged(EIniFileError::TOperation::Write, FFileName, reason);
     throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason);

@@ -2,6 +2,7 @@
 
 #include "file_error.h"
 #include "file_target.h"
+#include "read_limit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,13 +14,22 @@
 std::optional<std::string> ReadWholeFile(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) info.st_size = 0;
+  const std::uint64_t limit = ReadLimit();
+  if (std::uint64_t(std::max<off_t>(info.st_size, 0)) > limit) {
+    errno = EFBIG;
+    return std::nullopt;
+  }
   std::string bytes(std::size_t(std::max<off_t>(info.st_size, 0)) + 1, '\0');
   std::size_t filled = 0;
   for (ssize_t got; (got = ::pread(fd, bytes.data() + filled, bytes.size() - filled, off_t(filled))) != 0;) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     filled += std::size_t(got);
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (filled > limit) {  // grown past it meanwhile
+      errno = EFBIG;
+      return std::nullopt;
+    }
+    if (filled == bytes.size()) bytes.resize(std::size_t(std::min<std::uint64_t>(bytes.size() * 2, limit + 1)));
   }
   bytes.resize(filled);
   return bytes;
@@ -32,7 +42,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, QString* reaso
   const int fd = OpenRegularFile(*target, O_RDONLY, info, reason);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes = ReadWholeFile(fd);
-  if (!bytes) FailWith(reason, errno);
+  if (!bytes && errno == EFBIG)
+    FailWith(reason, SystemReason(EFBIG) + QStringLiteral(" (%1 > %2 Bytes)").arg(info.st_size).arg(ReadLimit()));
+  else if (!bytes)
+    FailWith(reason, errno);
   ::close(fd);
   return bytes;
 }
