@@ -6,12 +6,16 @@
 #include <QSessionManager>
 
 namespace {
+TTerminationSignals* gSignals = nullptr;
+
 // Saves as the closing does, once; then the message loop (and every
-// dialog's loop within it) ends.
+// dialog's loop within it) ends. Signals that come during the save or
+// after it wait: the program ends with the status of this save.
 void EndAtSessionEnd() {
   static bool ended = false;
   if (ended) return;
   ended = true;
+  if (gSignals) gSignals->HoldUntilExit();
   QCoreApplication::exit(Form1->SaveAtSessionEnd() ? 0 : 1);
 }
 
@@ -31,5 +35,8 @@ void CommitData(QSessionManager& manager) {
 }  // namespace
 
 TSessionEnd::TSessionEnd(QGuiApplication& app) : FSignals([](int) { EndAtSessionEnd(); }) {
+  gSignals = &FSignals;
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, CommitData, Qt::DirectConnection);
 }
+
+TSessionEnd::~TSessionEnd() { gSignals = nullptr; }

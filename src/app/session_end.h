@@ -9,6 +9,9 @@ class QGuiApplication;
 class TSessionEnd {
  public:
   explicit TSessionEnd(QGuiApplication& app);
+  ~TSessionEnd();
+  TSessionEnd(const TSessionEnd&) = delete;
+  TSessionEnd& operator=(const TSessionEnd&) = delete;
 
  private:
   TTerminationSignals FSignals;

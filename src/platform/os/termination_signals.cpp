@@ -39,8 +39,11 @@ TTerminationSignals::TTerminationSignals(std::function<void(int)> onSignal)
 }
 
 TTerminationSignals::~TTerminationSignals() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
   for (Previous& previous : FPrevious)
-    if (previous.Installed) ::sigaction(previous.Signal, &previous.Action, nullptr);
+    if (previous.Installed) ::sigaction(previous.Signal, FHold ? &ignore : &previous.Action, nullptr);
   gWriteEnd = -1;
   FNotifier.reset();
   for (int& fd : FPipe)

@@ -4,7 +4,8 @@
 // spot. The handler only writes the signal's number into a socket pair,
 // whose other end a socket notifier reads; the call comes on the thread
 // that made the object. A signal the process was started ignoring (nohup)
-// stays ignored. The previous dispositions return when the object goes.
+// stays ignored. The previous dispositions return when the object goes,
+// unless the program is ending (HoldUntilExit).
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -18,12 +19,18 @@ class TTerminationSignals {
   TTerminationSignals(const TTerminationSignals&) = delete;
   TTerminationSignals& operator=(const TTerminationSignals&) = delete;
 
+  // The program is ending (a signal started the save): further signals
+  // wait for it, and when the object goes they stay ignored, so that the
+  // program ends with the status the save earned, not by a late signal.
+  void HoldUntilExit() { FHold = true; }
+
  private:
   void Receive();
 
   std::function<void(int)> FOnSignal;
   int FPipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> FNotifier;
+  bool FHold = false;
   struct Previous {
     int Signal;
     struct sigaction Action;

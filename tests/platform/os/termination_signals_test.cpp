@@ -66,6 +66,23 @@ TEST_P(TerminationSignals, OneStartedIgnoredStaysIgnored) {
   std::signal(signal, before);
 }
 
+TEST_P(TerminationSignals, HeldUntilTheExitTheyStayIgnoredAfterwards) {
+  const int signal = GetParam();
+  const Handler before = std::signal(signal, Marker);
+  {
+    TTerminationSignals watched([this](int received) { FReceived.push_back(received); });
+    ASSERT_EQ(std::raise(signal), 0);
+    DeliverUntil(1);
+    watched.HoldUntilExit();
+    ASSERT_EQ(std::raise(signal), 0);  // during the save: noted, nothing ends
+    DeliverUntil(2);
+    EXPECT_EQ(FReceived, (std::vector<int>{signal, signal}));
+  }
+  EXPECT_EQ(Disposition(signal), SIG_IGN) << "a late signal does not end the program by itself";
+  ASSERT_EQ(std::raise(signal), 0);
+  std::signal(signal, before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, TerminationSignals, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return std::string(param.param == SIGTERM  ? "SIGTERM"
