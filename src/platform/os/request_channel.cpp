@@ -1,11 +1,12 @@
 #include "request_channel.h"
 
 #include "native_path.h"
+#include "request_inbox.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <dirent.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,13 +28,6 @@ bool AddressOf(const std::string& path, sockaddr_un& address) {
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.data(), path.size());
   return true;
-}
-
-bool PeerIs(int fd, uid_t uid, pid_t pid) {
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == uid &&
-         (pid == 0 || peer.pid == pid);
 }
 
 // Sockets of programs that were killed: their pids are gone.
@@ -91,32 +85,29 @@ TRequestServer::TRequestServer(const std::string& runtimeDir, std::function<void
     FFd = -1;
     return;
   }
+  FInbox = std::make_unique<TRequestInbox>(FFd, FOnLine);
   FNotifier = std::make_unique<QSocketNotifier>(FFd, QSocketNotifier::Read);
-  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] { AcceptAll(); });
+  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] { Poll(); });
+  // While a connection waits for its line, it is looked at again soon; the
+  // event loop (the windows, a signal's save) goes on in between.
+  FTimer = std::make_unique<QTimer>();
+  FTimer->setInterval(20);
+  QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { Poll(); });
 }
 
 TRequestServer::~TRequestServer() {
+  FTimer.reset();
   FNotifier.reset();
+  FInbox.reset();
   if (FFd < 0) return;
   ::close(FFd);
   ::unlink(FPath.c_str());
 }
 
-void TRequestServer::AcceptAll() {
-  for (;;) {
-    const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    std::string line;
-    if (PeerIs(fd, ::geteuid(), 0)) {
-      // A start sends its line right after it connects; one that does not is
-      // given a second, not the program.
-      pollfd wait = {fd, POLLIN, 0};
-      char buffer[64];
-      ssize_t got = 0;
-      if (::poll(&wait, 1, 1000) == 1 && (got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-        line.assign(buffer, std::size_t(got));
-    }
-    ::close(fd);
-    if (const std::size_t end = line.find('\n'); end != std::string::npos) FOnLine(line.substr(0, end));
-  }
+void TRequestServer::Poll() {
+  FInbox->Poll(TRequestInbox::TClock::now());
+  if (FInbox->Open() == 0)
+    FTimer->stop();
+  else if (!FTimer->isActive())
+    FTimer->start();
 }

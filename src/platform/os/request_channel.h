@@ -13,6 +13,8 @@
 #include <string_view>
 
 class QSocketNotifier;
+class QTimer;
+class TRequestInbox;
 
 enum class TDelivery {
   Sent,
@@ -32,10 +34,12 @@ class TRequestServer {
   TRequestServer& operator=(const TRequestServer&) = delete;
 
  private:
-  void AcceptAll();
+  void Poll();
 
   int FFd = -1;
   std::string FPath;
   std::function<void(const std::string&)> FOnLine;
+  std::unique_ptr<TRequestInbox> FInbox;  // the connections, read without waiting (request_inbox.h)
   std::unique_ptr<QSocketNotifier> FNotifier;
+  std::unique_ptr<QTimer> FTimer;
 };
