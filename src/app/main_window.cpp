@@ -12,6 +12,9 @@
 #include "platform/forms/message_dialog.h"
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
+#include "platform/os/notices.h"
+#include "platform/text/utf8.h"
+#include "program_start.h"
 #include "reminder_window.h"
 #include "task_session.h"
 #include "windows_session.h"
@@ -106,6 +109,9 @@ void TForm1::StartUpTimerTimer() {
   DTPicker->SetDate(FPickerDay);
   TimeText->SetCaption(DateTimeToStr(Now()));
   LView->RowsChanged();  // the tasks the start loaded are in the list now
+  // What the start met in the file's place and dealt with: a journal kept
+  // aside, changes of an earlier session taken in.
+  for (const std::string& line : TakeNotices()) MessageDlg(FromUtf8(line), TMsgDlgType::mtInformation, mbOK);
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
@@ -184,13 +190,17 @@ bool TForm1::SessionEndQuery() {
 }
 
 bool TForm1::SaveAtSessionEnd() {
+  bool saved = false;
   try {
     FormClose();
-    return true;
+    saved = true;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: %s\n", error.what());
-    return false;
+    const std::string kept = Session->KeptChangesText();
+    std::fprintf(stderr, "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: %s%s%s\n", error.what(),
+                 kept.empty() ? "" : ". ", kept.c_str());
   }
+  PrintNotices();
+  return saved;
 }
 
 void TForm1::FormKeyPress(QChar& Key) {

@@ -3,6 +3,7 @@
 #include "command_line_help.h"
 #include "platform/dates/clock.h"
 #include "platform/os/command_line.h"
+#include "platform/os/notices.h"
 #include "platform/os/single_instance.h"
 #include "store/task_store.h"
 
@@ -33,10 +34,15 @@ TProgramStart StartProgram(int argc, char** argv) {
   if (session->NextStep() == TStartUpStep::SaveAndEnd) {
     try {
       session->Save();
+      PrintNotices();
       return {0, {}, nullptr};
     } catch (const EIniFileError& error) {
       session->SetError(error);  // reported where a window (or a line) can say it
     }
   }
   return {std::nullopt, {}, std::move(session)};
+}
+
+void PrintNotices() {
+  for (const std::string& line : TakeNotices()) std::fprintf(stderr, "nudgel: %s\n", line.c_str());
 }

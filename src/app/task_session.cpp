@@ -2,11 +2,19 @@
 
 #include "due_rule.h"
 #include "platform/os/directories.h"
+#include "platform/os/file_error.h"
+#include "platform/os/native_path.h"
+#include "platform/os/notices.h"
+#include "platform/os/recovery_file.h"
 #include "platform/os/single_instance.h"
+#include "platform/text/utf8.h"
 #include "store/task_merge.h"
 #include "store/task_store.h"
+#include "store/unsaved_changes.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <new>
 #include <thread>
 
 TaskSession::TaskSession(QString iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
@@ -23,8 +31,36 @@ void TaskSession::Load(const TDateTime& now) {
     FError = error;
     return;
   }
-  FTasks = LoadTasks(*FFile);
+  try {
+    FTasks = LoadTasks(*FFile);
+  } catch (const std::bad_alloc&) {
+    FFile.reset();
+    FTasks = {};
+    FError = EIniFileError(EIniFileError::TOperation::Read, FIniFileName, SystemReason(ENOMEM));
+    return;
+  }
+  TakeInRecoveredChanges();
   if (!FTasks.Damaged) ScanDue(now);
+}
+
+void TaskSession::TakeInRecoveredChanges() {
+  const std::string path = NativePath(FIniFileName);
+  for (const std::string& place : RecoveryFilePaths(path)) {
+    if (!OwnRecoveryFile(place)) continue;
+    try {
+      const TIniFile recovery(PathFromNative(place));
+      const bool damaged = FTasks.Damaged;
+      FTasks = WithChanges(FTasks, ReadChanges(recovery));
+      FTasks.Damaged = damaged;
+    } catch (const EIniFileError&) {
+      continue;  // unreadable now: it stays for a later start
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
+    FRecovered.push_back(place);
+    Notice("Änderungen, die beim letzten Mal nicht in " + path + " gespeichert werden konnten, wurden aus " + place +
+           " übernommen.");
+  }
 }
 
 TStartUpStep TaskSession::NextStep() const {
@@ -74,16 +110,60 @@ void TaskSession::SetAutoDeactivate(bool on) {
 void TaskSession::Save() {
   // Another program may write the file between the look and the write: the
   // write then finds out (EIniFileChanged), and the merge is made anew.
+  const auto deadline = std::chrono::steady_clock::now() + kSaveRetryTime;
   for (int attempt = 1;; ++attempt) {
     try {
       SaveOnce();
+      ForgetRecovered();
       return;
-    } catch (const EIniFileChanged&) {
-      if (attempt == 5) throw;
+    } catch (const EIniFileChanged& error) {
+      if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
       // A program that writes on and on gets a moment to finish.
-      std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * attempt, 100)));
+    } catch (const EIniFileError& error) {
+      throw KeepUnsaved(error);
+    } catch (const std::bad_alloc&) {
+      throw KeepUnsaved(EIniFileError(EIniFileError::TOperation::Write, FIniFileName, SystemReason(ENOMEM)));
     }
   }
+}
+
+std::string TaskSession::KeptChangesText() const {
+  if (FKeptIn.empty()) return {};
+  return "Die Änderungen sind in " + FKeptIn + " gesichert; der nächste Start übernimmt sie.";
+}
+
+EIniFileError TaskSession::KeepUnsaved(const EIniFileError& error) {
+  FKeptIn.clear();
+  try {
+    const StoredTasks base = FFile ? LoadTasks(FFile->AsRead()) : StoredTasks{};
+    const UnsavedChanges changes = ChangesBetween(base, FTasks);
+    if (changes.empty()) return error;
+    for (const std::string& place : RecoveryFilePaths(NativePath(FIniFileName))) {
+      // Another start's changes that this one did not take in stay as they are.
+      const bool ours = std::find(FRecovered.begin(), FRecovered.end(), place) != FRecovered.end();
+      if (!ours && OwnRecoveryFile(place)) continue;
+      try {
+        MakeDirectories(PathFromNative(place.substr(0, place.rfind('/'))), 0700);
+        TIniFile recovery(PathFromNative(place));
+        WriteChanges(recovery, changes, FIniFileName);
+        recovery.UpdateFile();
+      } catch (const EIniFileError&) {
+        continue;
+      }
+      FKeptIn = place;
+      if (!ours) FRecovered.push_back(place);
+      return EIniFileError(error.Operation, error.FileName, error.Reason + ". " + FromUtf8(KeptChangesText()));
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  return error;
+}
+
+void TaskSession::ForgetRecovered() {
+  for (const std::string& place : FRecovered) RemoveRecoveryFile(place);
+  FRecovered.clear();
+  FKeptIn.clear();
 }
 
 void TaskSession::SaveOnce() {

@@ -10,9 +10,11 @@
 #include "start_up.h"
 #include "store/stored_tasks.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TSingleInstance;
@@ -31,8 +33,9 @@ class TaskSession {
   TSingleInstance* Lock() const { return FLock.get(); }
 
   // The start: writes the default file where there is none, reads the
-  // file once and loads the tasks; unless the file is damaged, applies the
-  // due rule.
+  // file once and loads the tasks, takes in the changes an earlier save
+  // could not write (recovery_file.h, with a notice); unless the file is
+  // damaged, applies the due rule.
   void Load(const TDateTime& now);
   // What the start does next (start_up.h).
   TStartUpStep NextStep() const;
@@ -67,12 +70,26 @@ class TaskSession {
   // read (another program saved it, or this start could not read it), the
   // file is read again and this program's changes go into what it holds
   // now (task_merge.h); without changes of its own it leaves that file
-  // alone. Raises EIniFileError; nothing is lost either way.
+  // alone. Against a file that keeps changing it tries for a few seconds.
+  // Raises EIniFileError; this program's changes then go into a recovery
+  // file, which the next start takes in (its reason says where): nothing
+  // is lost either way.
   void Save();
+  // How long a save tries against a file that keeps changing.
+  static constexpr std::chrono::milliseconds kSaveRetryTime{3000};
+  // Where the last failed save kept this program's changes, as a sentence
+  // for the user; empty where it kept none.
+  std::string KeptChangesText() const;
 
  private:
   void SaveOnce();
   void ScanDue(const TDateTime& now);
+  void TakeInRecoveredChanges();
+  // The changes of this program written to a recovery file, where it has
+  // any; the error then says where.
+  EIniFileError KeepUnsaved(const EIniFileError& error);
+  // The recovery files whose changes the file holds now go.
+  void ForgetRecovered();
 
   QString FIniFileName;
   bool FCheckOnly;
@@ -81,4 +98,6 @@ class TaskSession {
   StoredTasks FTasks;
   std::vector<QString> FReminders;
   std::optional<EIniFileError> FError;
+  std::vector<std::string> FRecovered;  // recovery files taken in, as the system names them
+  std::string FKeptIn;                  // the recovery file the last failed save wrote
 };

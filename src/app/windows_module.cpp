@@ -2,6 +2,7 @@
 
 #include "platform/os/display_named.h"
 #include "platform/os/native_path.h"
+#include "program_start.h"
 #include "task_session.h"
 #include "tools/tools.h"
 
@@ -47,6 +48,7 @@ QByteArray NoWindowLine(const TaskSession& session) {
 
 int RunWindowsModule(int argc, char** argv, TaskSession& session) {
   if (!AnyDisplayNamed(argc, argv)) {
+    PrintNotices();
     std::fputs(NoWindowLine(session).constData(), stderr);
     return 1;
   }

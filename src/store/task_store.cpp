@@ -58,8 +58,9 @@ std::optional<RowKey> RowKeyOf(std::string_view key) {
 // The task section as one pass over its keys finds it.
 class TaskSection {
  public:
-  explicit TaskSection(const TIniFile& ini) : FRows(ini.Text()), FDenseLimit(ini.SectionSize(kTasks) / 2 + 1) {
-    ini.VisitSection(kTasks, [this](std::string_view key, std::string_view value) { Take(key, value); });
+  explicit TaskSection(const TIniFile& ini, std::string_view name = kTasks)
+      : FRows(ini.Text()), FDenseLimit(ini.SectionSize(name) / 2 + 1) {
+    ini.VisitSection(name, [this](std::string_view key, std::string_view value) { Take(key, value); });
   }
 
   // The count is missing, not a number or negative, larger than the keys
@@ -133,8 +134,8 @@ class TaskSection {
   bool FCountSeen = false;
 };
 
-void WriteTaskSection(TIniFile& ini, const TaskList& rows) {
-  ProfileFile::SectionWriter section = ini.ReplaceSection(kTasks);
+void WriteTaskSection(TIniFile& ini, const TaskList& rows, std::string_view sectionName = kTasks) {
+  ProfileFile::SectionWriter section = ini.ReplaceSection(sectionName);
   section.Add(kTaskCount, std::to_string(rows.size()));
   // The keys of a row share its number: "Date", "Message", "Enabled" are put before it in one buffer.
   char key[32];
@@ -193,6 +194,13 @@ void SaveTasks(TIniFile& ini, const StoredTasks& tasks) {
   WriteTaskSection(ini, tasks.Rows);
   ini.UpdateFile();
 }
+
+TaskList LoadRows(const TIniFile& ini, std::string_view section) {
+  TaskSection rows(ini, section);
+  return rows.Damaged() ? rows.RecoveredRows() : std::move(rows).SoundRows();
+}
+
+void WriteRows(TIniFile& ini, std::string_view section, const TaskList& rows) { WriteTaskSection(ini, rows, section); }
 
 void SaveTasks(const QString& iniFileName, const StoredTasks& tasks) {
   TIniFile ini(iniFileName);

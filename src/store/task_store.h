@@ -24,4 +24,9 @@ void RepairTasks(TIniFile& ini, const StoredTasks& tasks);
 // Writes the setting and every row; the old task section goes first, so no
 // key of a removed row remains. Nothing is written when no byte changes.
 void SaveTasks(TIniFile& ini, const StoredTasks& tasks);
+
+// Rows in another section, written as the task section is (a recovery
+// file's, say); a damaged count gives every row that has a key.
+TaskList LoadRows(const TIniFile& ini, std::string_view section);
+void WriteRows(TIniFile& ini, std::string_view section, const TaskList& rows);
 void SaveTasks(const QString& iniFileName, const StoredTasks& tasks);

@@ -38,9 +38,22 @@ TEST_F(SessionEnd, FailedSaveIsOneLineOnStderrAndNoBox) {
   EXPECT_FALSE(Form1->SaveAtSessionEnd());
   const std::string err = ::testing::internal::GetCapturedStderr();
   QDir().rmdir(FIni);
-  EXPECT_EQ(err,
-            "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: Unable to read " + FIni.toStdString() + "\n");
+  const std::string recovery = FIni.toStdString() + ".recovery";
+  EXPECT_EQ(err, "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: Unable to read " + FIni.toStdString() +
+                     ". Die Änderungen sind in " + recovery + " gesichert; der nächste Start übernimmt sie.\n");
   EXPECT_TRUE(FBoxes.Boxes().empty());
+  // Nothing the user changed is lost: the next start takes the change in and says so.
+  Stop();
+  GivenFile(kOneFutureRow);
+  Start();
+  ASSERT_EQ(FBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(FBoxes.Boxes()[0].Text.toStdString(), "Änderungen, die beim letzten Mal nicht in " + FIni.toStdString() +
+                                                      " gespeichert werden konnten, wurden aus " + recovery +
+                                                      " übernommen.");
+  EXPECT_EQ(Ticks(), std::vector<bool>{false});
+  EXPECT_TRUE(Form1->SaveAtSessionEnd());
+  EXPECT_EQ(FileNow(), kSaved + TasksFile({{"24.12.2026", "Geschenke kaufen", false}}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(recovery))) << "its changes are in the file now";
 }
 
 TEST_F(SessionEnd, WhereTheSessionManagerLetsAskTheCloseGuardAsks) {

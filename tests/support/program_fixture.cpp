@@ -5,11 +5,16 @@
 #include "platform/dates/date_settings.h"
 #include "platform/forms/beep.h"
 #include "platform/os/command_line.h"
+#include "platform/os/native_path.h"
+#include "platform/os/notices.h"
+#include "platform/os/recovery_file.h"
 #include "store/task_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 void ProgramFixture::SetUp() {
   SetCurrentDateSettings(GermanDateSettings());
@@ -22,14 +27,21 @@ void ProgramFixture::SetUp() {
   char* argv[] = {FProgramName.data()};
   SetCommandLine(1, argv);
   FIni = PrepareIniFileOfProgram();
-  QFile::remove(FIni);
+  RemoveFiles();
 }
 
 void ProgramFixture::TearDown() {
   Stop();
-  QFile::remove(FIni);
+  RemoveFiles();
   SetClockForTesting({});
   SetBeepForTesting({});
+}
+
+void ProgramFixture::RemoveFiles() {
+  QFile::remove(FIni);
+  // What a failed save kept, and what the file layer had to say, belong to one test.
+  for (const std::string& place : RecoveryFilePaths(NativePath(FIni))) ::unlink(place.c_str());
+  TakeNotices();
 }
 
 void ProgramFixture::GivenFile(const std::string& bytes) { WriteFile(FIni, bytes); }

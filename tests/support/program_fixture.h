@@ -49,6 +49,8 @@ class ProgramFixture : public ::testing::Test {
   // The program ended: unseen after the check at login, or by its main window's close.
   bool Ended() const { return FStart.ExitStatus.has_value() || Application.Terminated(); }
   std::string FileNow() const { return ReadFile(FIni); }
+  // The file, a recovery file a failed save left, and the notices of the file layer gone.
+  void RemoveFiles();
   QStringList ReminderLines() const;
   std::vector<bool> Ticks() const;
 

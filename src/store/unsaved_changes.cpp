@@ -1,0 +1,115 @@
+#include "unsaved_changes.h"
+
+#include "merge_counts.h"
+#include "task_store.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::string_view kSettings = "Settings";
+constexpr std::string_view kAutoDeactivate = "AutoDeactivateTasks";
+constexpr std::string_view kAdded = "Added";
+constexpr std::string_view kRemoved = "Removed";
+constexpr std::string_view kRecovery = "Recovery";
+
+struct TaskHash {
+  std::size_t operator()(const Task& task) const {
+    const std::hash<std::string_view> h;
+    return h(task.DateText) * 31 + h(task.Message) * 2 + (task.Enabled ? 1 : 0);
+  }
+};
+
+using TaskCounts = std::unordered_map<Task, std::size_t, TaskHash>;
+
+TaskCounts CountsOf(const TaskList& tasks) {
+  TaskCounts counts;
+  for (const Task& task : tasks) ++counts[task];
+  return counts;
+}
+
+std::size_t CountIn(const TaskCounts& counts, const Task& task) {
+  const auto it = counts.find(task);
+  return it == counts.end() ? 0 : it->second;
+}
+
+// The tasks of `from` that `without` does not hold (as many times as it
+// lacks them), in from's order, and the rows they stand in.
+TaskList Beyond(const TaskList& from, const TaskList& without, std::vector<std::size_t>* rows = nullptr) {
+  TaskCounts left = CountsOf(without);
+  TaskList beyond;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const auto it = left.find(from[i]);
+    if (it != left.end() && it->second > 0) {
+      --it->second;
+      continue;
+    }
+    beyond.Append(from[i]);
+    if (rows) rows->push_back(i);
+  }
+  return beyond;
+}
+
+std::string AtKey(std::size_t i) { return "At" + std::to_string(i); }
+
+}  // namespace
+
+UnsavedChanges ChangesBetween(const StoredTasks& base, const StoredTasks& ours) {
+  UnsavedChanges changes;
+  changes.Added = Beyond(ours.Rows, base.Rows, &changes.AddedAt);
+  changes.Removed = Beyond(base.Rows, ours.Rows);
+  if (ours.Settings != base.Settings) changes.Settings = ours.Settings;
+  return changes;
+}
+
+StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& changes) {
+  // As a merge counts: as if this program had read the tasks it took away
+  // and held those it added, with the file now as the other side.
+  const TaskCounts removed = CountsOf(changes.Removed), added = CountsOf(changes.Added), now = CountsOf(current.Rows);
+  TaskCounts kept;
+  const auto keep = [&](const Task& task) {
+    if (!kept.contains(task))
+      kept[task] = MergedCount(CountIn(removed, task), CountIn(added, task), CountIn(now, task));
+    if (kept[task] == 0) return false;
+    --kept[task];
+    return true;
+  };
+  StoredTasks merged;
+  merged.Settings = changes.Settings.value_or(current.Settings);
+  merged.Rows = TaskList(current.Rows.Source());
+  // The file's tasks where it holds them, the added ones back in their rows.
+  std::vector<Task> rows;
+  for (const Task& task : current.Rows)
+    if (keep(task)) rows.push_back(task);
+  for (std::size_t i = 0; i < changes.Added.size(); ++i)
+    if (keep(changes.Added[i])) {
+      const std::size_t at = i < changes.AddedAt.size() ? std::min(changes.AddedAt[i], rows.size()) : rows.size();
+      rows.insert(rows.begin() + std::ptrdiff_t(at), changes.Added[i]);
+    }
+  for (const Task& task : rows) merged.Rows.Append(task);
+  return merged;
+}
+
+void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const QString& iniFileName) {
+  for (const std::string_view section : {kRecovery, kSettings, kAdded, kRemoved}) recovery.EraseSection(section);
+  recovery.WriteString(kRecovery, "File", iniFileName);
+  if (changes.Settings) recovery.WriteBool(kSettings, kAutoDeactivate, changes.Settings->AutoDeactivateTasks);
+  WriteRows(recovery, kAdded, changes.Added);
+  for (std::size_t i = 0; i < changes.AddedAt.size(); ++i)
+    recovery.WriteInteger(kAdded, AtKey(i), int(std::min<std::size_t>(changes.AddedAt[i], 0x7FFFFFFF)));
+  WriteRows(recovery, kRemoved, changes.Removed);
+}
+
+UnsavedChanges ReadChanges(const TIniFile& recovery) {
+  UnsavedChanges changes;
+  changes.Added = LoadRows(recovery, kAdded);
+  for (std::size_t i = 0; i < changes.Added.size(); ++i)
+    changes.AddedAt.push_back(std::size_t(std::max(0, recovery.ReadInteger(kAdded, AtKey(i), int(i)))));
+  changes.Removed = LoadRows(recovery, kRemoved);
+  bool found = false;
+  recovery.VisitSection(
+      kSettings, [&](std::string_view key, std::string_view) { found = found || SameIniName(key, kAutoDeactivate); });
+  if (found) changes.Settings = TaskSettings{recovery.ReadBool(kSettings, kAutoDeactivate, false)};
+  return changes;
+}
