@@ -91,7 +91,7 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
   return merged;
 }
 
-void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const QString& iniFileName) {
+void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const std::string& iniFileName) {
   for (const std::string_view section : {kRecovery, kSettings, kAdded, kRemoved}) recovery.EraseSection(section);
   recovery.WriteString(kRecovery, "File", iniFileName);
   if (changes.Settings) recovery.WriteBool(kSettings, kAutoDeactivate, changes.Settings->AutoDeactivateTasks);

@@ -28,5 +28,5 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
 // The recovery file's sections: [Settings] where the setting changed,
 // [Added] and [Removed] written as the task section is ([Added] with the
 // row of each, "At<i>"), and [Recovery] naming the file the changes belong to.
-void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const QString& iniFileName);
+void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const std::string& iniFileName);
 UnsavedChanges ReadChanges(const TIniFile& recovery);

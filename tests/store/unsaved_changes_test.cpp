@@ -47,7 +47,7 @@ TEST(UnsavedChanges, TheSettingWhereThisProgramChangedIt) {
 
 TEST(UnsavedChanges, AsTheRecoveryFileHoldsThem) {
   TempDir dir;
-  const QString path = dir.Path("nudgel.Ini.recovery");
+  const std::string path = dir.Path("nudgel.Ini.recovery");
   const UnsavedChanges changes = ChangesBetween(Of({kA, kB}, false), Of({kMine, kAUnticked}, true));
   {
     TIniFile recovery(path);

@@ -5,7 +5,6 @@
 #include "platform/dates/date_settings.h"
 #include "platform/forms/beep.h"
 #include "platform/os/command_line.h"
-#include "platform/os/native_path.h"
 #include "platform/os/notices.h"
 #include "platform/os/recovery_file.h"
 #include "store/task_store.h"
@@ -13,8 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 void ProgramFixture::SetUp() {
   SetCurrentDateSettings(GermanDateSettings());
@@ -38,9 +35,9 @@ void ProgramFixture::TearDown() {
 }
 
 void ProgramFixture::RemoveFiles() {
-  QFile::remove(FIni);
+  RemoveFile(FIni);
   // What a failed save kept, and what the file layer had to say, belong to one test.
-  for (const std::string& place : RecoveryFilePaths(NativePath(FIni))) ::unlink(place.c_str());
+  for (const std::string& place : RecoveryFilePaths(FIni)) RemoveFile(place);
   TakeNotices();
 }
 

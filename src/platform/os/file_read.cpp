@@ -35,7 +35,7 @@ std::optional<std::string> ReadWholeFile(int fd) {
   return bytes;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, QString* reason) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* reason) {
   const std::optional<std::string> target = ResolveFile(path, reason);
   if (!target) return std::nullopt;
   struct stat info {};
@@ -43,7 +43,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, QString* reaso
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes = ReadWholeFile(fd);
   if (!bytes && errno == EFBIG)
-    FailWith(reason, SystemReason(EFBIG) + QStringLiteral(" (%1 > %2 Bytes)").arg(info.st_size).arg(ReadLimit()));
+    FailWith(reason, SystemReason(EFBIG) + " (" + std::to_string(info.st_size) + " > " + std::to_string(ReadLimit()) +
+                         " Bytes)");
   else if (!bytes)
     FailWith(reason, errno);
   ::close(fd);

@@ -1,8 +1,8 @@
 #include "recovery_file.h"
 
 #include "file_target.h"
-#include "native_path.h"
 #include "notices.h"
+#include "path_parts.h"
 #include "set_aside.h"
 #include "user_dirs.h"
 
@@ -37,7 +37,7 @@ std::vector<std::string> RecoveryFilePaths(const std::string& path) {
   const std::string target = ResolveFile(path, nullptr).value_or(path);
   std::vector<std::string> places;
   if (!OthersMayWrite(DirectoryOf(target))) places.push_back(target + ".recovery");
-  places.push_back(NativePath(StateHomeDirectory()) + "/nudgel/recovery-" + Hex(PathHash(target)) + ".Ini");
+  places.push_back(StateHomeDirectory() + "/nudgel/recovery-" + Hex(PathHash(target)) + ".Ini");
   return places;
 }
 

@@ -1,10 +1,6 @@
 #include "request_channel.h"
 
-#include "native_path.h"
 #include "request_inbox.h"
-
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <dirent.h>
 #include <signal.h>
@@ -43,16 +39,14 @@ void RemoveStaleSockets(const std::string& runtimeDir) {
   }
   ::closedir(dir);
 }
-
-QString Named(const std::string& path) { return PathFromNative(path); }
 }  // namespace
 
-TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, QString& problem) {
+TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, std::string& problem) {
   const std::string path = ChannelPath(runtimeDir, holder);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return TDelivery::NotListening;
   if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
-    problem = QStringLiteral("%1 ist kein Socket dieses Benutzers.").arg(Named(path));
+    problem = path + " ist kein Socket dieses Benutzers.";
     return TDelivery::Untrusted;
   }
   sockaddr_un address;
@@ -62,7 +56,7 @@ TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::stri
   TDelivery result = TDelivery::NotListening;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     if (!PeerIs(fd, ::geteuid(), holder)) {
-      problem = QStringLiteral("Hinter %1 wartet ein anderes Programm.").arg(Named(path));
+      problem = "Hinter " + path + " wartet ein anderes Programm.";
       result = TDelivery::Untrusted;
     } else if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
       result = TDelivery::Sent;
@@ -86,28 +80,17 @@ TRequestServer::TRequestServer(const std::string& runtimeDir, std::function<void
     return;
   }
   FInbox = std::make_unique<TRequestInbox>(FFd, FOnLine);
-  FNotifier = std::make_unique<QSocketNotifier>(FFd, QSocketNotifier::Read);
-  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] { Poll(); });
-  // While a connection waits for its line, it is looked at again soon; the
-  // event loop (the windows, a signal's save) goes on in between.
-  FTimer = std::make_unique<QTimer>();
-  FTimer->setInterval(20);
-  QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { Poll(); });
 }
 
 TRequestServer::~TRequestServer() {
-  FTimer.reset();
-  FNotifier.reset();
   FInbox.reset();
   if (FFd < 0) return;
   ::close(FFd);
   ::unlink(FPath.c_str());
 }
 
-void TRequestServer::Poll() {
+bool TRequestServer::Poll() {
+  if (!FInbox) return false;
   FInbox->Poll(TRequestInbox::TClock::now());
-  if (FInbox->Open() == 0)
-    FTimer->stop();
-  else if (!FTimer->isActive())
-    FTimer->start();
+  return FInbox->Open() > 0;
 }

@@ -4,9 +4,10 @@
 #include "file_error.h"
 #include "file_read.h"
 #include "file_target.h"
+#include "file_write.h"
 #include "journal_check.h"
-#include "native_path.h"
 #include "notices.h"
+#include "path_parts.h"
 #include "set_aside.h"
 #include "user_dirs.h"
 
@@ -38,31 +39,11 @@ std::string Identity(const struct stat& info) {
   return std::to_string(std::uint64_t(info.st_dev)) + '-' + std::to_string(std::uint64_t(info.st_ino));
 }
 
-std::string StateDirectory() { return NativePath(StateHomeDirectory()) + "/nudgel"; }
+std::string StateDirectory() { return StateHomeDirectory() + "/nudgel"; }
 
 // Where the journal of the file goes, in the order they are tried.
 std::vector<std::string> JournalPaths(const std::string& target, const struct stat& info) {
   return {DirectoryOf(target) + "/.nudgel-journal-" + Identity(info), StateDirectory() + "/journal-" + Identity(info)};
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return false;
-    bytes.remove_prefix(std::size_t(done));
-  }
-  return true;
-}
-
-bool SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
 }
 
 // "<dev>-<ino> <old length> <new length> <checksum>\n", then the old bytes,
@@ -147,27 +128,20 @@ void KeepAside(const std::string& journal, const std::string& target, bool ofThi
                              where + ".");
 }
 
-bool PutBack(const std::string& target, std::string_view old, QString* reason) {
+bool PutBack(const std::string& target, std::string_view old, std::string* reason) {
   struct stat info {};
   const int fd = OpenRegularFile(target, O_RDWR, info, reason);
   if (fd < 0) return false;
-  std::size_t at = 0;
-  bool done = true;
-  while (done && at < old.size()) {
-    const ssize_t wrote = ::pwrite(fd, old.data() + at, old.size() - at, off_t(at));
-    if (wrote < 0 && errno == EINTR) continue;
-    done = wrote > 0;
-    if (done) at += std::size_t(wrote);
-  }
-  done = done && ::ftruncate(fd, off_t(old.size())) == 0 && ::fsync(fd) == 0;
-  const int error = errno;
+  int error = WriteAll(fd, old, 0);
+  const bool done = error == 0 && ::ftruncate(fd, off_t(old.size())) == 0 && ::fsync(fd) == 0;
+  if (error == 0) error = errno;
   ::close(fd);
   return done || FailWith(reason, error);
 }
 
 }  // namespace
 
-bool RecoverInterruptedSave(const std::string& path, QString* reason) {
+bool RecoverInterruptedSave(const std::string& path, std::string* reason) {
   const std::optional<std::string> target = ResolveFile(path, reason);
   if (!target) return false;
   struct stat info {};
@@ -209,7 +183,7 @@ bool RecoverInterruptedSave(const std::string& path, QString* reason) {
 }
 
 std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
-                                            std::string_view replacement, QString* reason) {
+                                            std::string_view replacement, std::string* reason) {
   const std::string digests = BlockDigests(replacement);
   const std::string fields =
       Identity(info) + ' ' + std::to_string(old.size()) + ' ' + std::to_string(replacement.size());
@@ -226,7 +200,7 @@ std::optional<std::string> WriteSaveJournal(const std::string& target, const str
     const std::string& path = paths[i];
     // Beside the file only where no one else may put names (the journal's name is known in advance).
     if (i == 0 && OthersMayWrite(DirectoryOf(target))) continue;
-    if (i > 0) MakeDirectories(PathFromNative(DirectoryOf(path)), 0700);
+    if (i > 0) MakeDirectories(DirectoryOf(path), 0700);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {
       struct stat found {};
@@ -243,9 +217,11 @@ std::optional<std::string> WriteSaveJournal(const std::string& target, const str
       error = errno;
       continue;
     }
-    const bool written = WriteAll(fd, header) && WriteAll(fd, old) && WriteAll(fd, digests) && ::fsync(fd) == 0 &&
-                         SyncDirectory(DirectoryOf(path));
-    error = errno;
+    error = WriteAll(fd, header);
+    if (error == 0) error = WriteAll(fd, old);
+    if (error == 0) error = WriteAll(fd, digests);
+    const bool written = error == 0 && ::fsync(fd) == 0 && SyncDirectory(DirectoryOf(path));
+    if (error == 0) error = errno;
     ::close(fd);
     if (written) return path;
     ::unlink(path.c_str());

@@ -21,8 +21,6 @@
 // Whatever stands at a journal's name and is not the user's own regular
 // file is never read nor written over: it is renamed "….not-own" where it
 // can be, with a notice, and the save goes on.
-#include <QString>
-
 #include <sys/stat.h>
 
 #include <optional>
@@ -33,12 +31,12 @@
 // (after its links), and removes the journal. True when there was nothing
 // to do or the old bytes are back; false, with the reason, when they could
 // not be put back (the journal then stays for the next start).
-bool RecoverInterruptedSave(const std::string& path, QString* reason = nullptr);
+bool RecoverInterruptedSave(const std::string& path, std::string* reason = nullptr);
 
 // The journal of the target (identity from info) with its old bytes and the
 // digests of the replacement about to be written, synced. Its path, or
 // nothing with the reason.
 std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
-                                            std::string_view replacement, QString* reason);
+                                            std::string_view replacement, std::string* reason);
 // The journal gone once the new bytes are on disk.
 void RemoveSaveJournal(const std::string& journal);

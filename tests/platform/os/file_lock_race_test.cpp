@@ -6,7 +6,7 @@
 #include "platform/os/file_lock.h"
 #include "support/flock_race.h"
 
-#include <QTemporaryDir>
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ bool LockedForOthers(const std::string& path) {
 }
 
 TEST(FileLockRace, AFileRenamedOverThePathBeforeTheFlockIsLockedAnew) {
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("nudgel.Ini").toStdString();
-  const std::string saved = dir.filePath("nudgel.Ini.saved").toStdString();
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini");
+  const std::string saved = dir.Path("nudgel.Ini.saved");
   Write(path, "[Tasks]\nTaskCount=0\n");
   Write(saved, "[Tasks]\nTaskCount=1\nDate0=1.1.2030\nMessage0=neu\nEnabled0=1\n");
   struct stat replacement {};
@@ -46,7 +46,7 @@ TEST(FileLockRace, AFileRenamedOverThePathBeforeTheFlockIsLockedAnew) {
 
   TFileLock lock(path);
   ArmFlockRace(saved, path);
-  const TFileLockAttempt taken = lock.Take(TRuntimeDirectory{dir.path().toStdString(), {}});
+  const TFileLockAttempt taken = lock.Take(TRuntimeDirectory{dir.Path(""), {}});
   ASSERT_TRUE(FlockRaceDone()) << "the rename came between the open and the flock";
   EXPECT_EQ(taken.State, TFileLockState::Taken);
   EXPECT_EQ(taken.Inode, replacement.st_ino) << "the lock is on the file the path names now";

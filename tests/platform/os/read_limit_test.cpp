@@ -4,7 +4,7 @@
 #include "platform/os/read_limit.h"
 #include "platform/os/file_read.h"
 
-#include <QTemporaryDir>
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ TEST(ReadLimit, AFixedLimitOrAShareOfWhatIsLeft) {
 }
 
 // A file of that many bytes that takes no room (sparse).
-std::string SparseFile(const QTemporaryDir& dir, std::uint64_t size) {
-  const std::string path = dir.filePath("nudgel.Ini").toStdString();
+std::string SparseFile(const TempDir& dir, std::uint64_t size) {
+  const std::string path = dir.Path("nudgel.Ini");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   EXPECT_GE(fd, 0);
   EXPECT_EQ(::ftruncate(fd, off_t(size)), 0);
@@ -39,12 +39,12 @@ std::string SparseFile(const QTemporaryDir& dir, std::uint64_t size) {
 }
 
 TEST(ReadLimit, AFileBeyondTheLimitIsRefusedWithTheReason) {
-  QTemporaryDir dir;
+  TempDir dir;
   const std::string path = SparseFile(dir, 1024 * kMiB + 1);
-  QString reason;
+  std::string reason;
   errno = 0;
   EXPECT_FALSE(ReadWholeFile(path, &reason));
-  EXPECT_TRUE(reason.startsWith("File too large (1073741825 > ")) << reason.toStdString();
+  EXPECT_TRUE(reason.starts_with("File too large (1073741825 > ")) << reason;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -58,7 +58,7 @@ std::uint64_t VmSize() {
 TEST(ReadLimit, ALimitedAddressSpaceRefusesBeforeItAllocates) {
   // 200 MB left: a 300 MB file would end in std::bad_alloc, and so the
   // child, were it read; refused, it tells why.
-  QTemporaryDir dir;
+  TempDir dir;
   const std::string path = SparseFile(dir, 300 * kMiB);
   const pid_t child = ::fork();
   if (child == 0) {

@@ -3,7 +3,7 @@
 // few are open at once. The clock is the test's.
 #include "platform/os/request_inbox.h"
 
-#include <QTemporaryDir>
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 class RequestInbox : public ::testing::Test {
  protected:
   RequestInbox() {
-    FPath = FDir.filePath("inbox.socket").toStdString();
+    FPath = FDir.Path("inbox.socket");
     FListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const sockaddr_un address = Address();
     EXPECT_EQ(::bind(FListen, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
@@ -57,7 +57,7 @@ class RequestInbox : public ::testing::Test {
     EXPECT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
   }
 
-  QTemporaryDir FDir;
+  TempDir FDir;
   std::string FPath;
   int FListen = -1;
   std::vector<int> FClients;
@@ -117,7 +117,7 @@ TEST_F(RequestInbox, WhatIsNoRequestIsDropped) {
 TEST_F(RequestInbox, AnotherUsersLineIsNotTaken) {
   if (::geteuid() != 0) GTEST_SKIP() << "another user's connection needs root";
   // Where the other user may reach the socket (the real one lies in a private directory).
-  ASSERT_EQ(::chmod(FDir.path().toLocal8Bit().constData(), 0711), 0);
+  ASSERT_EQ(::chmod(FDir.Path("").c_str(), 0711), 0);
   ASSERT_EQ(::chmod(FPath.c_str(), 0777), 0);
   const pid_t child = ::fork();
   if (child == 0) {

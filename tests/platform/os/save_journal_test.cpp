@@ -5,9 +5,7 @@
 #include "platform/os/save_journal.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/notices.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,9 +30,9 @@ std::string Read(const std::string& path) {
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Every file of the directory but the INI file.
-QStringList Others(const QString& dir) {
-  QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-  names.removeAll("nudgel.Ini");
+std::vector<std::string> Others(const std::string& dir) {
+  std::vector<std::string> names = Entries(dir);
+  std::erase(names, "nudgel.Ini");
   return names;
 }
 
@@ -53,11 +51,6 @@ std::string JournalBeside(const std::string& path) {
          std::to_string(info.st_ino);
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 std::string AllNotices() {
   std::string all;
   for (const std::string& line : TakeNotices()) all += line + '\n';
@@ -66,8 +59,8 @@ std::string AllNotices() {
 
 // The file as the save found it, and its journal for the save of `replacement`.
 struct Fixture {
-  QTemporaryDir Dir;
-  std::string Path = Dir.filePath("nudgel.Ini").toStdString();
+  TempDir Dir;
+  std::string Path = Dir.Path("nudgel.Ini");
   std::string Journal;
   explicit Fixture(const std::string& old = kOld, const std::string& replacement = kNew) {
     Write(Path, old);
@@ -97,10 +90,10 @@ TEST(SaveJournal, WhatACutShortSaveLeftIsRolledBack) {
     SCOPED_TRACE(c.Name);
     Fixture f(c.Old, c.New);
     Write(f.Path, c.Left);
-    QString reason;
-    EXPECT_TRUE(RecoverInterruptedSave(f.Path, &reason)) << reason.toStdString();
+    std::string reason;
+    EXPECT_TRUE(RecoverInterruptedSave(f.Path, &reason)) << reason;
     EXPECT_EQ(Read(f.Path), c.Old);
-    EXPECT_TRUE(Others(f.Dir.path()).isEmpty()) << Others(f.Dir.path()).join(' ').toStdString();
+    EXPECT_TRUE(Others(f.Dir.Path("")).empty()) << Joined(Others(f.Dir.Path("")));
     EXPECT_TRUE(RecoverInterruptedSave(f.Path));  // once is all: the next start finds nothing
     EXPECT_EQ(Read(f.Path), c.Old);
     EXPECT_EQ(AllNotices(), "");
@@ -121,8 +114,8 @@ TEST(SaveJournal, AFilePutBackOrEditedSinceStaysAndItsJournalIsKeptAside) {
     SCOPED_TRACE(c.Name);
     Fixture f;
     Write(f.Path, c.Now);
-    QString reason;
-    EXPECT_TRUE(RecoverInterruptedSave(f.Path, &reason)) << reason.toStdString();
+    std::string reason;
+    EXPECT_TRUE(RecoverInterruptedSave(f.Path, &reason)) << reason;
     EXPECT_EQ(Read(f.Path), c.Now) << "the user's file stays as it is";
     const std::string kept = f.Journal + ".file-changed-since";
     EXPECT_FALSE(Exists(f.Journal));
@@ -156,7 +149,7 @@ TEST(SaveJournal, AJournalOfAnotherFileIsNotRolledBack) {
   // name. That file holds what the journal's save would have left, and is
   // still not the journal's file.
   Fixture f;
-  const std::string other = f.Dir.filePath("other.Ini").toStdString();
+  const std::string other = f.Dir.Path("other.Ini");
   Write(other, kNew);
   ASSERT_EQ(::rename(f.Journal.c_str(), JournalBeside(other).c_str()), 0);
   EXPECT_TRUE(RecoverInterruptedSave(other));
@@ -178,9 +171,9 @@ TEST(SaveJournal, AJournalOfAnotherVersionIsKeptAside) {
 TEST(SaveJournal, WhatIsNoJournalOfTheUsersIsSetAsideAndBlocksNothing) {
   // A link at the journal's name, to a file it must not touch; as root also
   // a file of another user.
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("nudgel.Ini").toStdString();
-  const std::string victim = dir.filePath("victim").toStdString();
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini");
+  const std::string victim = dir.Path("victim");
   Write(path, kOld);
   Write(victim, "unberührt\n");
   ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);  // written in place, under a journal
@@ -208,10 +201,10 @@ TEST(SaveJournal, WhatIsNoJournalOfTheUsersIsSetAsideAndBlocksNothing) {
     EXPECT_NE(AllNotices().find("kein Journal dieses Benutzers"), std::string::npos);
     // The same at the save: what stands there is put aside, the save goes on.
     plants[i]();
-    QString reason;
-    EXPECT_TRUE(ReplaceFileContents(path, kNew + std::to_string(i), &reason)) << reason.toStdString();
+    std::string reason;
+    EXPECT_TRUE(ReplaceFileContents(path, kNew + std::to_string(i), &reason)) << reason;
     EXPECT_EQ(Read(path + ".second"), kNew + std::to_string(i));
-    EXPECT_TRUE(Exists(journal + ".not-own" + (i == 0 ? "-2" : "-4"))) << Others(dir.path()).join(' ').toStdString();
+    EXPECT_TRUE(Exists(journal + ".not-own" + (i == 0 ? "-2" : "-4"))) << Joined(Others(dir.Path("")));
     EXPECT_NE(AllNotices().find("kein Journal dieses Benutzers"), std::string::npos);
     EXPECT_FALSE(Exists(journal)) << "the save's own journal went";
   }
@@ -237,38 +230,38 @@ TEST(SaveJournal, ATornJournalIsRemovedAndTheFileLeft) {
     Write(f.Path, kNew);
     EXPECT_TRUE(RecoverInterruptedSave(f.Path));
     EXPECT_EQ(Read(f.Path), kNew);  // as it is: nothing of a torn journal goes into the file
-    EXPECT_TRUE(Others(f.Dir.path()).isEmpty());
+    EXPECT_TRUE(Others(f.Dir.Path("")).empty());
   }
 }
 
 TEST(SaveJournal, ADirectoryOthersMayWriteKeepsNoJournal) {
   // The journal's name is known in advance: where anyone may put names it
   // goes to the user's state directory instead.
-  QTemporaryDir state, shared;
-  ASSERT_EQ(::chmod(shared.path().toLocal8Bit().constData(), 01777), 0);
-  const std::string path = shared.filePath("nudgel.Ini").toStdString();
+  TempDir state, shared;
+  ASSERT_EQ(::chmod(shared.Path("").c_str(), 01777), 0);
+  const std::string path = shared.Path("nudgel.Ini");
   Write(path, kOld);
-  ::setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
+  ::setenv("XDG_STATE_HOME", state.Path("").c_str(), 1);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   const auto journal = WriteSaveJournal(path, info, kOld, kNew, nullptr);
   ASSERT_TRUE(journal);
-  EXPECT_TRUE(journal->starts_with(state.path().toStdString() + "/nudgel/")) << *journal;
+  EXPECT_TRUE(journal->starts_with(state.Path("") + "/nudgel/")) << *journal;
   Write(path, kNew);
   EXPECT_TRUE(RecoverInterruptedSave(path));
   EXPECT_EQ(Read(path), kOld);
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(*journal)));
+  EXPECT_FALSE(Exists(*journal));
   ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST(SaveJournal, ASaveInPlaceLeavesNoJournal) {
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("nudgel.Ini").toStdString();
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini");
   Write(path, kOld);
   ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);  // written in place
   EXPECT_TRUE(ReplaceFileContents(path, kNew));
   EXPECT_EQ(Read(path + ".second"), kNew);
-  EXPECT_EQ(Others(dir.path()), QStringList{"nudgel.Ini.second"});
+  EXPECT_EQ(Others(dir.Path("")), std::vector<std::string>{"nudgel.Ini.second"});
 }
 
 }  // namespace

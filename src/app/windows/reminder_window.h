@@ -1,0 +1,42 @@
+#pragma once
+// The reminder window: the tasks found due at start-up, above all other
+// windows. From here the user ends the program or goes on to the main window.
+#include "platform/forms/form.h"
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class TSpeedButton;
+class TAppEvents;
+class TListBox;
+
+class TForm2 : public TForm {
+ public:
+  TForm2();
+
+  TListBox* MsgLB;
+  TSpeedButton* btnClose;
+  TSpeedButton* btnTaskEdit;
+  QCheckBox* AutoDeact;
+  TAppEvents* AppEvents;
+
+  void btnCloseClick();
+  void btnTaskEditClick();
+  void MsgLBDblClick();
+  void AutoDeactClick();
+  void AppEventsDeactivate();
+
+  // Lists the lines not listed yet (a task the window already shows is
+  // not shown twice) and shows the window when any came; `fromCheck`: they
+  // come from a check (at login, or handed over), which the user did not
+  // just ask for, so the window leaves the keyboard where it is.
+  void AddReminders(const std::vector<std::string>& lines, bool fromCheck);
+
+ protected:
+  void FormShow() override;
+  void FormClose() override;
+  void FormKeyPress(QChar& Key) override;
+};
+
+extern TForm2* Form2;
