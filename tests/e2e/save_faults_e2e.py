@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from driver import TIMEOUT, Program, run_cases, until
 
 IS_ROOT = os.geteuid() == 0
+SANITIZED = os.environ.get("NUDGEL_SANITIZED") == "1"  # AddressSanitizer takes more address space than a limit leaves
 USER, GROUP = 65534, 65534  # nobody, nogroup
 STRANGER = 12345  # a third user, neither the one running the program nor root
 FUTURE = "12/31/2099"  # mm/dd/yy under C.UTF-8: never due, so the check saves and ends
@@ -298,6 +299,53 @@ def leftovers_of_killed_saves_go():
     assert open(keep).read() == "behalten\n"
 
 
+# ---------------------------------------------------------------- a journal that knows its file
+
+def a_journal_never_overwrites_a_file_put_back_or_edited():
+    """Killed while it wrote the file in place, then the file put back from a
+    backup or edited, in the same inode (cp and cat > keep it): the next
+    start leaves the file as the user made it, keeps the journal aside under
+    a name that says so, and names it."""
+    backup = b"[Tasks]\nTaskCount=1\nDate0=%s\nMessage0=aus der Sicherung\nEnabled0=1\n" % FUTURE.encode()
+    for how, make, mark in (("a backup copied into its place", lambda old: backup, "aus der Sicherung"),
+                            ("edited in place", lambda old: old.replace(b"Message0=m", b"Message0=korrigiert"),
+                             "korrigiert")):
+        case = Case(GROWS, second_link=True)
+        status, _ = case.run(*traced("pwrite64:signal=KILL:when=1"))
+        assert status in (-9, 137) and len(case.journals()) == 1, (how, status, case.journals())
+        with open(case.ini, "wb") as f:  # the same inode, as cp and cat > write it
+            f.write(make(case.old))
+        status, err = case.run()
+        assert status == 0, (how, status, err)
+        text = case.data().decode()
+        assert "Message0=%s\n" % mark in text and "Message0=m\n" not in text, (how, text[:300])
+        kept = [j for j in case.journals() if j.endswith(".file-changed-since")]
+        assert len(kept) == 1 and case.journals() == kept, (how, case.journals())
+        assert kept[0] in err and "nicht zurückgenommen" in err, (how, err)
+        assert case.old in open(kept[0], "rb").read(), "the old bytes are kept"
+
+
+# ---------------------------------------------------------------- a bounded read
+
+def a_file_too_large_to_hold_is_refused_with_a_line():
+    """2 GB and 8 GB (sparse: they take no room), also under a limited
+    address space: one line with the reason, no abort, the file as it was."""
+    for size, limit in ((2 << 30, None), (8 << 30, None), (8 << 30, 4000000000)):
+        if limit and SANITIZED:
+            print("     skipped under %d bytes of address space: the sanitizer needs more" % limit)
+            continue
+        case = Case(None, second_link=False)
+        with open(case.ini, "wb") as f:
+            f.truncate(size)
+        before = os.stat(case.ini)
+        status, err = case.run(*(("prlimit", "--as=%d" % limit) if limit else ()))
+        assert status == 1 and err.startswith("nudgel: Die INI-Datei %s kann nicht gelesen werden: File too large ("
+                                              % case.ini), (size, limit, status, err)
+        after = os.stat(case.ini)
+        assert (after.st_size, after.st_ino, after.st_mtime_ns) == (before.st_size, before.st_ino, before.st_mtime_ns)
+        assert not case.journals() and case.left() == ["nudgel.Ini"], (case.journals(), case.left())
+
+
 # ---------------------------------------------------------------- another writer
 
 def an_appender_during_the_checks_save_loses_nothing():
@@ -341,4 +389,6 @@ run_cases([
     ("a FIFO, a device, a directory are no INI file", no_regular_file),
     ("the new files of killed saves go at the next start", leftovers_of_killed_saves_go),
     ("an appender during the check's save loses nothing", an_appender_during_the_checks_save_loses_nothing),
+    ("a journal never overwrites a file put back or edited", a_journal_never_overwrites_a_file_put_back_or_edited),
+    ("a file too large to hold is refused with a line", a_file_too_large_to_hold_is_refused_with_a_line),
 ])
