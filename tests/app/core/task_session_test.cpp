@@ -256,6 +256,30 @@ TEST_F(Session, AgainstAFileThatKeepsChangingNothingIsLostOrDoubled) {
   TakeNotices();
 }
 
+// A save tries for a few seconds, not a few times: a burst of changes by
+// another program that is over within half a second is outlasted, and the
+// task is written, not kept for later.
+TEST_F(Session, ABurstOfChangesMeanwhileIsOutlasted) {
+  WriteFile(Ini(), kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  session.InsertTask(0, kMine);
+  std::thread appender([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+      const int fd = ::open(Ini().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      const std::string line = "; " + std::to_string(n) + "\n";
+      if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0) ADD_FAILURE() << "the append failed";
+      if (fd >= 0) ::close(fd);
+    }
+  });
+  EXPECT_NO_THROW(session.Save());
+  appender.join();
+  EXPECT_EQ(session.KeptChangesText(), "");
+  const std::vector<TaskRow> rows = StoredRowsOf(Ini());
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), TaskRow{"24.12.2026", "meins", true}), 1);
+}
+
 // After another program's save the merge keeps each value's bytes: the
 // umlauts in UTF-8, the stray byte of another value as it was.
 TEST_F(Session, AMergeKeepsEachValuesCharacterSet) {
