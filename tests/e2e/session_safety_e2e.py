@@ -49,7 +49,8 @@ def add_task(title, message):
 
 
 def a_second_signal_during_the_save_waits_for_it():
-    """SIGTERM twice, 20 ms apart: the program ends with the save's status, 0."""
+    """SIGTERM twice, 20 ms apart, and then on and on until the program has
+    ended: it ends with the save's status, 0, never by a later signal."""
     statuses = []
     for round_ in range(10):
         p = Program(tasks(*many(5000))).start(env=session_env(runtime_dir()))
@@ -57,7 +58,12 @@ def a_second_signal_during_the_save_waits_for_it():
         window(MAIN % 5001)
         p.proc.send_signal(signal.SIGTERM)
         time.sleep(0.02)  # the second signal while the first one's save runs, not a wait for anything
-        p.proc.send_signal(signal.SIGTERM)
+        while p.proc.poll() is None:
+            try:
+                p.proc.send_signal(signal.SIGTERM)
+            except ProcessLookupError:
+                break
+            time.sleep(0.002)
         status, err = p.wait()
         statuses.append(status)
         assert "Message0=neu %d\n" % round_ in read(p.ini), (round_, err)
