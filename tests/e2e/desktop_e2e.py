@@ -211,6 +211,19 @@ def session_signal_with_a_failed_save_says_so_and_ends():
     lines = [line for line in err.splitlines() if line.startswith("nudgel:")]
     assert len(lines) == 1 and "Unable to write to " + user.own_ini in lines[0], err
     assert read(user.own_ini) == tasks(("(x)", "alt", True)), read(user.own_ini)
+    # Nothing is lost all the same: the line names where the task waits, and
+    # once the file may be written again, the next start takes it in.
+    recovery = os.path.join(user.home, ".local", "state", "nudgel")
+    assert "gesichert; der nächste Start übernimmt sie" in lines[0] and recovery in lines[0], lines[0]
+    os.chmod(own_dir, 0o755)
+    os.chmod(user.own_ini, 0o644)
+    p = user.start(exe)
+    keys(window("Information"), "Return")  # the start says that it took the task in
+    window(REMINDER)  # today's task, taken in, is due
+    p.send_signal(signal.SIGTERM)
+    status, err = finish(p)
+    assert status == 0, (status, err)
+    assert "geht verloren" in read(user.own_ini) and not os.listdir(recovery), (read(user.own_ini), os.listdir(recovery))
 
 
 def check_at_login_without_a_display_names_a_file_it_cannot_read_or_write():
