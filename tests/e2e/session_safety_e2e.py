@@ -58,12 +58,11 @@ def a_second_signal_during_the_save_waits_for_it():
         window(MAIN % 5001)
         p.proc.send_signal(signal.SIGTERM)
         time.sleep(0.02)  # the second signal while the first one's save runs, not a wait for anything
-        while p.proc.poll() is None:
+        while p.proc.poll() is None:  # as fast as they can come, so that one meets the program's very end
             try:
                 p.proc.send_signal(signal.SIGTERM)
             except ProcessLookupError:
                 break
-            time.sleep(0.002)
         status, err = p.wait()
         statuses.append(status)
         assert "Message0=neu %d\n" % round_ in read(p.ini), (round_, err)

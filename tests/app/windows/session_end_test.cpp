@@ -1,8 +1,13 @@
+#include "app/windows/session_end.h"
 #include "support/program_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+
+#include <csignal>
 
 namespace {
 
@@ -54,6 +59,30 @@ TEST_F(SessionEnd, FailedSaveIsOneLineOnStderrAndNoBox) {
   EXPECT_TRUE(Form1->SaveAtSessionEnd());
   EXPECT_EQ(FileNow(), kSaved + TasksFile({{"24.12.2026", "Geschenke kaufen", false}}));
   EXPECT_FALSE(Exists(recovery)) << "its changes are in the file now";
+}
+
+// Once a signal has started the save, the program is ending: further
+// signals wait for it, and when the session's end goes they stay ignored,
+// so that the program ends with the save's status, not by a late signal.
+// (A process ends its session once: this is the only test of it by a signal.)
+TEST_F(SessionEnd, ASignalThatStartedTheSaveLeavesTheSignalsIgnoredToTheEnd) {
+  GivenFile(kOneFutureRow);
+  Start();
+  Form1->LView->SetChecked(0, false);  // a change of its own to save
+  const auto before = std::signal(SIGTERM, SIG_DFL);
+  {
+    const TSessionEnd sessionEnd(*qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    const QDeadlineTimer deadline(10000);
+    while (FileNow() == kOneFutureRow && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(FileNow(), kSaved + TasksFile({{"24.12.2026", "Geschenke kaufen", false}})) << "the signal saved";
+    ASSERT_EQ(std::raise(SIGTERM), 0);  // during the end: it waits
+  }
+  struct sigaction now {};
+  ::sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "a signal after the save's end would end the program by itself";
+  std::signal(SIGTERM, before);
 }
 
 TEST_F(SessionEnd, WhereTheSessionManagerLetsAskTheCloseGuardAsks) {
