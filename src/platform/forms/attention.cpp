@@ -77,7 +77,10 @@ void RequestAttention(QWidget* window) {
 
 void ShowWithoutTakingKeyboard(QWidget* window) {
   if (!window->isVisible()) {
-    const bool takeIt = QGuiApplication::platformName() == QLatin1String("xcb") && !X11SomeWindowHasKeyboard();
+    // On XWayland no X window has the keyboard while a Wayland window has
+    // it: there the program never knows that nobody has it, so it never takes it.
+    const bool takeIt = QGuiApplication::platformName() == QLatin1String("xcb") && !X11ServerIsXWayland() &&
+                        !X11SomeWindowHasKeyboard();
     // Qt on xcb maps such a window with _NET_WM_USER_TIME 0, the EWMH sign
     // for "do not focus it": openbox, xfwm4 and mutter all honour it.
     window->setAttribute(Qt::WA_ShowWithoutActivating, !takeIt);

@@ -12,7 +12,8 @@ void RequestAttention(QWidget* window);
 
 // Shows the window without taking the keyboard from the window that has it:
 // for a window the user did not just ask for. It asks for attention instead.
-// Where no window has the keyboard (right after a login) it takes it.
+// Where no window has the keyboard (right after a login on X11) it takes it;
+// on XWayland, where that cannot be known, never.
 void ShowWithoutTakingKeyboard(QWidget* window);
 
 // Brings the window forward for a request from outside (a later start of
