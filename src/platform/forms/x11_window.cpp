@@ -44,8 +44,8 @@ struct Values {
 };
 Values Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, uint32_t most = 64) {
   Values out;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, most), nullptr);
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, most), nullptr);
   if (reply && reply->type != XCB_ATOM_NONE && reply->format == 32) {
     out.found = true;
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -108,8 +108,8 @@ bool X11ServerIsXWayland() {
   for (const QScreen* screen : QGuiApplication::screens())
     if (screen->name().startsWith(QLatin1String("XWAYLAND"))) return true;
   static constexpr char kExtension[] = "XWAYLAND";
-  xcb_query_extension_reply_t* extension = xcb_query_extension_reply(
-      c, xcb_query_extension(c, uint16_t(std::strlen(kExtension)), kExtension), nullptr);
+  xcb_query_extension_reply_t* extension =
+      xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(std::strlen(kExtension)), kExtension), nullptr);
   const bool present = extension && extension->present;
   std::free(extension);
   return present;
