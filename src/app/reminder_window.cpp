@@ -6,6 +6,7 @@
 #include "platform/forms/beep.h"
 #include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/key_guard.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/speed_button.h"
 #include "task_session.h"
@@ -22,7 +23,8 @@ TForm2::TForm2()
       btnClose(new TSpeedButton(QStringLiteral("&Beenden"), this)),
       btnTaskEdit(new TSpeedButton(QStringLiteral("&Task bearbeiten..."), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
-      AppEvents(new TAppEvents(this)) {
+      AppEvents(new TAppEvents(this)),
+      KeyGuard(new TKeyGuard(this)) {
   SetCaption(QStringLiteral("Aktuelle Termine - Nudgel"));
   SetKeyPreview(true);
   Place(MsgLB, 4, 6, 481, 131);
@@ -74,10 +76,14 @@ void TForm2::AddReminders(const std::vector<QString>& lines, bool fromCheck) {
   // A check's reminder comes without the user asking: it leaves the keyboard
   // where it is, as a program in the background always does.
   SetShowWithoutActivating(fromCheck);
-  if (isVisible())
+  if (isVisible()) {
     MessageBeep(MB_ICONASTERISK);  // shown already: the new lines still sound
-  else
-    Show();
+    return;
+  }
+  // Where the desktop gives it the keyboard all the same, the keys typed
+  // for the other program meanwhile must not answer it.
+  if (fromCheck) KeyGuard->Arm();
+  Show();
 }
 
 // The program in the background requests the focus: the window stays on

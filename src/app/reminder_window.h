@@ -8,6 +8,7 @@
 class QCheckBox;
 class TSpeedButton;
 class TAppEvents;
+class TKeyGuard;
 class TListBox;
 
 class TForm2 : public TForm {
@@ -19,6 +20,10 @@ class TForm2 : public TForm {
   TSpeedButton* btnTaskEdit;
   QCheckBox* AutoDeact;
   TAppEvents* AppEvents;
+  // A check's reminder may get the keyboard while the user types elsewhere
+  // (Wayland gives it to every new window): it takes no key until the user
+  // has turned to it.
+  TKeyGuard* KeyGuard;
 
   void btnCloseClick();
   void btnTaskEditClick();
