@@ -45,6 +45,7 @@ TaskSession* Session = nullptr;
 
 int ShowRefusedStart(int argc, char** argv, const QString& text) {
   PreferX11WhereBothServe();
+  UseOnlyARunningSessionBus();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray());
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();
@@ -79,6 +80,7 @@ void DestroyProgramForms() {
 
 int RunWindows(int argc, char** argv, TaskSession& session) {
   PreferX11WhereBothServe();
+  UseOnlyARunningSessionBus();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, NoWindowLine(session));
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
