@@ -4,6 +4,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/beep.h"
+#include "platform/forms/desktop_notification.h"
 #include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/key_guard.h"
@@ -24,7 +25,8 @@ TForm2::TForm2()
       btnTaskEdit(new TSpeedButton(QStringLiteral("&Task bearbeiten..."), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
       AppEvents(new TAppEvents(this)),
-      KeyGuard(new TKeyGuard(this)) {
+      KeyGuard(new TKeyGuard(this)),
+      Notification(new TDesktopNotification(this)) {
   SetCaption(QStringLiteral("Aktuelle Termine - Nudgel"));
   SetKeyPreview(true);
   Place(MsgLB, 4, 6, 481, 131);
@@ -41,6 +43,7 @@ TForm2::TForm2()
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm2::AutoDeactClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
+  Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
 }
 
 void TForm2::FormShow() {
@@ -78,12 +81,17 @@ void TForm2::AddReminders(const std::vector<QString>& lines, bool fromCheck) {
   SetShowWithoutActivating(fromCheck);
   if (isVisible()) {
     MessageBeep(MB_ICONASTERISK);  // shown already: the new lines still sound
-    return;
+  } else {
+    // Where the desktop gives it the keyboard all the same, the keys typed
+    // for the other program meanwhile must not answer it.
+    if (fromCheck) KeyGuard->Arm();
+    Show();
   }
-  // Where the desktop gives it the keyboard all the same, the keys typed
-  // for the other program meanwhile must not answer it.
-  if (fromCheck) KeyGuard->Arm();
-  Show();
+  if (isVisible() && !WindowCanStayOnTop()) {
+    QStringList all;
+    for (int i = 0; i < MsgLB->count(); ++i) all << MsgLB->item(i)->text();
+    Notification->Show(Caption(), all);
+  }
 }
 
 // The program in the background requests the focus: the window stays on
@@ -98,6 +106,17 @@ void TForm2::AppEventsDeactivate() {
 }
 
 void TForm2::FormClose() { Application.MainForm()->Show(); }
+
+// The window is answered: its notification goes with it.
+void TForm2::FormHide() { Notification->Close(); }
+
+// The user chose the notification: the window comes forward and takes the
+// keys, as after a click into it.
+void TForm2::NotificationClick(const QString& token) {
+  if (!isVisible()) return;
+  KeyGuard->Disarm();
+  BringWindowForward(this, token);
+}
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;

@@ -8,6 +8,7 @@
 class QCheckBox;
 class TSpeedButton;
 class TAppEvents;
+class TDesktopNotification;
 class TKeyGuard;
 class TListBox;
 
@@ -24,12 +25,16 @@ class TForm2 : public TForm {
   // (Wayland gives it to every new window): it takes no key until the user
   // has turned to it.
   TKeyGuard* KeyGuard;
+  // Where the window cannot stay on top (Wayland, weston's X window manager),
+  // the desktop's notification says what is due as well, until answered.
+  TDesktopNotification* Notification;
 
   void btnCloseClick();
   void btnTaskEditClick();
   void MsgLBDblClick();
   void AutoDeactClick();
   void AppEventsDeactivate();
+  void NotificationClick(const QString& token);
 
   // Lists the lines not listed yet (a task the window already shows is
   // not shown twice) and shows the window when any came; `fromCheck`: they
@@ -40,6 +45,7 @@ class TForm2 : public TForm {
  protected:
   void FormShow() override;
   void FormClose() override;
+  void FormHide() override;
   void FormKeyPress(QChar& Key) override;
 };
 

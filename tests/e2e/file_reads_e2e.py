@@ -66,7 +66,7 @@ def check_at_login_with_nothing_due():
 
 # What a window needs and the check at login does not: the windows module,
 # Qt's GUI libraries, X11 and OpenGL, the sound library.
-WINDOW_LIBRARIES = re.compile(r"nudgel-windows|libQt6(Gui|Widgets|Network|DBus|XcbQpa)|libX11|libxcb|libGL|libEGL|"
+WINDOW_LIBRARIES = re.compile(r"nudgel-windows|libQt6(Gui|Widgets|Network|DBus|XcbQpa)|libdbus|libX11|libxcb|libGL|libEGL|"
                               r"libcanberra|libasound")
 
 

@@ -75,6 +75,12 @@ void RequestAttention(QWidget* window) {
   new AttentionRequest(window);
 }
 
+bool WindowCanStayOnTop() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb")) return X11WindowManagerKeepsAbove();
+  return !platform.startsWith(QLatin1String("wayland"));  // offscreen and the like: nobody covers it
+}
+
 void ShowWithoutTakingKeyboard(QWidget* window) {
   if (!window->isVisible()) {
     // On XWayland no X window has the keyboard while a Wayland window has
@@ -95,7 +101,10 @@ void ShowWithoutTakingKeyboard(QWidget* window) {
   RequestAttention(window);
 }
 
-void BringWindowForward(QWidget* window) {
+void BringWindowForward(QWidget* window, const QString& activationToken) {
+  // Qt's Wayland client activates with the token it finds there, once.
+  if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
   if (window->isMinimized()) window->showNormal();
   window->raise();
   window->activateWindow();

@@ -2,6 +2,8 @@
 // Asking for the user's attention the way the desktop means it: the
 // window's task-bar button flashes (urgency, _NET_WM_STATE_DEMANDS_ATTENTION
 // on X11), and the keyboard stays with the program the user is in.
+#include <QString>
+
 class QWidget;
 
 // Asks for attention for the window, every time it is called, as soon as the
@@ -17,6 +19,13 @@ void RequestAttention(QWidget* window);
 void ShowWithoutTakingKeyboard(QWidget* window);
 
 // Brings the window forward for a request from outside (a later start of
-// the program): raised and activated where the desktop allows it; where it
-// does not, the window asks for attention.
-void BringWindowForward(QWidget* window);
+// the program, a click on its notification): raised and activated where the
+// desktop allows it; where it does not, the window asks for attention. On
+// Wayland, `activationToken` is what the desktop gave for the click
+// (xdg-activation), and lets the window take the keyboard.
+void BringWindowForward(QWidget* window, const QString& activationToken = {});
+
+// The desktop keeps the window above all others, as the window asks: X11
+// window managers that know _NET_WM_STATE_ABOVE. Not on Wayland, where a
+// window cannot ask for it, nor under weston's X window manager.
+bool WindowCanStayOnTop();

@@ -23,6 +23,9 @@ class TKeyGuard : public QObject {
 
   // The window shows (or is about to) without the user having asked for it.
   void Arm();
+  // The user turned to the window in a way of the program's own (say, its
+  // notification): keys act again at once.
+  void Disarm();
   bool Armed() const { return FArmed; }
   // How long the keys must rest before the window takes them again.
   void SetPause(int ms) { FPause.setInterval(ms); }
@@ -33,7 +36,6 @@ class TKeyGuard : public QObject {
 
  private:
   void Watch();
-  void Disarm();
 
   QWidget* FWindow;
   QPointer<QWindow> FWatched;
