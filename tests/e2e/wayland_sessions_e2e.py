@@ -44,6 +44,10 @@ class Skip(Exception):
     pass
 
 
+class Ended(Exception):
+    """The compositor ended before it served."""
+
+
 def clean_env(**extra):
     """As a login on a fresh machine: nothing of a display, a session or a bus."""
     env = {k: v for k, v in os.environ.items()
@@ -61,8 +65,24 @@ def read_line(stream, what):
     return line
 
 
+def group_left(pgid):
+    """The processes still in the process group."""
+    left = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.getpgid(int(pid)) == pgid and int(pid) != os.getpid():
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                        left.append(int(pid))
+        except (OSError, ProcessLookupError):
+            pass
+    return left
+
+
 def end(proc, group=False):
-    """Ends a process (with its process group) and waits for it."""
+    """Ends a process (with its process group, its XWayland among them) and
+    waits until all of it is gone: an XWayland killed half way leaves its
+    display's lock and socket behind for the next X server to trip over."""
     if proc is None:
         return
     try:
@@ -73,9 +93,13 @@ def end(proc, group=False):
         proc.wait(timeout=10)
     except (subprocess.TimeoutExpired, ProcessLookupError):
         pass
+    if group:
+        deadline = time.monotonic() + 10
+        while group_left(proc.pid) and time.monotonic() < deadline:
+            time.sleep(0.05)
     try:
         if group:
-            os.killpg(proc.pid, signal.SIGKILL)  # what it started, its XWayland among them
+            os.killpg(proc.pid, signal.SIGKILL)
         elif proc.poll() is None:
             proc.kill()
     except ProcessLookupError:
@@ -98,9 +122,23 @@ class Session:
         self.xvfb = self.bus = self.compositor = self.notifications = None
         self.x_display = self.x_auth = None
         try:
-            self.start_outer_x()
-            self.start_bus()
-            self.start_compositor()
+            # All of it started again should the compositor end before it serves: on a
+            # loaded machine mutter and KWin now and then do not reach the X server they
+            # have just been given, and end with status 1 (KWin without a word). On CI a
+            # compositor must run: there one that never comes up fails instead of being skipped.
+            for attempt in range(3):
+                try:
+                    self.start_outer_x()
+                    self.start_bus()
+                    self.start_compositor()
+                    break
+                except Ended as e:
+                    why = str(e)
+                    self.stop_servers()
+            else:
+                if os.environ.get("CI"):
+                    raise AssertionError(f"{name} does not run: {why}")
+                raise Skip(why)
             self.start_notification_server()
         except BaseException:
             self.stop()
@@ -118,6 +156,11 @@ class Session:
         if not number:
             raise AssertionError("Xvfb did not start")
         self.outer = ":" + number
+        try:  # a loaded machine may keep a new X server from answering for long
+            until("the X server to answer", lambda: run("xprop", "-root", "_NET_SUPPORTED", env=self.outer_env(),
+                                                        capture_output=True).returncode == 0)
+        except AssertionError as e:
+            raise Ended(str(e))
 
     def start_bus(self):
         self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -150,15 +193,15 @@ class Session:
                        f"--width={WIDTH}", f"--height={HEIGHT}", "--idle-time=0"]
         if not shutil.which(command[0]):
             raise Skip("not installed")
-        # A session of its own: its XWayland ends with it.
-        self.compositor = subprocess.Popen(command, env=env, stdout=open(log_path, "w"), stderr=subprocess.STDOUT,
-                                           start_new_session=True)
 
         def up():
             if self.compositor.poll() is not None:
-                raise Skip(f"ended with status {self.compositor.returncode}: "
-                           + read(log_path)[-600:].replace("\n", " | "))
+                raise Ended(f"ended with status {self.compositor.returncode}: "
+                            + read(log_path)[-600:].replace("\n", " | "))
             return os.path.exists(os.path.join(self.runtime, SOCKET)) and self.find_xwayland(log_path)
+        # A session of its own: its XWayland ends with it.
+        self.compositor = subprocess.Popen(command, env=env, stdout=open(log_path, "w"), stderr=subprocess.STDOUT,
+                                           start_new_session=True)
         until(f"{self.name} to serve", up)
 
     def find_xwayland(self, log_path):
@@ -213,6 +256,29 @@ class Session:
     def outer_env(self):
         return clean_env(DISPLAY=self.outer)
 
+    def click(self, x, y):
+        """A click on the outer X server, at a point of the nested desktop."""
+        run("xdotool", "mousemove", str(x), str(y), "click", "1", env=self.outer_env(), check=True)
+
+    def kwin_windows(self):
+        """KWin's own word on its windows: caption, demands attention, active (through its scripting)."""
+        script = os.path.join(self.dir, "windows.js")
+        write(script, 'workspace.clientList().forEach(function (c) {\n'
+                      '  print("window|" + c.caption + "|" + c.demandsAttention + "|" + c.active);\n});\n')
+        log = os.path.join(self.dir, "compositor.log")
+        before = len(read(log))
+        loaded = run("dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/Scripting",
+                     "org.kde.kwin.Scripting.loadScript", f"string:{script}", f"string:nudgel{before}", env=self.env(),
+                     capture_output=True, text=True, check=True).stdout.split()[-1]
+        run("dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", f"/{loaded}", "org.kde.kwin.Script.run",
+            env=self.env(), capture_output=True, check=True)
+
+        def listed():
+            lines = [line.split("js: ", 1)[1] for line in read(log)[before:].splitlines() if "js: window|" in line]
+            return lines or None
+        return {caption: (attention == "true", active == "true")
+                for _, caption, attention, active in (line.split("|") for line in until("KWin's windows", listed))}
+
     def type_keys(self, *keys):
         """Keys on the outer X server: they reach whatever the compositor focuses."""
         run("xdotool", "key", "--delay", "30", *keys, env=self.outer_env(), check=True)
@@ -225,11 +291,18 @@ class Session:
         if where:
             run("import", "-window", "root", os.path.join(where, name + ".png"), env=self.outer_env(), check=True)
 
-    def stop(self):
-        end(self.notifications)
+    def stop_servers(self):
         end(self.compositor, group=True)
         end(self.bus)
         end(self.xvfb)
+        self.compositor = self.bus = self.xvfb = None
+        self.x_display = self.x_auth = None
+        shutil.rmtree(self.runtime)  # whatever the compositor left there, its socket and lock
+        os.mkdir(self.runtime, 0o700)
+
+    def stop(self):
+        end(self.notifications)
+        self.stop_servers()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -355,6 +428,26 @@ def run_case(session, mode, expect_keys_kept, expect_notification):
         assert notified == [], notified
     session.screenshot(f"{session.name}-{mode}")
 
+    # The user clicks into the terminal and types on: the keyboard stays there,
+    # and the reminder asks for attention. (weston offers no xdg-activation, and
+    # its pointer does not follow the outer server's: there the case ends here.)
+    if session.name in TERMINAL_POINT:
+        session.click(*TERMINAL_POINT[session.name])
+        for kind, what, reads in [("type", "nachher", "nachher"), ("key", "Return", "\n")]:
+            press(session, kind, what)
+        until("the keys after the click in the terminal", lambda: terminal.got().endswith("nachher\n"))
+        if mode == "xwayland":
+            until("the reminder to ask for attention", lambda: asks_for_attention(session, reminder))
+        elif '"xdg_activation_v1"' in read(log_path):  # the compositor offers it
+            until("the attention request through xdg-activation",
+                  lambda: re.search(r"xdg_activation_v1@\d+\.activate\(", read(log_path)))
+            # A token without a serial of the user's input: it cannot take the keyboard.
+            asked = read(log_path)[read(log_path).rfind("get_activation_token"):]
+            assert "set_serial" not in asked.split("activate(")[0], asked[:600]
+        if session.name == "kwin":
+            until("KWin to count the reminder as demanding attention",
+                  lambda: session.kwin_windows().get(REMINDER) == (True, False))
+
     # The end of the session saves; the notification goes with the program.
     program.proc.send_signal(signal.SIGTERM)
     assert program.proc.wait(timeout=TIMEOUT) == 0, (program.proc.returncode, read(log_path)[-2000:])
@@ -367,6 +460,18 @@ def run_case(session, mode, expect_keys_kept, expect_notification):
               line.startswith("nudgel:") or "dbus" in line.lower() or "notif" in line.lower())]
     assert not errors, errors
 
+
+def asks_for_attention(session, reminder):
+    """The window manager marks a window mapped without the keyboard by itself, or hears the urgency hint."""
+    hints = run("xprop", "-id", reminder, "-notype", "-f", "WM_HINTS", "32c", "=$0\n", "WM_HINTS",
+                env=session.x_env(), capture_output=True, text=True).stdout
+    state = run("xprop", "-id", reminder, "_NET_WM_STATE", env=session.x_env(), capture_output=True, text=True).stdout
+    urgent = hints.startswith("WM_HINTS=") and int(hints.split("=", 1)[1]) & (1 << 8)
+    return urgent or "_NET_WM_STATE_DEMANDS_ATTENTION" in state
+
+
+# A point of the terminal that no reminder covers, as the compositor places them.
+TERMINAL_POINT = {"mutter": (650, 400), "kwin": (900, 600)}
 
 # name, whether its XWayland leaves every key with the terminal (and keeps the window above)
 COMPOSITORS = [("mutter", True), ("kwin", True), ("weston", False)]

@@ -1,5 +1,6 @@
 #include "attention.h"
 
+#include "wayland_attention.h"
 #include "x11_window.h"
 
 #include <QApplication>
@@ -64,9 +65,13 @@ class AttentionRequest : public QObject {
 
 void RequestAttention(QWidget* window) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-    // Elsewhere Qt's own request is the one there is; it asks nothing of an active window.
+    // Elsewhere Qt's own request is the one there is, and on Wayland the
+    // compositor's xdg-activation, which Qt 6.4 does not use for it. An
+    // active window asks nothing: it has the user already.
     QTimer::singleShot(kAttentionStepMs, window, [guarded = QPointer<QWidget>(window)] {
-      if (guarded && guarded->isVisible()) QApplication::alert(guarded, 0);
+      if (!guarded || !guarded->isVisible() || guarded->isActiveWindow()) return;
+      QApplication::alert(guarded, 0);
+      WaylandAskForAttention(guarded->windowHandle());
     });
     return;
   }
