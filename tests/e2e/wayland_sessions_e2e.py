@@ -65,6 +65,19 @@ def read_line(stream, what):
     return line
 
 
+def xdotool(env, *args):
+    """xdotool on a display, once more should it not get through to the X server
+    (on a loaded machine it now and then fails to open the display)."""
+    for attempt in range(3):
+        done = run("xdotool", *args, env=env, capture_output=True, text=True)
+        if done.returncode == 0:
+            return
+        if "Failed creating new xdo instance" not in done.stderr:
+            break
+        time.sleep(0.2)
+    raise AssertionError(f"xdotool {' '.join(args)}: {done.stderr}")
+
+
 def group_left(pgid):
     """The processes still in the process group."""
     left = []
@@ -258,7 +271,7 @@ class Session:
 
     def click(self, x, y):
         """A click on the outer X server, at a point of the nested desktop."""
-        run("xdotool", "mousemove", str(x), str(y), "click", "1", env=self.outer_env(), check=True)
+        xdotool(self.outer_env(), "mousemove", str(x), str(y), "click", "1")
 
     def kwin_windows(self):
         """KWin's own word on its windows: caption, demands attention, active (through its scripting)."""
@@ -281,10 +294,10 @@ class Session:
 
     def type_keys(self, *keys):
         """Keys on the outer X server: they reach whatever the compositor focuses."""
-        run("xdotool", "key", "--delay", "30", *keys, env=self.outer_env(), check=True)
+        xdotool(self.outer_env(), "key", "--delay", "30", *keys)
 
     def type_text(self, text):
-        run("xdotool", "type", "--delay", "30", text, env=self.outer_env(), check=True)
+        xdotool(self.outer_env(), "type", "--delay", "30", text)
 
     def screenshot(self, name):
         where = os.environ.get("NUDGEL_SCREENSHOTS")
@@ -320,7 +333,7 @@ class Terminal:
         launch("weston-terminal", f"--shell={script}", env=session.env(WAYLAND_DISPLAY=SOCKET),
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # The outer server gives its keys to the window under the pointer: the compositor's.
-        run("xdotool", "mousemove", str(WIDTH // 2), str(HEIGHT // 2), env=session.outer_env(), check=True)
+        xdotool(session.outer_env(), "mousemove", str(WIDTH // 2), str(HEIGHT // 2))
         self.typed = ""
 
         def focused():
