@@ -151,9 +151,9 @@ TEST_F(ReminderWindow, AfterAPauseTheChecksReminderTakesTheKeys) {
   Start("CHECKONLY");
   QApplication::setActiveWindow(Form2);
   QTest::keyClick(Form2->windowHandle(), Qt::Key_Return);
-  QTRY_VERIFY_WITH_TIMEOUT(!Form2->KeyGuard->Armed(), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Form2->KeyGuard->Armed(); }, 10000));
   QTest::keyClick(Form2->windowHandle(), Qt::Key_B, Qt::AltModifier);
-  QTRY_VERIFY(Ended());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Ended(); }));
 }
 
 TEST_F(ReminderWindow, TheReminderOfANormalStartTakesKeysAtOnce) {

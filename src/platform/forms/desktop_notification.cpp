@@ -24,7 +24,13 @@ TDesktopNotification::TDesktopNotification(QObject* parent) : QObject(parent) {}
 
 TDesktopNotification::~TDesktopNotification() {
   // The program ends with it shown: it goes with the program, whose window
-  // it would bring forward. Sent and waited for, as the bus ends with us.
+  // it would bring forward. Sent and waited for, as the bus ends with us;
+  // one on its way is waited for first, to know its number.
+  if (FPending) {
+    QDBusPendingReply<uint> reply = *FPending;
+    reply.waitForFinished();
+    if (!reply.isError()) FId = reply.value();
+  }
   if (FConnected && FId) {
     QDBusMessage close = Call(QStringLiteral("CloseNotification"));
     close << FId;
@@ -70,7 +76,7 @@ void TDesktopNotification::AskCapabilities() {
 }
 
 void TDesktopNotification::Send() {
-  if (FSending) {
+  if (FPending) {
     FSendAgain = true;  // one at a time: the next one must replace the first
     return;
   }
@@ -82,14 +88,13 @@ void TDesktopNotification::Send() {
   QDBusMessage notify = Call(QStringLiteral("Notify"));
   notify << QStringLiteral("Nudgel") << FId << QStringLiteral("nudgel") << FSummary << body
          << QStringList{kDefaultAction, FSummary} << hints << kNeverExpires;
-  FSending = true;
-  auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this, &TDesktopNotification::Sent);
+  FPending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
+  connect(FPending, &QDBusPendingCallWatcher::finished, this, &TDesktopNotification::Sent);
 }
 
 void TDesktopNotification::Sent(QDBusPendingCallWatcher* call) {
   call->deleteLater();
-  FSending = false;
+  FPending = nullptr;
   const QDBusPendingReply<uint> reply = *call;
   if (!reply.isError()) FId = reply.value();
   if (!FWanted) {

@@ -41,9 +41,9 @@ class TDesktopNotification : public QObject {
 
   bool FConnected = false;
   bool FCapabilitiesKnown = false;
-  bool FMarkup = false;  // the server reads the text as markup: it gets escaped
-  bool FWanted = false;  // shown, or to be shown once the server answers
-  bool FSending = false;
+  bool FMarkup = false;                         // the server reads the text as markup: it gets escaped
+  bool FWanted = false;                         // shown, or to be shown once the server answers
+  QDBusPendingCallWatcher* FPending = nullptr;  // the Notify on its way
   bool FSendAgain = false;
   uint FId = 0;  // the server's number for it, once it answered
   QString FSummary;

@@ -101,7 +101,7 @@ TEST_P(KeyGuard, TheKeyActsOnAnUnguardedWindow) {
   w.Show();
   GetParam().setUp(w);
   w.Type(GetParam().key, GetParam().modifiers);
-  QTRY_VERIFY2(GetParam().acted(w), GetParam().name);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetParam().acted(w); })) << GetParam().name;
 }
 
 TEST_P(KeyGuard, TheKeyDoesNothingWhileArmed) {
@@ -124,7 +124,7 @@ TEST_P(KeyGuard, AClickIntoTheWindowLetsTheKeysThrough) {
   EXPECT_FALSE(w.guard->Armed());
   GetParam().setUp(w);
   w.Type(GetParam().key, GetParam().modifiers);
-  QTRY_VERIFY2(GetParam().acted(w), GetParam().name);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetParam().acted(w); })) << GetParam().name;
 }
 
 TEST_P(KeyGuard, APauseInTheTypingLetsTheKeysThrough) {
@@ -133,10 +133,10 @@ TEST_P(KeyGuard, APauseInTheTypingLetsTheKeysThrough) {
   w.guard->Arm();
   w.Show();
   w.Type(Qt::Key_Escape);
-  QTRY_VERIFY(!w.guard->Armed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.guard->Armed(); }));
   GetParam().setUp(w);
   w.Type(GetParam().key, GetParam().modifiers);
-  QTRY_VERIFY2(GetParam().acted(w), GetParam().name);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetParam().acted(w); })) << GetParam().name;
 }
 
 // Named after what the key does: "Space_ticks_the_box".
