@@ -57,6 +57,21 @@ def clean_env(**extra):
     return env
 
 
+def read_display_number(fd):
+    """The number an X server writes to its -displayfd. It writes the number and
+    the line's end apart: closed before the second write, the pipe would end
+    the server ("Cannot write display number")."""
+    got = b""
+    deadline = time.monotonic() + TIMEOUT
+    while not got.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(fd, 64) if ready else b""
+        if not chunk:
+            break
+        got += chunk
+    return got.decode().strip() if got.endswith(b"\n") else ""
+
+
 def read_line(stream, what):
     ready, _, _ = select.select([stream], [], [], TIMEOUT)
     line = stream.readline().strip() if ready else ""
@@ -163,8 +178,7 @@ class Session:
                                       "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(self.dir, "xvfb.log"), "w"))
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], TIMEOUT)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
+        number = read_display_number(read_end)
         os.close(read_end)
         if not number:
             raise AssertionError("Xvfb did not start")
@@ -303,6 +317,17 @@ class Session:
         where = os.environ.get("NUDGEL_SCREENSHOTS")
         if where:
             run("import", "-window", "root", os.path.join(where, name + ".png"), env=self.outer_env(), check=True)
+
+    def logs(self):
+        """The ends of the servers' logs, for a failed case."""
+        told = []
+        for log in ("xvfb.log", "compositor.log"):
+            path = os.path.join(self.dir, log)
+            if os.path.exists(path):
+                told.append(f"--- {log} ({self.outer}, XWayland {self.x_display}):\n" + read(path)[-1500:])
+        if self.xvfb and self.xvfb.poll() is not None:
+            told.append(f"the X server ended with status {self.xvfb.returncode}")
+        return "\n".join(told)
 
     def stop_servers(self):
         end(self.compositor, group=True)
@@ -512,6 +537,7 @@ def main():
                 except Exception as e:  # report every case, then fail as a whole
                     failed += 1
                     print(f"FAIL {name}/{mode}: {e!r}")
+                    print(session.logs())
                 finally:
                     end_all()
         finally:
