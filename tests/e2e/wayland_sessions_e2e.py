@@ -508,6 +508,75 @@ def asks_for_attention(session, reminder):
     return urgent or "_NET_WM_STATE_DEMANDS_ATTENTION" in state
 
 
+def start_check(session, mode):
+    """A check with one task due, on the session; its stderr goes to a file."""
+    program = Program(tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
+    program.log = os.path.join(program.dir, "stderr.log")
+    if mode == "xwayland":
+        env = session.env(DISPLAY=session.x_display, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland")
+    else:
+        env = session.env(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland",
+                          WAYLAND_DEBUG="client",
+                          ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                               "fast_unwind_on_malloc=0"])))
+    with open(program.log, "w") as log:
+        program.start("CHECKONLY", env=env, stdout=subprocess.DEVNULL, stderr=log)
+    return program
+
+
+def a_closed_notification_changes_nothing(session):
+    """weston's XWayland, where the reminder cannot stay on top: the user closes
+    its notification. The reminder stays, the file is as it was, and the
+    program does not take back what the user closed."""
+    Terminal(session)
+    before = len(session.calls("Notify"))
+    program = start_check(session, "xwayland")
+    reminder = until("the reminder", lambda: next(iter(run(
+        "xdotool", "search", "--onlyvisible", "--name", f"^{REMINDER}$", env=session.x_env(), capture_output=True,
+        text=True).stdout.split()), None))
+    until("the notification", lambda: len(session.calls("Notify")) > before)
+    number = session.calls("Notify")[-1]["id"]
+    closes = len(session.calls("CloseNotification"))
+    run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+        "/org/freedesktop/Notifications", "io.github.nudgel.FakeNotifications.Dismiss", f"uint32:{number}",
+        env=session.env(), check=True, capture_output=True)
+    # A later click of it (a server may still send one) is nobody's.
+    run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+        "/org/freedesktop/Notifications", "io.github.nudgel.FakeNotifications.Click", f"uint32:{number}", "string:",
+        env=session.env(), check=True, capture_output=True)
+    before_file = tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1")
+    assert program.proc.poll() is None, read(program.log)
+    assert reminder in run("xdotool", "search", "--onlyvisible", "--name", f"^{REMINDER}$", env=session.x_env(),
+                           capture_output=True, text=True).stdout.split(), "the reminder went with its notification"
+    assert program.file() == before_file, program.file()
+    program.proc.send_signal(signal.SIGTERM)
+    assert program.proc.wait(timeout=TIMEOUT) == 0, read(program.log)
+    assert len(session.calls("CloseNotification")) == closes, session.calls("CloseNotification")
+    assert not [line for line in read(program.log).splitlines() if line.startswith("nudgel:")], read(program.log)
+
+
+def without_a_notification_server_the_window_alone(session):
+    """Natively, no notification server on the bus: the reminder shows all the
+    same, and nothing is printed about the missing server."""
+    end(session.notifications)
+    session.notifications = None
+    Terminal(session)
+    program = start_check(session, "native")
+    until("the reminder", lambda: f'set_title("{REMINDER}")' in read(program.log) or program.proc.poll() is not None)
+    session.type_keys("Escape", "Return")
+    assert program.proc.poll() is None, read(program.log)[-2000:]
+    program.proc.send_signal(signal.SIGTERM)
+    assert program.proc.wait(timeout=TIMEOUT) == 0, read(program.log)[-2000:]
+    protocol = re.compile(r"\[\s*\d+\.\d+\] ")
+    said = [line for line in read(program.log).splitlines() if line.strip() and not protocol.match(line)
+            and "ALSA lib" not in line]
+    assert not said, said
+
+
+
+# Cases beyond the table, on the compositor where they tell most.
+MORE = {"weston": [a_closed_notification_changes_nothing, without_a_notification_server_the_window_alone]}
+
 # A point of the terminal that no reminder covers, as the compositor places them.
 TERMINAL_POINT = {"mutter": (650, 400), "kwin": (900, 600)}
 
@@ -521,7 +590,7 @@ def main():
     failed = 0
     for name, xwayland_keeps_keys in COMPOSITORS:
         cases = [m for m in MODES if not only or name in only or f"{name}/{m}" in only]
-        if not cases:
+        if not cases and not any(f"{name}/{c.__name__}" in only for c in MORE.get(name, [])):
             continue
         try:
             session = Session(name)
@@ -537,6 +606,18 @@ def main():
                 except Exception as e:  # report every case, then fail as a whole
                     failed += 1
                     print(f"FAIL {name}/{mode}: {e!r}")
+                    print(session.logs())
+                finally:
+                    end_all()
+            for case in MORE.get(name, []):
+                if only and name not in only and f"{name}/{case.__name__}" not in only:
+                    continue
+                try:
+                    case(session)
+                    print(f"ok   {name}/{case.__name__}")
+                except Exception as e:
+                    failed += 1
+                    print(f"FAIL {name}/{case.__name__}: {e!r}")
                     print(session.logs())
                 finally:
                     end_all()

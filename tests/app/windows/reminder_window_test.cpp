@@ -156,6 +156,19 @@ TEST_F(ReminderWindow, AfterAPauseTheChecksReminderTakesTheKeys) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return Ended(); }));
 }
 
+// Choosing the reminder's notification is turning to it: it comes forward and
+// its keys act at once.
+TEST_F(ReminderWindow, AClickOnItsNotificationLetsTheChecksReminderTakeKeys) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  ASSERT_TRUE(Form2->KeyGuard->Armed());
+  Form2->NotificationClick(QString());
+  EXPECT_FALSE(Form2->KeyGuard->Armed());
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2; }));
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
 TEST_F(ReminderWindow, TheReminderOfANormalStartTakesKeysAtOnce) {
   StartWithReminders();
   EXPECT_FALSE(Form2->KeyGuard->Armed()) << "the user just asked for it";
