@@ -393,23 +393,24 @@ def press(session, kind, what):
         session.type_keys(what)
 
 
+def typing(session, steps):
+    """One xdotool for all the keys, so that no gap between them looks like a
+    pause (the reminder takes keys after a pause of a second); runs beside the
+    case. What the terminal reads of them comes back too."""
+    # "type" would take every argument after it as text: everything goes as keys.
+    keysyms, reads = [], ""
+    for kind, what, read_as in steps:
+        keysyms += [{" ": "space"}.get(c, c) for c in what] if kind == "type" else [what]
+        reads += read_as
+    return launch("xdotool", "key", "--delay", "30", *keysyms, env=session.outer_env(), stdout=subprocess.DEVNULL,
+                  stderr=subprocess.PIPE), reads
+
+
 def run_case(session, mode, expect_keys_kept, expect_notification):
-    program = Program(tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
-    before = program.file()
     terminal = Terminal(session)
-    log_path = os.path.join(program.dir, "stderr.log")
-    if mode == "xwayland":
-        env = session.env(DISPLAY=session.x_display, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland")
-        if session.x_auth:
-            env["XAUTHORITY"] = session.x_auth
-    else:
-        # The protocol log says when the window is there. A sanitizer build's unwinding of
-        # mesa's one leak needs whole stacks to meet its suppression.
-        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
-        env = session.env(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland",
-                          WAYLAND_DEBUG="client", ASAN_OPTIONS=asan)
-    with open(log_path, "w") as log:
-        program.start("CHECKONLY", env=env, stdout=subprocess.DEVNULL, stderr=log)
+    program = start_check(session, mode)
+    before = tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1")
+    log_path = program.log
 
     def reminder_there():
         if program.proc.poll() is not None:
@@ -418,24 +419,20 @@ def run_case(session, mode, expect_keys_kept, expect_notification):
             found = run("xdotool", "search", "--onlyvisible", "--name", f"^{REMINDER}$", env=session.x_env(),
                         capture_output=True, text=True).stdout.split()
             return found[0] if found else None
-        return f'set_title("{REMINDER}")' in read(log_path) and "wl_surface" in read(log_path)
+        return f'set_title("{REMINDER}")' in read(log_path)
 
-    # The user types on while the reminder appears.
-    expected = terminal.typed
-    reminder = None
-    for _ in range(100):
-        for kind, what, reads in BEFORE:
-            press(session, kind, what)
-            expected += reads
-        reminder = reminder_there()
-        if reminder:
-            break
-    assert reminder, "the reminder did not appear"
-    for kind, what, reads in AFTER:
-        press(session, kind, what)
-        expected += reads
+    # The user types on while the reminder appears, and after it.
+    keys, reads = typing(session, BEFORE * 12 + AFTER)
+    reminder = until("the reminder", reminder_there)
+    assert keys.poll() is None, "the reminder came only after the typing: nothing was typed while it appeared"
+    keys.wait(timeout=TIMEOUT * 2)
+    assert keys.returncode == 0, keys.stderr.read()
+    expected = terminal.typed + reads
     if expect_keys_kept:
-        until("every key in the terminal", lambda: terminal.got() == expected)
+        try:
+            until("every key in the terminal", lambda: terminal.got() == expected)
+        except AssertionError:
+            raise AssertionError(f"the terminal got {terminal.got()!r}, not {expected!r}")
     # The keys that reached the reminder changed nothing.
     assert program.proc.poll() is None, ("the reminder closed", program.proc.returncode, read(log_path)[-2000:])
     if mode == "xwayland":
@@ -512,11 +509,18 @@ def start_check(session, mode):
     """A check with one task due, on the session; its stderr goes to a file."""
     program = Program(tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
     program.log = os.path.join(program.dir, "stderr.log")
+    # A sanitizer build says nothing of the suppressions it used: what is printed is the program's.
+    lsan = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "print_suppressions=0"]))
     if mode == "xwayland":
-        env = session.env(DISPLAY=session.x_display, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland")
+        env = session.env(DISPLAY=session.x_display, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland",
+                          LSAN_OPTIONS=lsan)
+        if session.x_auth:
+            env["XAUTHORITY"] = session.x_auth
     else:
+        # The protocol log says when the window is there. A sanitizer build's unwinding of
+        # mesa's one leak needs whole stacks to meet its suppression.
         env = session.env(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland",
-                          WAYLAND_DEBUG="client",
+                          WAYLAND_DEBUG="client", LSAN_OPTIONS=lsan,
                           ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
                                                                "fast_unwind_on_malloc=0"])))
     with open(program.log, "w") as log:

@@ -8,7 +8,7 @@
 TKeyGuard::TKeyGuard(QWidget* window) : QObject(window), FWindow(window) {
   FPause.setSingleShot(true);
   FPause.setInterval(kDefaultPauseMs);
-  connect(&FPause, &QTimer::timeout, this, &TKeyGuard::Disarm);
+  connect(&FPause, &QTimer::timeout, this, &TKeyGuard::PauseOver);
   // The native window exists from the first show on; the widget says when.
   window->installEventFilter(this);
   Watch();
@@ -16,8 +16,26 @@ TKeyGuard::TKeyGuard(QWidget* window) : QObject(window), FWindow(window) {
 
 void TKeyGuard::Arm() {
   FArmed = true;
-  FPause.start();
+  Rest();
   Watch();
+}
+
+// The pause begins (again).
+void TKeyGuard::Rest() {
+  FPause.start();
+  FResting.start();
+}
+
+// A timer that comes much later than asked means the event loop stood still
+// (a loaded machine, the first painting): keys typed meanwhile may still wait
+// in the queue, behind the timer. They get one more pause to arrive.
+void TKeyGuard::PauseOver() {
+  constexpr int kLateMs = 250;
+  if (FResting.elapsed() > FPause.interval() + kLateMs) {
+    Rest();
+    return;
+  }
+  Disarm();
 }
 
 void TKeyGuard::Disarm() {
@@ -52,7 +70,7 @@ bool TKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
-      FPause.start();  // still typing: the pause begins again
+      Rest();  // still typing: the pause begins again
       return true;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:

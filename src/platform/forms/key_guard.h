@@ -6,6 +6,7 @@
 // the user turns to it: a click into it, or a pause in the typing of about a
 // second. It watches the window as a whole, before any of its controls sees
 // a key, so a button or menu added to the window later is guarded as well.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -36,9 +37,12 @@ class TKeyGuard : public QObject {
 
  private:
   void Watch();
+  void Rest();
+  void PauseOver();
 
   QWidget* FWindow;
   QPointer<QWindow> FWatched;
   QTimer FPause;
+  QElapsedTimer FResting;  // since the last key, or the arming
   bool FArmed = false;
 };
