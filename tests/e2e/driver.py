@@ -162,6 +162,12 @@ def close(win):
             time.sleep(0.05)
 
 
+def turn_to(reminder):
+    """The user turns to a check's reminder window, as one does to read it: a
+    click into its list. Until then (or a pause in the typing) it takes no key."""
+    click(reminder, 240, 100)
+
+
 def type_text(win, text):
     activate(win)
     run("xdotool", "type", "--delay", "5", text, check=True)

@@ -57,8 +57,15 @@ class Desktop:
                                       "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(self.logs, "xvfb.log"), "w"))
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], TIMEOUT)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
+        # The server writes the number and the line's end apart: the pipe stays
+        # open until both came, or the second write would end the server.
+        got = b""
+        while not got.endswith(b"\n") and select.select([read_end], [], [], TIMEOUT)[0]:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            got += chunk
+        number = got.decode().strip() if got.endswith(b"\n") else ""
         os.close(read_end)
         if not number:
             self.stop()

@@ -5,8 +5,10 @@
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/beep.h"
+#include "platform/forms/desktop_notification.h"
 #include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/key_guard.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/qt_text.h"
 #include "platform/forms/speed_button.h"
@@ -23,7 +25,9 @@ TForm2::TForm2()
       btnClose(new TSpeedButton(QStringLiteral("&Beenden"), this)),
       btnTaskEdit(new TSpeedButton(QStringLiteral("&Task bearbeiten..."), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
-      AppEvents(new TAppEvents(this)) {
+      AppEvents(new TAppEvents(this)),
+      KeyGuard(new TKeyGuard(this)),
+      Notification(new TDesktopNotification(this)) {
   SetCaption(QStringLiteral("Aktuelle Termine - Nudgel"));
   SetKeyPreview(true);
   Place(MsgLB, 4, 6, 481, 131);
@@ -40,6 +44,7 @@ TForm2::TForm2()
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm2::AutoDeactClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
+  Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
 }
 
 void TForm2::FormShow() {
@@ -76,10 +81,19 @@ void TForm2::AddReminders(const std::vector<std::string>& lines, bool fromCheck)
   // A check's reminder comes without the user asking: it leaves the keyboard
   // where it is, as a program in the background always does.
   SetShowWithoutActivating(fromCheck);
-  if (isVisible())
+  if (isVisible()) {
     MessageBeep(MB_ICONASTERISK);  // shown already: the new lines still sound
-  else
+  } else {
+    // Where the desktop gives it the keyboard all the same, the keys typed
+    // for the other program meanwhile must not answer it.
+    if (fromCheck) KeyGuard->Arm();
     Show();
+  }
+  if (isVisible() && !WindowCanStayOnTop()) {
+    QStringList all;
+    for (int i = 0; i < MsgLB->count(); ++i) all << MsgLB->item(i)->text();
+    Notification->Show(Caption(), all);
+  }
 }
 
 // The program in the background requests the focus: the window stays on
@@ -94,6 +108,17 @@ void TForm2::AppEventsDeactivate() {
 }
 
 void TForm2::FormClose() { Application.MainForm()->Show(); }
+
+// The window is answered: its notification goes with it.
+void TForm2::FormHide() { Notification->Close(); }
+
+// The user chose the notification: the window comes forward and takes the
+// keys, as after a click into it.
+void TForm2::NotificationClick(const QString& token) {
+  if (!isVisible()) return;
+  KeyGuard->Disarm();
+  BringWindowForward(this, token);
+}
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;

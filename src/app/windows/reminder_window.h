@@ -9,6 +9,8 @@
 class QCheckBox;
 class TSpeedButton;
 class TAppEvents;
+class TDesktopNotification;
+class TKeyGuard;
 class TListBox;
 
 class TForm2 : public TForm {
@@ -20,12 +22,20 @@ class TForm2 : public TForm {
   TSpeedButton* btnTaskEdit;
   QCheckBox* AutoDeact;
   TAppEvents* AppEvents;
+  // A check's reminder may get the keyboard while the user types elsewhere
+  // (Wayland gives it to every new window): it takes no key until the user
+  // has turned to it.
+  TKeyGuard* KeyGuard;
+  // Where the window cannot stay on top (Wayland, weston's X window manager),
+  // the desktop's notification says what is due as well, until answered.
+  TDesktopNotification* Notification;
 
   void btnCloseClick();
   void btnTaskEditClick();
   void MsgLBDblClick();
   void AutoDeactClick();
   void AppEventsDeactivate();
+  void NotificationClick(const QString& token);
 
   // Lists the lines not listed yet (a task the window already shows is
   // not shown twice) and shows the window when any came; `fromCheck`: they
@@ -36,6 +46,7 @@ class TForm2 : public TForm {
  protected:
   void FormShow() override;
   void FormClose() override;
+  void FormHide() override;
   void FormKeyPress(QChar& Key) override;
 };
 
