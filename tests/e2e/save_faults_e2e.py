@@ -323,6 +323,7 @@ def a_journal_never_overwrites_a_file_put_back_or_edited():
         assert len(kept) == 1 and case.journals() == kept, (how, case.journals())
         assert kept[0] in err and "nicht zurückgenommen" in err, (how, err)
         assert case.old in open(kept[0], "rb").read(), "the old bytes are kept"
+        shutil.rmtree(case.dir, ignore_errors=True)
 
 
 # ---------------------------------------------------------------- a bounded read
@@ -344,6 +345,7 @@ def a_file_too_large_to_hold_is_refused_with_a_line():
         after = os.stat(case.ini)
         assert (after.st_size, after.st_ino, after.st_mtime_ns) == (before.st_size, before.st_ino, before.st_mtime_ns)
         assert not case.journals() and case.left() == ["nudgel.Ini"], (case.journals(), case.left())
+        shutil.rmtree(case.dir, ignore_errors=True)
 
 
 # ---------------------------------------------------------------- another writer

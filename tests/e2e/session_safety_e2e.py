@@ -8,6 +8,7 @@ file on and on. Under Xvfb with openbox; the INI file read afterwards.
 """
 import errno
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -32,10 +33,11 @@ def session_env(runtime):
     return env
 
 
+RUNTIME = tempfile.mkdtemp(prefix="nudgel-run-")  # one for the driver: each case's in it, all removed at the end
+
+
 def runtime_dir():
-    path = tempfile.mkdtemp(prefix="nudgel-run-")
-    os.chmod(path, 0o700)
-    return path
+    return tempfile.mkdtemp(dir=RUNTIME)
 
 
 def many(n, message="Aufgabe"):
@@ -65,7 +67,9 @@ def a_second_signal_during_the_save_waits_for_it():
                 break
         status, err = p.wait()
         statuses.append(status)
-        assert "Message0=neu %d\n" % round_ in read(p.ini), (round_, err)
+        saved = "Message0=neu %d\n" % round_ in read(p.ini)
+        shutil.rmtree(p.dir, ignore_errors=True)
+        assert saved, (round_, err)
     assert statuses == [0] * 10, statuses
 
 
@@ -130,8 +134,10 @@ def idle_clients_do_not_keep_the_save_at_a_logout_waiting():
         status, err = p.wait()  # bounded: a channel that kept the loop waiting would not end in time
     finally:
         clients.end()
+    text = read(p.ini)
+    shutil.rmtree(p.dir, ignore_errors=True)
     assert status == 0, (status, err)
-    assert "Message0=vor dem Abmelden\n" in read(p.ini), read(p.ini)
+    assert "Message0=vor dem Abmelden\n" in text, text
 
 
 def the_same_untick_by_an_editor_is_one_task():
@@ -148,8 +154,9 @@ def the_same_untick_by_an_editor_is_one_task():
     os.rename(p.ini + ".sed", p.ini)
     p.proc.send_signal(signal.SIGTERM)
     status, err = p.wait()
-    assert status == 0, (status, err)
     text = read(p.ini)
+    shutil.rmtree(p.dir, ignore_errors=True)
+    assert status == 0, (status, err)
     assert "TaskCount=3\n" in text and text.count("Message") == 3 and text.count("heute") == 1, text
 
 
@@ -195,12 +202,16 @@ while not os.path.exists(stop):
         assert text.count("=heute\n") == 1 and "Message0=heute\nEnabled0=0\n" in text and "TaskCount=5001\n" in text, \
             (pause, text[:200])
         assert not [n for n in os.listdir(p.dir) if n.endswith(".recovery")], os.listdir(p.dir)
+        shutil.rmtree(p.dir, ignore_errors=True)
         print("     %s: %s" % ("every 10 ms" if pause else "without a pause", "kept, then taken in" if kept else "saved"))
 
 
-run_cases([
-    ("a second signal during the save waits for it", a_second_signal_during_the_save_waits_for_it),
-    ("idle clients do not keep the save at a logout waiting", idle_clients_do_not_keep_the_save_at_a_logout_waiting),
-    ("the same untick by an editor is one task", the_same_untick_by_an_editor_is_one_task),
-    ("changes on and on lose nothing, written or kept", changes_on_and_on_lose_nothing_written_or_kept),
-])
+try:
+    run_cases([
+        ("a second signal during the save waits for it", a_second_signal_during_the_save_waits_for_it),
+        ("idle clients do not keep the save at a logout waiting", idle_clients_do_not_keep_the_save_at_a_logout_waiting),
+        ("the same untick by an editor is one task", the_same_untick_by_an_editor_is_one_task),
+        ("changes on and on lose nothing, written or kept", changes_on_and_on_lose_nothing_written_or_kept),
+    ])
+finally:
+    shutil.rmtree(RUNTIME, ignore_errors=True)
