@@ -27,11 +27,29 @@ TASKS = ("[Tasks]\nTaskCount=1\nDate0=%s\nMessage0=Carols Aufgabe\nEnabled0=1\n"
 REFUSED = "symbolischer Link eines anderen Benutzers"
 
 
+PREFIX = "ngl%d" % os.getpid()  # names of this run's users and groups: "ngl<pid><role>"
+ROLES = ("carol", "bob", "carols", "bobs", "team")
+
+
+def remove_leftover_accounts():
+    """Users and groups an earlier run could not remove (a full disk, say): of
+    a run whose process is gone. Those of a run still going stay."""
+    for database, remove in (("/etc/passwd", "userdel"), ("/etc/group", "groupdel")):
+        with open(database) as f:
+            names = [line.split(":", 1)[0] for line in f]
+        for name in names:
+            rest = name[3:] if name.startswith("ngl") else ""
+            pid = rest.rstrip("abcdefghijklmnopqrstuvwxyz")
+            if not pid.isdigit() or rest[len(pid):] not in ROLES or os.path.exists("/proc/" + pid):
+                continue
+            run(remove, name)
+
+
 class Accounts:
     """Users and groups of one case, removed with it."""
 
     def __init__(self):
-        self.prefix = "ngl%d" % (os.getpid() % 100000)
+        self.prefix = PREFIX
         self.users, self.groups = [], []
 
     def group(self, name):
@@ -49,10 +67,9 @@ class Accounts:
         return pwd.getpwnam(full)
 
     def remove(self):
-        for name in reversed(self.users):
-            run("userdel", name)
-        for name in reversed(self.groups):
-            run("groupdel", name)
+        failed = [name for name in reversed(self.users) if run("userdel", name).returncode != 0]
+        failed += [name for name in reversed(self.groups) if run("groupdel", name).returncode != 0]
+        assert not failed, "not removed: %s" % failed
 
 
 class Place:
@@ -118,6 +135,7 @@ def with_accounts(case):
         if os.geteuid() != 0:
             print("     skipped: needs root to make users, groups and ACLs")
             return
+        remove_leftover_accounts()
         accounts = Accounts()
         try:
             case(accounts)
