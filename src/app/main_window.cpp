@@ -1,9 +1,10 @@
 #include "main_window.h"
 
-#include "due_rule.h"
+#include "due_wait.h"
 #include "editing/edit_task_dialog.h"
 #include "platform/dates/clock.h"
 #include "platform/dates/date_text.h"
+#include "platform/dates/date_time_moment.h"
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/error_handler.h"
 #include "platform/forms/events.h"
@@ -54,6 +55,7 @@ TForm1::TForm1()
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene T. deaktivieren"), this)),
       StartUp(RunningTimer(1, this)),
       Timer1(RunningTimer(1000, this)),
+      DueTimer(new QTimer(this)),
       FTaskRows(*Session),
       FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
@@ -84,6 +86,8 @@ TForm1::TForm1()
 
   Bind(StartUp, &QTimer::timeout, this, &TForm1::StartUpTimerTimer);
   Bind(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  DueTimer->setSingleShot(true);
+  Bind(DueTimer, &QTimer::timeout, this, &TForm1::DueTimerTimer);
   Bind(btnClose, &TSpeedButton::clicked, this, &TForm1::btnCloseClick);
   Bind(btnAddTask, &TSpeedButton::clicked, this, &TForm1::btnAddTaskClick);
   Bind(btnDelTask, &TSpeedButton::clicked, this, &TForm1::btnDelTaskClick);
@@ -106,6 +110,7 @@ void TForm1::StartUpTimerTimer() {
   DTPicker->SetDate(FPickerDay);
   TimeText->SetCaption(DateTimeToStr(Now()));
   LView->RowsChanged();  // the tasks the start loaded are in the list now
+  WaitForNextDueMoment();
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
@@ -151,10 +156,28 @@ void TForm1::CheckHandedOver() {
     return;
   }
   Timer1Timer();  // the clock and the picker at the new day
-  const std::vector<QString> lines = Session->CheckAgain(Now());
+  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
   LView->RowsChanged();
   CaptionUpdate();
-  Form2->AddReminders(lines, true);
+  Form2->AddReminders(reminders, true);
+  WaitForNextDueMoment();
+}
+
+void TForm1::DueTimerTimer() {
+  if (QApplication::activeModalWidget()) {  // a box or the edit dialog: its answer first
+    DueTimer->start(1000);
+    return;
+  }
+  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
+  if (!reminders.empty()) {
+    LView->RowsChanged();  // auto-deactivate unticked them
+    Form2->AddReminders(reminders, true);
+  }
+  WaitForNextDueMoment();
+}
+
+void TForm1::WaitForNextDueMoment() {
+  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), MomentOf(Now())).count()));
 }
 
 void TForm1::btnCloseClick() { Close(); }

@@ -6,6 +6,7 @@
 #include "platform/forms/attention.h"
 #include "platform/forms/display.h"
 #include "platform/forms/error_handler.h"
+#include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
@@ -63,10 +64,11 @@ void CreateProgramForms(TaskSession& session) {
     Form2->AutoDeact->setChecked(Session->AutoDeactivate());
   };
   session.OnSettingChanged();
+  session.OnTasksChanged = [] { Form1->LView->RowsChanged(); };
 }
 
 void DestroyProgramForms() {
-  if (Session) Session->OnSettingChanged = nullptr;
+  if (Session) Session->OnSettingChanged = nullptr, Session->OnTasksChanged = nullptr;
   delete fmEditTask;
   delete Form2;
   delete Form1;
