@@ -18,6 +18,7 @@ void ProgramFixture::SetUp() {
     EXPECT_EQ(type, MB_ICONASTERISK);
     ++FBeeps;
   });
+  SetUserTimerForTesting([this](const UserTimer& timer) { FArmed.push_back(timer); });
   FProgramName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
   char* argv[] = {FProgramName.data()};
   SetCommandLine(1, argv);
@@ -30,6 +31,7 @@ void ProgramFixture::TearDown() {
   QFile::remove(FIni);
   SetClockForTesting({});
   SetBeepForTesting({});
+  SetUserTimerForTesting({});
 }
 
 void ProgramFixture::GivenFile(const std::string& bytes) { WriteFile(FIni, bytes); }

@@ -17,6 +17,7 @@
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
 #include "platform/os/command_line.h"
+#include "platform/os/user_timer.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"
 
@@ -57,6 +58,7 @@ class ProgramFixture : public ::testing::Test {
   QString FIni;
   MessageBoxRecorder FBoxes;
   int FBeeps = 0;
+  std::vector<UserTimer> FArmed;  // the service manager's timers the program armed, none of them for real
 };
 
 // A [Tasks] section with the given rows (date, message, enabled).

@@ -13,4 +13,11 @@ class TPopupMenu : public QMenu {
   // Opens below the control (above it where the screen ends), without
   // waiting for the choice.
   void PopupBelow(QWidget* control);
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  bool FPointerCame = false;  // the mouse pointer has been in the menu since it opened
 };
