@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -155,6 +157,25 @@ TEST_F(RemindLater, ATaskDeletedMeanwhileIsLeftOut) {
             "Date1=16.12.2026 9:00\nMessage1=neu\nEnabled1=1\n"
             "Date2=24.12.2026\nMessage2=später\nEnabled2=1\n"
             "Date3=16.12.2026\nMessage3=zwei\nEnabled3=1\nSnooze3=2026-12-16 10:13:00\n");
+}
+
+TEST_F(RemindLater, EditingAPutOffTaskWithOkEndsThePutOffCancelKeepsIt) {
+  const std::string putOff = TasksFile({{"16.12.2026", "verschoben", true}}) + "Snooze0=2026-12-16 11:00:00\n";
+  for (const bool ok : {false, true}) {
+    GivenFile(putOff);
+    Start();
+    ASSERT_TRUE(Form1->isVisible()) << "put off: nothing due";
+    Form1->LView->SetSelected(0);
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [ok] { (ok ? fmEditTask->btnOK : fmEditTask->btnCancel)->click(); });
+    user.start(0);
+    Form1->btnEditTask->click();
+    Form1->btnClose->click();
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(FileNow(),
+              "[Settings]\nAutoDeactivateTasks=0\n" + (ok ? TasksFile({{"16.12.2026", "verschoben", true}}) : putOff));
+  }
 }
 
 TEST_F(RemindLater, EveryCheckThatSavesArmsTheNextDueMomentAndOneWithNothingComingArmsNothing) {
