@@ -27,6 +27,18 @@ STARTED = []  # every process a case started, so that a failed case leaves none 
 os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
 
 
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def at(moment, env=None, **more):
+    """The environment (`env`, else this one's) of a program whose clock starts at `moment` and runs on."""
+    # In a sanitizer build its runtime is no longer the first library: that is meant here.
+    base = os.environ if env is None else env
+    asan = ":".join(filter(None, [base.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    return dict(base, LD_PRELOAD=FAKETIME, FAKETIME="@" + moment.strftime("%Y-%m-%d %H:%M:%S"),
+                FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan, **more)
+
+
 def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
     return d.strftime("%m/%d/%y")
 

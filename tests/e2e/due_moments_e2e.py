@@ -20,21 +20,13 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (TIMEOUT, Program, activate, close, finish, keys, launch, run, run_cases, tasks, type_text, until,
+from driver import (TIMEOUT, Program, activate, at, close, finish, keys, launch, run, run_cases, tasks, type_text, until,
                     us_date, window, window_gone, windows)
 
 REMINDER = "Aktuelle Termine - Nudgel"
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
 MAIN_TWO = r"Nudgel 2 - \[2 Task\(s\)\]"
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 DAY = datetime.date(2026, 12, 16)
-
-
-def at(moment, **more):
-    """The environment of a program whose clock starts at `moment` and runs on."""
-    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    return dict(os.environ, LD_PRELOAD=FAKETIME, FAKETIME="@" + moment.strftime("%Y-%m-%d %H:%M:%S"),
-                FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan, **more)
 
 
 def moment(hour, minute, second=0, day=DAY):
