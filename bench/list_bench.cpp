@@ -3,9 +3,9 @@
 // task, and the save when the window closes, per operation. bench/run
 // prints each against the same operation with 1,000 tasks: a step that
 // grows with the list grows by at most the ratio of the counts.
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/program_start.h"
+#include "app/core/program_start.h"
+#include "app/windows/main_window.h"
+#include "app/windows/program.h"
 #include "platform/forms/application.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
@@ -32,7 +32,7 @@ void WriteTasks(int count) {
   for (int i = 0; i < count; ++i)
     tasks.Rows.Append(first.addDays(i % 3650).toString(QStringLiteral("M/d/yy")).toStdString(),
                       "Zahnarzttermin für Jürgen, Steuererklärung abgeben Nr. " + std::to_string(i), i % 3 != 0);
-  QFile::remove(PrepareIniFileOfProgram());
+  QFile::remove(QString::fromStdString(PrepareIniFileOfProgram()));
   SaveTasks(PrepareIniFileOfProgram(), tasks);
 }
 
@@ -41,7 +41,7 @@ TProgramStart gStart;  // the running start's session
 // A normal start as the program's entry makes it: the lock, the one read,
 // then the windows and their first tick.
 void OpenWindows() {
-  std::string name = ParamStr(0).toStdString();
+  std::string name = ParamStr(0);
   char* argv[] = {name.data(), nullptr};
   gStart = StartProgram(1, argv);
   CreateProgramForms(*gStart.Session);
@@ -126,6 +126,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  QFile::remove(PrepareIniFileOfProgram());
+  QFile::remove(QString::fromStdString(PrepareIniFileOfProgram()));
   return 0;
 }

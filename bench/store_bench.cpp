@@ -1,20 +1,23 @@
 // The store's load and save and the date parser, per task, beside what
 // merely reading and copying the same file costs.
+#include "platform/dates/clock.h"
 #include "platform/dates/date_settings.h"
 #include "platform/dates/date_text.h"
-#include "platform/text/utf8.h"
 #include "store/task_store.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -32,24 +35,31 @@ struct RowList {
 
 void MakeRows(int count, RowList& out) {
   std::mt19937 rng{unsigned(count)};
-  const QDate first(2000, 1, 1);
+  const std::chrono::sys_days first = std::chrono::sys_days(MakeDate(2000, 1, 1));
+  const std::chrono::sys_days today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   TaskList& rows = out.List;
   rows.Reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
-    const QDate day = first.addDays(qint64(rng() % 36500));
-    QString message;
+    const std::chrono::sys_days day = first + std::chrono::days(rng() % 36500);
+    std::string message;
     for (unsigned long w = 0, n = 2 + rng() % 5; w < n; ++w)
-      message += QString::fromUtf8(kWords[rng() % std::size(kWords)]) + ' ';
-    message += QStringLiteral("Nr. %1").arg(i);
-    rows.Append(DateToStr(day).toStdString(), message.toStdString(), day > QDate::currentDate());
+      message += std::string(kWords[rng() % std::size(kWords)]) + ' ';
+    message += "Nr. " + std::to_string(i);
+    rows.Append(DateToStr(TDate(day)), message, day > today);
   }
 }
 
 struct Files {
-  QTemporaryDir Dir;
+  Files() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/nudgel-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    Dir = pattern;
+  }
+  ~Files() { std::filesystem::remove_all(Dir); }
+  std::string Dir;
   std::map<int, RowList> Rows;
-  QString Of(int count) {
-    const QString name = Dir.filePath(QStringLiteral("tasks%1.Ini").arg(count));
+  std::string Of(int count) {
+    const std::string name = Dir + "/tasks" + std::to_string(count) + ".Ini";
     if (!Rows.count(count)) {
       MakeRows(count, Rows[count]);
       SaveTasks(name, StoredTasks{{}, Rows[count].List, false});
@@ -68,33 +78,38 @@ void PerTask(benchmark::State& state) {
       double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-QByteArray ReadAll(const QString& name) {
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) std::abort();
-  return file.readAll();
+std::string ReadAll(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::string bytes(std::size_t(::lseek(fd, 0, SEEK_END)), '\0');
+  if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) std::abort();
+  ::close(fd);
+  return bytes;
+}
+
+void WriteAll(const std::string& name, const std::string& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
+  ::close(fd);
 }
 
 // Baseline: read the file once.
 void BM_ReadFile(benchmark::State& state) {
-  const QString name = TheFiles().Of(int(state.range(0)));
+  const std::string name = TheFiles().Of(int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(ReadAll(name));
   PerTask(state);
 }
 
 // Baseline: read the file and write a copy of it (the work of a save, without the INI).
 void BM_CopyFile(benchmark::State& state) {
-  const QString name = TheFiles().Of(int(state.range(0)));
-  const QString copy = name + QStringLiteral(".copy");
-  for (auto _ : state) {
-    const QByteArray bytes = ReadAll(name);
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) std::abort();
-  }
+  const std::string name = TheFiles().Of(int(state.range(0)));
+  const std::string copy = name + ".copy";
+  for (auto _ : state) WriteAll(copy, ReadAll(name));
   PerTask(state);
 }
 
 void BM_LoadRows(benchmark::State& state) {
-  const QString name = TheFiles().Of(int(state.range(0)));
+  const std::string name = TheFiles().Of(int(state.range(0)));
   for (auto _ : state) {
     TIniFile ini(name);
     benchmark::DoNotOptimize(LoadTasks(ini));
@@ -105,7 +120,7 @@ void BM_LoadRows(benchmark::State& state) {
 // A save after the first row was edited: the task section is written anew
 // (each save alternates between the two lists, so the file always differs).
 void BM_SaveTasks(benchmark::State& state) {
-  const QString name = TheFiles().Of(int(state.range(0)));
+  const std::string name = TheFiles().Of(int(state.range(0)));
   const StoredTasks rows{{}, TheFiles().Rows[int(state.range(0))].List, false};
   StoredTasks edited = rows;
   edited.Rows.SetMessage(0, std::string(rows.Rows[0].Message) + " (geändert)");
@@ -118,7 +133,7 @@ void BM_SaveTasks(benchmark::State& state) {
 // A save of the rows the file holds (the check at login with nothing due):
 // nothing is written.
 void BM_SaveUnchanged(benchmark::State& state) {
-  const QString name = TheFiles().Of(int(state.range(0)));
+  const std::string name = TheFiles().Of(int(state.range(0)));
   const StoredTasks rows{{}, TheFiles().Rows[int(state.range(0))].List, false};
   for (auto _ : state) SaveTasks(name, rows);
   PerTask(state);
@@ -130,17 +145,15 @@ void BM_SaveUnchanged(benchmark::State& state) {
 // section does (counter "ratio"; near 1, not growing with the count).
 void BM_SaveRepeatedTaskSection(benchmark::State& state) {
   const int count = int(state.range(0));
-  const QString single = TheFiles().Of(count);
-  const QByteArray bytes = ReadAll(single);
-  const QByteArray twice = bytes + "[Tasks]\n" + bytes.mid(bytes.indexOf("\n") + 1);
-  const QString name = single + QStringLiteral(".twice");
+  const std::string single = TheFiles().Of(count);
+  const std::string bytes = ReadAll(single);
+  const std::string twice = bytes + "[Tasks]\n" + bytes.substr(bytes.find('\n') + 1);
+  const std::string name = single + ".twice";
   const StoredTasks rows{{}, TheFiles().Rows[count].List, false};
   StoredTasks edited = rows;
   edited.Rows.SetMessage(0, std::string(rows.Rows[0].Message) + " (geändert)");
-  const auto timed = [&](const QByteArray& contents) {
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) std::abort();
-    file.close();
+  const auto timed = [&](const std::string& contents) {
+    WriteAll(name, contents);
     const auto start = std::chrono::steady_clock::now();
     SaveTasks(name, edited);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -156,28 +169,31 @@ void BM_SaveRepeatedTaskSection(benchmark::State& state) {
   PerTask(state);
 }
 
-std::vector<QString> DateTexts(int count) {
-  std::vector<QString> texts;
+std::vector<std::string> DateTexts(int count) {
+  std::vector<std::string> texts;
   RowList rows;
   MakeRows(count, rows);
-  for (const Task& row : rows.List) texts.push_back(FromUtf8(row.DateText));
+  for (const Task& row : rows.List) texts.emplace_back(row.DateText);
   return texts;
 }
 
 void BM_TryStrToDateTime(benchmark::State& state) {
-  const std::vector<QString> texts = DateTexts(int(state.range(0)));
-  const QDate today = QDate::currentDate();
+  const std::vector<std::string> texts = DateTexts(int(state.range(0)));
+  const TDate today = Date();
   const DateSettings& settings = CurrentDateSettings();
   for (auto _ : state)
-    for (const QString& text : texts) benchmark::DoNotOptimize(TryStrToDateTime(text, today, settings));
+    for (const std::string& text : texts) benchmark::DoNotOptimize(TryStrToDateTime(text, today, settings));
   PerTask(state);
 }
 
-// Baseline for the date parser: Qt's own, with the format fixed in advance.
+// Baseline for the date parser: Qt's own, with the format fixed in advance
+// (the bench's only use of Qt).
 void BM_QDateFromString(benchmark::State& state) {
-  const std::vector<QString> texts = DateTexts(int(state.range(0)));
-  QString format = CurrentDateSettings().ShortDateFormat;
-  format.replace(QLatin1Char('m'), QLatin1Char('M')).replace(QLatin1Char('/'), CurrentDateSettings().DateSeparator);
+  std::vector<QString> texts;
+  for (const std::string& text : DateTexts(int(state.range(0)))) texts.push_back(QString::fromStdString(text));
+  QString format = QString::fromStdString(CurrentDateSettings().ShortDateFormat);
+  format.replace(QLatin1Char('m'), QLatin1Char('M'))
+      .replace(QLatin1Char('/'), QString::fromUcs4(&CurrentDateSettings().DateSeparator, 1));
   for (auto _ : state)
     for (const QString& text : texts) benchmark::DoNotOptimize(QDate::fromString(text, format));
   PerTask(state);

@@ -12,8 +12,6 @@
 #include "platform/ini/text_encoding.h"
 #include "support/profile_entries.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -122,20 +120,33 @@ ModelLine Classify(std::string text, std::string eol) {
   return line;
 }
 
-QString PreparedValue(const QString& value) {
-  QString text = value;
-  text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const auto blank = [](QChar c) { return c == ' ' || c == '\t'; };
-  const auto quote = [](QChar c) { return c == '"' || c == '\''; };
-  if (!text.isEmpty() && (blank(text.front()) || blank(text.back()) ||
-                          (text.size() >= 2 && quote(text.front()) && text.back() == text.front())))
+std::string PreparedValue(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto quote = [](char c) { return c == '"' || c == '\''; };
+  if (!text.empty() && (blank(text.front()) || blank(text.back()) ||
+                        (text.size() >= 2 && quote(text.front()) && text.back() == text.front())))
     text = '"' + text + '"';
   return text;
 }
 
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
+// Values are handed to the engine in UTF-8, as the program hands them: the
+// input's bytes with every one that is not UTF-8 as U+FFFD.
+std::string AsText(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = 1;
+    while (n <= 4 && i + n <= bytes.size() && !ValidUtf8(bytes.substr(i, n))) ++n;
+    if (n <= 4 && i + n <= bytes.size()) {
+      out += bytes.substr(i, n);
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
 }
 
 // UTF-16 code units to UTF-8, a lone surrogate encoded by its number.
@@ -256,30 +267,25 @@ class Model {
     return out;
   }
 
-  QString Decode(std::string_view raw) const {
+  // The value byte for byte (a leading U+FEFF too), blanks and one pair of quotes taken off.
+  std::string Decode(std::string_view raw) const {
     raw = Trim(raw);
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
       raw = raw.substr(1, raw.size() - 2);
-    // fromUtf8 would drop a leading U+FEFF; the file's value keeps every one.
-    QString text;
-    while (raw.substr(0, kBom.size()) == kBom) {
-      text += QChar(0xFEFF);
-      raw.remove_prefix(kBom.size());
-    }
-    return text + QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    return std::string(raw);
   }
 
-  std::optional<QString> Read(std::string_view section, std::string_view key) const {
+  std::optional<std::string> Read(std::string_view section, std::string_view key) const {
     const std::string lowerKey = Lower(Trim(key));
     for (const ModelLine* l : Entries(Lower(Trim(section))))
       if (Lower(l->Key) == lowerKey) return Decode(l->RawValue);
     return std::nullopt;
   }
 
-  void Write(std::string_view section, std::string_view key, const QString& value) {
+  void Write(std::string_view section, std::string_view key, const std::string& value) {
     section = Trim(section);
     key = Trim(key);
-    const std::string encoded = Utf8(PreparedValue(value));
+    const std::string encoded = PreparedValue(value);
     const std::string lowerSection = Lower(section), lowerKey = Lower(key);
     const std::string line = std::string(key) + "=" + encoded;
 
@@ -333,11 +339,11 @@ class Model {
   std::vector<ModelLine> FLines;
 };
 
-QString Show(const std::optional<QString>& value) { return value ? "\"" + *value + "\"" : QString("(none)"); }
+std::string Show(const std::optional<std::string>& value) { return value ? "\"" + Printable(*value) + "\"" : "(none)"; }
 
 // The engine reads exactly what the model reads.
 void Compare(const ProfileFile& file, const Model& model, const char* step) {
-  const QString where = QString(step) + ": ";
+  const std::string where = std::string(step) + ": ";
   const std::string bytes = file.Serialize();
   FUZZ_CHECK(bytes == model.Bytes(),
              where + "written bytes " + Printable(bytes) + " expected " + Printable(model.Bytes()));
@@ -353,7 +359,7 @@ void Compare(const ProfileFile& file, const Model& model, const char* step) {
     std::map<std::string, bool> seen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       FUZZ_CHECK(entries[i].first == expected[i]->Key, where + "entry key " + Printable(entries[i].first));
-      const QString value = model.Decode(expected[i]->RawValue);
+      const std::string value = model.Decode(expected[i]->RawValue);
       FUZZ_CHECK(entries[i].second == value, where + "entry value of " + Printable(entries[i].first));
       if (seen.emplace(Lower(expected[i]->Key), true).second) {
         // The first of duplicate keys wins; the case of the name does not matter.
@@ -362,26 +368,16 @@ void Compare(const ProfileFile& file, const Model& model, const char* step) {
                                                " = " + Show(read) + ", expected " + Show(value));
         FUZZ_CHECK(file.Read(Upper(section), Upper(expected[i]->Key)) == read, where + "Read in upper case");
         if (const auto number = ParseIniInteger(value))
-          FUZZ_CHECK(ParseIniInteger(QString::number(*number)) == number, where + "integer " + value);
+          FUZZ_CHECK(ParseIniInteger(std::to_string(*number)) == number, where + "integer " + Printable(value));
       }
     }
     FUZZ_CHECK(!file.Read(section, "nudgel absent key"), where + "a key that is not there");
   }
 }
 
-const QString kValues[] = {
-    QStringLiteral(" leading"),
-    QStringLiteral("trailing\t"),
-    QStringLiteral("\"quoted\""),
-    QStringLiteral("'single'"),
-    QStringLiteral("line\r\nbreak"),
-    QStringLiteral("Grüße €"),
-    QStringLiteral("日本語"),
-    QStringLiteral(""),
-    QStringLiteral("\""),
-    QStringLiteral("a=b ; [c]"),
-    QStringLiteral("0x10"),
-    QStringLiteral("-7"),
+const std::string kValues[] = {
+    " leading", "trailing\t", "\"quoted\"", "'single'",  "line\r\nbreak", "Grüße €",
+    "日本語",   "",           "\"",         "a=b ; [c]", "0x10",          "-7",
 };
 
 }  // namespace
@@ -401,8 +397,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       nl != std::string_view::npos)
     lastLine.remove_prefix(nl + 1);
   lastLine = lastLine.substr(0, 200);
-  const QString fromInput = QString::fromUtf8(lastLine.data(), qsizetype(lastLine.size()));
-  const QString& fixed = kValues[size % std::size(kValues)];
+  const std::string fromInput = AsText(lastLine);
+  const std::string& fixed = kValues[size % std::size(kValues)];
 
   // Names come from the file.
   const std::vector<std::string> sections = model.Sections();
@@ -460,7 +456,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = file.Serialize();
   Compare(ProfileFile::Parse(written), Model::Parse(written), "read back");
   const auto readBack = ProfileFile::Parse(written).Read(section, key);
-  const QString expected = QString("Ω " + fromInput).replace('\r', ' ').replace('\n', ' ');
+  std::string expected = "Ω " + fromInput;
+  std::replace(expected.begin(), expected.end(), '\r', ' ');
+  std::replace(expected.begin(), expected.end(), '\n', ' ');
   FUZZ_CHECK(readBack == expected, "value read back " + Show(readBack) + ", expected " + Show(expected));
 
   return 0;

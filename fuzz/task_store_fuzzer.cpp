@@ -19,33 +19,33 @@
 #include "support/profile_entries.h"
 #include "support/stored_rows.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 
 namespace {
 
-QString gFileName;
+std::string gFileName;
 
 std::string ReadAll() {
-  QFile file(gFileName);
-  FUZZ_CHECK(file.open(QIODevice::ReadOnly), "cannot read " + gFileName);
-  const QByteArray bytes = file.readAll();
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
+  std::ifstream file(gFileName, std::ios::binary);
+  FUZZ_CHECK(file, "cannot read " + gFileName);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void WriteAll(const std::string& bytes) {
-  QFile file(gFileName);
-  FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write " + gFileName);
-  FUZZ_CHECK(file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()), "short write");
+  std::ofstream file(gFileName, std::ios::binary | std::ios::trunc);
+  FUZZ_CHECK(file, "cannot write " + gFileName);
+  file.write(bytes.data(), std::streamsize(bytes.size()));
+  FUZZ_CHECK(file.good(), "short write");
 }
 
 std::string Lower(std::string s) {
@@ -71,8 +71,7 @@ std::optional<int> RowOf(const std::string& key) {
   return std::nullopt;
 }
 
-// A value as the file holds it, in UTF-8 bytes: a text QString cannot
-// carry (half of a UTF-16 pair) comes back as it was.
+// A value as the file holds it, in UTF-8 bytes, from the section's key lines.
 std::optional<std::string> RawValue(const ProfileFile& file, const std::string& key) {
   std::optional<std::string> value;
   file.VisitSection("Tasks", [&](std::string_view k, std::string_view v) {
@@ -92,9 +91,9 @@ TaskRow RowFromFile(const ProfileFile& file, int i) {
 }
 
 // Every section but the task section, as the reader sees it.
-std::vector<std::vector<std::pair<std::string, QString>>> OtherSections(const ProfileFile& file,
-                                                                        const std::set<std::string>& names) {
-  std::vector<std::vector<std::pair<std::string, QString>>> out;
+std::vector<std::vector<std::pair<std::string, std::string>>> OtherSections(const ProfileFile& file,
+                                                                            const std::set<std::string>& names) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> out;
   for (const std::string& name : names)
     if (name != "tasks") out.push_back(SectionEntries(file, name));
   return out;
@@ -154,10 +153,12 @@ std::string AsWritten(const std::string& before, const std::string& after) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // On a memory file system where there is one: every save syncs the file.
-  std::string pattern = QDir("/dev/shm").exists() ? "/dev/shm/nudgel-fuzz-XXXXXX" : "/tmp/nudgel-fuzz-XXXXXX";
+  struct stat shm {};
+  std::string pattern =
+      ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm/nudgel-fuzz-XXXXXX" : "/tmp/nudgel-fuzz-XXXXXX";
   const char* dir = mkdtemp(pattern.data());
   if (!dir) std::abort();
-  gFileName = QString::fromLocal8Bit(dir) + "/nudgel.Ini";
+  gFileName = std::string(dir) + "/nudgel.Ini";
   return 0;
 }
 
@@ -183,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.emplace(gFileName);
     loaded = LoadTasks(*ini);
   } catch (const std::exception& e) {
-    FUZZ_CHECK(false, QString("LoadTasks raised: ") + e.what());
+    FUZZ_CHECK(false, std::string("LoadTasks raised: ") + e.what());
   }
   const std::vector<TaskRow> rows = RowsOf(loaded.Rows);
   FUZZ_CHECK(loaded.Damaged == damaged, damaged ? "a damaged count read as sound" : "a sound count read as damaged");
@@ -194,12 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < count; ++i) expected.push_back(RowFromFile(file, i));
   } else {
     for (const int i : indexes) expected.push_back(RowFromFile(file, i));
-    FUZZ_CHECK(rows.size() == expected.size(),
-               QString("%1 rows recovered, the file has keys of %2").arg(rows.size()).arg(expected.size()));
+    FUZZ_CHECK(rows.size() == expected.size(), std::to_string(rows.size()) + " rows recovered, the file has keys of " +
+                                                   std::to_string(expected.size()));
     try {
       RepairTasks(*ini, loaded);
     } catch (const std::exception& e) {
-      FUZZ_CHECK(false, QString("RepairTasks raised: ") + e.what());
+      FUZZ_CHECK(false, std::string("RepairTasks raised: ") + e.what());
     }
     const std::string repaired = ReadAll();
     const ProfileFile after = ProfileFile::Parse(repaired);
@@ -216,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     SaveTasks(gFileName, StoredTasks{{autoDeactivate}, loaded.Rows, false});
   } catch (const std::exception& e) {
-    FUZZ_CHECK(false, QString("SaveTasks raised: ") + e.what());
+    FUZZ_CHECK(false, std::string("SaveTasks raised: ") + e.what());
   }
   CheckReadsBack(rows, taskCopies, "saved rows do not load back");
   FUZZ_CHECK(LoadFrom(gFileName).Settings.AutoDeactivateTasks == autoDeactivate, "the setting did not save");

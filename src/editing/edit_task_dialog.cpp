@@ -4,6 +4,7 @@
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/events.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/qt_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,7 +50,7 @@ void TfmEditTask::FormShow() {
   const int row = FTaskList->Selected();
   if (row < 0) return;
   const TListItem& item = FTaskList->Item(row);
-  dtpEditTimer->SetDate(StrToDate(item.Caption));
+  dtpEditTimer->SetDate(StrToDate(ToUtf8(item.Caption)));
   edEditTimer->setText(item.SubItem);
   cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
   edEditTimer->setFocus();
@@ -57,7 +58,7 @@ void TfmEditTask::FormShow() {
 
 void TfmEditTask::btnOKClick() {
   if (const int row = FTaskList->Selected(); row >= 0) {
-    FTaskList->SetCaption(row, DateToStr(dtpEditTimer->Date()));
+    FTaskList->SetCaption(row, FromUtf8(DateToStr(dtpEditTimer->Date())));
     FTaskList->SetSubItem(row, edEditTimer->text());
     FTaskList->SetChecked(row, cbTimActive->isChecked());
   }

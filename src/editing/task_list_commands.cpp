@@ -4,6 +4,7 @@
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
+#include "platform/forms/qt_text.h"
 #include "tools/tools.h"
 
 #include <QAbstractButton>
@@ -20,11 +21,11 @@ TaskListCommands::TaskListCommands(TDateTimePicker* picker, QLineEdit* newTask, 
       FCaptionUpdate(std::move(captionUpdate)) {}
 
 void TaskListCommands::Add() {
-  if (StripBlanks(edNewTask->text()).isEmpty()) {
+  if (StripBlanks(ToUtf8(edNewTask->text())).empty()) {
     MessageDlg(kNoMessageText, TMsgDlgType::mtInformation, mbOK);
   } else {
     // The picker keeps its date, so several tasks for one day go in one after another.
-    LView->Insert(0, {DateToStr(DTPicker->Date()), edNewTask->text(), true});
+    LView->Insert(0, {FromUtf8(DateToStr(DTPicker->Date())), edNewTask->text(), true});
     edNewTask->clear();
   }
   FCaptionUpdate();
@@ -45,7 +46,7 @@ void TaskListCommands::SelectionChanged() {
 }
 
 bool TaskListCommands::CloseGuard() {
-  if (StripBlanks(edNewTask->text()).isEmpty()) return true;
+  if (StripBlanks(ToUtf8(edNewTask->text())).empty()) return true;
   switch (MessageDlg(kUnaddedTaskText, TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel)) {
     case TModalResult::mrYes: Add(); return true;
     case TModalResult::mrNo: return true;

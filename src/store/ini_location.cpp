@@ -3,31 +3,29 @@
 #include "platform/os/directories.h"
 #include "platform/os/file_read.h"
 #include "platform/os/file_replace.h"
-#include "platform/os/native_path.h"
 #include "platform/os/user_dirs.h"
 
 #include <optional>
 #include <string>
 
 namespace {
-const QString kIniExtension = QStringLiteral(".Ini");
+constexpr std::string_view kIniExtension = ".Ini";
 
 // The first start of a user: the file beside the executable (an
 // administrator's shipped tasks) is taken over as it is. The copy comes
 // into being in one piece, so that a failed copy leaves no half file.
-void CopyWhenMissing(const QString& from, const QString& to) {
+void CopyWhenMissing(const std::string& from, const std::string& to) {
   if (PathExists(to)) return;
   // None, unreadable, or no regular file (a FIFO, a device): the default
   // file is written instead, and nothing waits or reads without end.
-  if (const std::optional<std::string> bytes = ReadWholeFile(NativePath(from)))
-    ReplaceFileContents(NativePath(to), *bytes);
+  if (const std::optional<std::string> bytes = ReadWholeFile(from)) ReplaceFileContents(to, *bytes);
 }
 }  // namespace
 
-QString LocateIniFile(const QString& exeDir, const QString& name, const QString& userDir) {
-  const QString beside = exeDir + name + kIniExtension;
+std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir) {
+  const std::string beside = exeDir + name + std::string(kIniExtension);
   if (DirectoryWritable(exeDir)) return beside;
-  const QString own = (userDir.endsWith('/') ? userDir : userDir + '/') + name + kIniExtension;
+  const std::string own = (userDir.ends_with('/') ? userDir : userDir + '/') + name + std::string(kIniExtension);
   // Should the directory not come into being, the first write reports
   // this path, as any failed write does.
   MakeDirectories(userDir);
@@ -35,4 +33,4 @@ QString LocateIniFile(const QString& exeDir, const QString& name, const QString&
   return own;
 }
 
-QString UserIniDirectory() { return DataHomeDirectory() + QStringLiteral("/nudgel/"); }
+std::string UserIniDirectory() { return DataHomeDirectory() + "/nudgel/"; }

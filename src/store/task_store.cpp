@@ -2,8 +2,7 @@
 
 #include "ini_location.h"
 #include "platform/os/command_line.h"
-#include "platform/os/native_path.h"
-#include "platform/text/utf8.h"
+#include "platform/os/directories.h"
 #include "tools/tools.h"
 
 #include <algorithm>
@@ -92,7 +91,7 @@ class TaskSection {
     ++FKeys;
     if (!FCountSeen && SameIniName(key, kTaskCount)) {
       FCountSeen = true;
-      FCount = ParseIniInteger(FromUtf8(value)).value_or(-1);
+      FCount = ParseIniInteger(value).value_or(-1);
       if (FRows.empty() && FCount > 0) FRows.Reserve(std::min(std::size_t(FCount), FDenseLimit));
       return;
     }
@@ -168,13 +167,15 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows) {
 
 }  // namespace
 
-QString PrepareIniFileOfProgram() { return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory()); }
+std::string PrepareIniFileOfProgram() {
+  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory());
+}
 
-void EnsureDefaultFile(const QString& iniFileName) {
+void EnsureDefaultFile(const std::string& iniFileName, const TNewFileHook& onNewFile) {
   if (IsFile(iniFileName)) return;
-  TIniFile ini(iniFileName);
-  ini.WriteString(kTasks, "Date0", QStringLiteral("1.11.98"));
-  ini.WriteString(kTasks, "Message0", QStringLiteral("Welcome to Nudgel 2.0!"));
+  TIniFile ini(iniFileName, onNewFile);
+  ini.WriteString(kTasks, "Date0", "1.11.98");
+  ini.WriteString(kTasks, "Message0", "Welcome to Nudgel 2.0!");
   ini.WriteBool(kTasks, "Enabled0", true);
   ini.WriteInteger(kTasks, kTaskCount, 1);
   ini.UpdateFile();
@@ -208,7 +209,7 @@ void SaveTasks(TIniFile& ini, const StoredTasks& tasks) {
   ini.UpdateFile();
 }
 
-void SaveTasks(const QString& iniFileName, const StoredTasks& tasks) {
+void SaveTasks(const std::string& iniFileName, const StoredTasks& tasks) {
   TIniFile ini(iniFileName);
   SaveTasks(ini, tasks);
 }

@@ -9,10 +9,11 @@
 // Finds the program's INI file: beside the executable and named after it,
 // or the user's own copy where that directory is not writable; for the
 // latter it makes the directory and the first copy (ini_location.h).
-QString PrepareIniFileOfProgram();
+std::string PrepareIniFileOfProgram();
 
-// Writes the welcome task when no file exists yet; an existing file is not touched.
-void EnsureDefaultFile(const QString& iniFileName);
+// Writes the welcome task when no file exists yet; an existing file is not
+// touched. `onNewFile` as for TIniFile: the lock takes the new file.
+void EnsureDefaultFile(const std::string& iniFileName, const TNewFileHook& onNewFile = {});
 
 // The setting and the rows, in one pass over the task section. The rows
 // view the file's text, which they keep alive.
@@ -24,4 +25,4 @@ void RepairTasks(TIniFile& ini, const StoredTasks& tasks);
 // Writes the setting and every row; the old task section goes first, so no
 // key of a removed row remains. Nothing is written when no byte changes.
 void SaveTasks(TIniFile& ini, const StoredTasks& tasks);
-void SaveTasks(const QString& iniFileName, const StoredTasks& tasks);
+void SaveTasks(const std::string& iniFileName, const StoredTasks& tasks);

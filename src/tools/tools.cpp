@@ -2,25 +2,27 @@
 
 #include "platform/os/exe_path.h"
 
-QString StripBlanks(const QString& text) {
-  QString out = text;
-  out.remove(QLatin1Char(' '));
+#include <algorithm>
+
+std::string StripBlanks(std::string_view text) {
+  std::string out(text);
+  std::erase(out, ' ');
   return out;
 }
 
-QString AddBackslash(const QString& path) {
-  if (path.isEmpty() || path.endsWith('/')) return path;
-  return path + '/';
+std::string AddBackslash(std::string_view path) {
+  if (path.empty() || path.ends_with('/')) return std::string(path);
+  return std::string(path) + '/';
 }
 
-QString FileNameNoExt(const QString& path) {
-  const QString name = path.mid(path.lastIndexOf('/') + 1);
-  const qsizetype dot = name.lastIndexOf('.');
-  return dot < 0 ? name : name.left(dot);
+std::string FileNameNoExt(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  return std::string(name.substr(0, name.rfind('.')));
 }
 
-QString GetExeDir() {
-  const QString exe = ExeName();
-  const qsizetype slash = exe.lastIndexOf('/');
-  return AddBackslash(slash == 0 ? QStringLiteral("/") : exe.left(slash));
+std::string GetExeDir() {
+  const std::string exe = ExeName();
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return AddBackslash(exe);
+  return AddBackslash(slash == 0 ? std::string_view("/") : std::string_view(exe).substr(0, slash));
 }

@@ -45,7 +45,7 @@ class EditTaskDialog : public ProgramFixture {
   }
   TListItem Row(int i) const { return Form1->LView->Item(i); }
   struct {
-    QDate date;
+    TDate date;
     QString message;
     bool active;
   } FShown;
@@ -53,7 +53,7 @@ class EditTaskDialog : public ProgramFixture {
 
 TEST_F(EditTaskDialog, ShowsTheRowTickedAndOkAppliesIt) {
   ASSERT_TRUE(Edit(0, [] { fmEditTask->btnOK->click(); }));
-  EXPECT_EQ(FShown.date, QDate(2098, 11, 1));
+  EXPECT_EQ(FShown.date, MakeDate(2098, 11, 1));
   EXPECT_EQ(FShown.message, "Welcome to Nudgel 2.0!");
   EXPECT_TRUE(FShown.active) << "opened for editing, offered enabled";
   EXPECT_EQ(Row(0).Caption, "01.11.2098") << "the date text becomes the short date";
@@ -63,7 +63,7 @@ TEST_F(EditTaskDialog, ShowsTheRowTickedAndOkAppliesIt) {
 
 TEST_F(EditTaskDialog, ChangesReachTheRowInPlace) {
   ASSERT_TRUE(Edit(3, [] {
-    fmEditTask->dtpEditTimer->SetDate(QDate(2031, 1, 6));
+    fmEditTask->dtpEditTimer->SetDate(MakeDate(2031, 1, 6));
     fmEditTask->edEditTimer->setText("");
     fmEditTask->cbTimActive->setChecked(false);
     QTest::keyClick(fmEditTask->edEditTimer, Qt::Key_Return);
@@ -100,7 +100,7 @@ TEST_F(EditTaskDialog, CancelChangesNothing) {
     ASSERT_TRUE(Edit(3, [&] {
       fmEditTask->edEditTimer->setText("geändert");
       fmEditTask->cbTimActive->setChecked(false);
-      fmEditTask->dtpEditTimer->SetDate(QDate(2040, 1, 1));
+      fmEditTask->dtpEditTimer->SetDate(MakeDate(2040, 1, 1));
       cancel();
     }));
     EXPECT_EQ(Row(3).Caption, "24.12.2030");

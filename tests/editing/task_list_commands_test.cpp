@@ -18,7 +18,7 @@ class TaskListCommands : public ProgramFixture {
     ProgramFixture::SetUp();
     GivenFile(TasksFile({{"1.1.2030", "alt", true}, {"2.1.2030", "älter", false}}));
     Start();
-    Form1->DTPicker->SetDate(QDate(2027, 3, 4));
+    Form1->DTPicker->SetDate(MakeDate(2027, 3, 4));
   }
   TListView* List() const { return Form1->LView; }
 };
@@ -35,7 +35,7 @@ TEST_F(TaskListCommands, AddPutsTheTaskAtTheTopAsTyped) {
   EXPECT_EQ(List()->Item(1).SubItem, "alt");
   EXPECT_TRUE(Form1->edNewTask->text().isEmpty());
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [3 Task(s)]");
-  EXPECT_EQ(Form1->DTPicker->Date(), QDate(2027, 3, 4)) << "the picker keeps its date";
+  EXPECT_EQ(Form1->DTPicker->Date(), MakeDate(2027, 3, 4)) << "the picker keeps its date";
   QTRY_COMPARE(QApplication::focusWidget(), Form1->edNewTask);
   EXPECT_TRUE(FBoxes.Boxes().empty());
 }
@@ -204,7 +204,7 @@ TEST_F(TaskListCommands, CloseGuardAnswers) {
     if (!Form1) {
       GivenFile(fixture);
       Start();
-      Form1->DTPicker->SetDate(QDate(2027, 3, 4));
+      Form1->DTPicker->SetDate(MakeDate(2027, 3, 4));
     }
     const std::size_t before = FBoxes.Boxes().size();
     Form1->edNewTask->setText("noch nicht hinzugefügt");
@@ -280,7 +280,7 @@ TEST_F(TaskListCommandsRealBoxes, CloseGuardAnswersItsLetters) {
   DestroyProgramForms();
   GivenFile(TasksFile({{"1.1.2030", "alt", true}}));
   Start();
-  Form1->DTPicker->SetDate(QDate(2027, 3, 4));
+  Form1->DTPicker->SetDate(MakeDate(2027, 3, 4));
   Form1->edNewTask->setText("offen");
   TypeIntoNextBox('y');
   Form1->btnClose->click();

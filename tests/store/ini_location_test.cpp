@@ -1,20 +1,15 @@
 #include "store/ini_location.h"
-#include "platform/os/exception.h"
-#include "platform/os/native_path.h"
 #include "store/task_store.h"
-#include "support/message_box_recorder.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -68,29 +63,29 @@ class IniLocation : public ::testing::TestWithParam<Case> {
     const Case& c = GetParam();
     if (c.RunAs == Who::Unprivileged && geteuid() == 0) GTEST_SKIP() << "root writes every directory";
     if (c.RunAs == Who::Root && geteuid() != 0) GTEST_SKIP() << "only root writes a read-only directory";
-    ASSERT_TRUE(QDir().mkpath(ExeDir()));
+    ASSERT_TRUE(MakePath(ExeDir()));
     if (c.Beside) {
       WriteFile(Beside(), *c.Beside);
-      ASSERT_EQ(chmod(QFile::encodeName(Beside()).constData(), c.BesideMode), 0);
+      ASSERT_EQ(chmod(Beside().c_str(), c.BesideMode), 0);
     }
     if (c.OwnBefore) {
-      ASSERT_TRUE(QDir().mkpath(UserDir()));
+      ASSERT_TRUE(MakePath(UserDir()));
       WriteFile(Own(), *c.OwnBefore);
     }
-    ASSERT_EQ(chmod(QFile::encodeName(ExeDir()).constData(), c.ExeDirMode), 0);
+    ASSERT_EQ(chmod(ExeDir().c_str(), c.ExeDirMode), 0);
   }
   void TearDown() override {
     // The temporary directory goes only when its parts can be entered and changed again.
-    chmod(QFile::encodeName(ExeDir()).constData(), 0755);
-    chmod(QFile::encodeName(Beside()).constData(), 0644);
+    chmod(ExeDir().c_str(), 0755);
+    chmod(Beside().c_str(), 0644);
   }
-  QString ExeDir() const { return FDir.Path("usr/bin/"); }
-  QString Beside() const { return ExeDir() + "nudgel.Ini"; }
-  QString UserDir() const { return FDir.Path("home/.local/share/nudgel/"); }
-  QString Own() const { return UserDir() + "nudgel.Ini"; }
+  std::string ExeDir() const { return FDir.Path("usr/bin/"); }
+  std::string Beside() const { return ExeDir() + "nudgel.Ini"; }
+  std::string UserDir() const { return FDir.Path("home/.local/share/nudgel/"); }
+  std::string Own() const { return UserDir() + "nudgel.Ini"; }
   std::string BesideBytes() {
-    chmod(QFile::encodeName(ExeDir()).constData(), 0755);
-    chmod(QFile::encodeName(Beside()).constData(), 0644);
+    chmod(ExeDir().c_str(), 0755);
+    chmod(Beside().c_str(), 0644);
     return ReadFile(Beside());
   }
   TempDir FDir;
@@ -98,10 +93,10 @@ class IniLocation : public ::testing::TestWithParam<Case> {
 
 TEST_P(IniLocation, FindsTheFileItMayWrite) {
   const Case& c = GetParam();
-  const QString found = LocateIniFile(ExeDir(), QStringLiteral("nudgel"), UserDir());
+  const std::string found = LocateIniFile(ExeDir(), "nudgel", UserDir());
   EXPECT_EQ(found, c.Expected == Found::Beside ? Beside() : Own());
   if (c.Expected == Found::Own) {
-    EXPECT_TRUE(QFileInfo(UserDir()).isDir()) << "the user's directory was not made";
+    EXPECT_TRUE(std::filesystem::is_directory(UserDir())) << "the user's directory was not made";
   }
   EXPECT_EQ(ReadFile(Own()), c.OwnAfter.value_or("<missing>"));
   // The file beside the executable stays as it was, byte for byte.
@@ -117,34 +112,33 @@ class ProtectedInstall : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() == 0) GTEST_SKIP() << "root writes every directory";
-    ASSERT_TRUE(QDir().mkpath(FDir.Path("bin")));
+    ASSERT_TRUE(MakePath(FDir.Path("bin")));
   }
   void TearDown() override {
-    chmod(QFile::encodeName(FDir.Path("bin")).constData(), 0755);
-    chmod(QFile::encodeName(FDir.Path("home")).constData(), 0755);
+    chmod(FDir.Path("bin").c_str(), 0755);
+    chmod(FDir.Path("home").c_str(), 0755);
   }
-  MessageBoxRecorder FBoxes;
   TempDir FDir;
 };
 
 TEST_F(ProtectedInstall, FirstStartWritesTheDefaultFileToTheUsersDirectory) {
   WriteFile(FDir.Path("bin/nudgel.Ini"), kShipped);
-  ASSERT_EQ(chmod(QFile::encodeName(FDir.Path("bin")).constData(), 0555), 0);
-  const QString other = LocateIniFile(FDir.Path("bin/"), QStringLiteral("other"), FDir.Path("home/nudgel"));
+  ASSERT_EQ(chmod(FDir.Path("bin").c_str(), 0555), 0);
+  const std::string other = LocateIniFile(FDir.Path("bin/"), "other", FDir.Path("home/nudgel"));
   EXPECT_EQ(other, FDir.Path("home/nudgel/other.Ini"));
   EnsureDefaultFile(other);
   Save(other, true, {{"01/02/27", "Neu", true}});
   EXPECT_EQ(ReadFile(other),
             "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=01/02/27\nMessage0=Neu\nEnabled0=1\n");
   EXPECT_EQ(ReadFile(FDir.Path("bin/nudgel.Ini")), kShipped);
-  EXPECT_FALSE(QFile::exists(FDir.Path("bin/other.Ini")));
+  EXPECT_FALSE(Exists(FDir.Path("bin/other.Ini")));
 }
 
 TEST_F(ProtectedInstall, AnUnwritableUserDirectoryIsNamedByTheFailedWrite) {
-  ASSERT_EQ(chmod(QFile::encodeName(FDir.Path("bin")).constData(), 0555), 0);
-  ASSERT_TRUE(QDir().mkpath(FDir.Path("home")));
-  ASSERT_EQ(chmod(QFile::encodeName(FDir.Path("home")).constData(), 0555), 0);
-  const QString own = LocateIniFile(FDir.Path("bin/"), QStringLiteral("nudgel"), FDir.Path("home/nudgel/"));
+  ASSERT_EQ(chmod(FDir.Path("bin").c_str(), 0555), 0);
+  ASSERT_TRUE(MakePath(FDir.Path("home")));
+  ASSERT_EQ(chmod(FDir.Path("home").c_str(), 0555), 0);
+  const std::string own = LocateIniFile(FDir.Path("bin/"), "nudgel", FDir.Path("home/nudgel/"));
   ASSERT_EQ(own, FDir.Path("home/nudgel/nudgel.Ini"));
   try {
     EnsureDefaultFile(own);
@@ -157,26 +151,30 @@ TEST_F(ProtectedInstall, AnUnwritableUserDirectoryIsNamedByTheFailedWrite) {
 // Sets environment variables for one scope (nothing: unset) and puts the old values back.
 class Environment {
  public:
-  Environment(std::initializer_list<std::pair<const char*, std::optional<QByteArray>>> values) {
+  Environment(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
     for (const auto& [name, value] : values) {
-      FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-      value ? qputenv(name, *value) : qunsetenv(name);
+      const char* was = std::getenv(name);
+      FSaved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+      Set(name, value);
     }
   }
   ~Environment() {
-    for (const auto& [name, value] : FSaved) value ? qputenv(name, *value) : qunsetenv(name);
+    for (const auto& [name, value] : FSaved) Set(name, value);
   }
 
  private:
-  std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
+  static void Set(const char* name, const std::optional<std::string>& value) {
+    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  }
+  std::vector<std::pair<const char*, std::optional<std::string>>> FSaved;
 };
 
 TEST(UserIniDirectory, IsTheProgramsFolderInTheDataHome) {
-  const QString userHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
+  const std::string userHome = getpwuid(getuid())->pw_dir;
   const struct {
     const char* Name;
-    std::optional<QByteArray> Home, DataHome;
-    QString Expected;
+    std::optional<std::string> Home, DataHome;
+    std::string Expected;
   } cases[] = {
       {"an absolute data home", "/home/anna", "/tmp/some data home", "/tmp/some data home/nudgel/"},
       {"no data home", "/home/anna", std::nullopt, "/home/anna/.local/share/nudgel/"},
@@ -195,14 +193,14 @@ TEST(UserIniDirectory, IsTheProgramsFolderInTheDataHome) {
 TEST(IniLocation, ADirectoryNameThatIsNotUtf8) {
   // "Müller" in Windows-1252: its byte 0xFC is no UTF-8.
   TempDir dir;
-  const std::string exeDir = QFile::encodeName(dir.Path("")).toStdString() + "/M\xFCller/";
+  const std::string exeDir = dir.Path("") + "/M\xFCller/";
   ASSERT_EQ(mkdir(exeDir.c_str(), 0755), 0);
-  const QString found = LocateIniFile(PathFromNative(exeDir), QStringLiteral("nudgel"), dir.Path("home/"));
-  EXPECT_EQ(NativePath(found), exeDir + "nudgel.Ini");
+  const std::string found = LocateIniFile(exeDir, "nudgel", dir.Path("home/"));
+  EXPECT_EQ(found, exeDir + "nudgel.Ini");
   EnsureDefaultFile(found);
   struct stat info {};
   EXPECT_EQ(stat((exeDir + "nudgel.Ini").c_str(), &info), 0) << "the default file beside the executable";
-  EXPECT_FALSE(QFile::exists(dir.Path("home/nudgel.Ini")));
+  EXPECT_FALSE(Exists(dir.Path("home/nudgel.Ini")));
   unlink((exeDir + "nudgel.Ini").c_str());
   rmdir(exeDir.c_str());
 }

@@ -1,13 +1,9 @@
 #include "store/task_store.h"
+#include "platform/ini/ini_error.h"
 #include "platform/os/command_line.h"
-#include "platform/os/exception.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "tools/tools.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +14,7 @@ const std::string kDefaultFile = "[Tasks]\nDate0=1.11.98\nMessage0=Welcome to Nu
 
 class TaskStore : public ::testing::Test {
  protected:
-  QString Ini() const { return FDir.Path("nudgel.Ini"); }
+  std::string Ini() const { return FDir.Path("nudgel.Ini"); }
   TempDir FDir;
 };
 
@@ -140,7 +136,7 @@ TEST_F(TaskStore, MissingFileWithoutCountIsNoDamage) {
   const StoredTasks tasks = LoadFrom(Ini());
   EXPECT_FALSE(tasks.Damaged);
   EXPECT_TRUE(tasks.Rows.empty());
-  EXPECT_FALSE(QFileInfo::exists(Ini()));
+  EXPECT_FALSE(Exists(Ini()));
 }
 
 TEST_F(TaskStore, SaveWritesTheSettingAndEveryRow) {
@@ -225,7 +221,7 @@ TEST_F(TaskStore, LineBreakInAMessageCannotAddKeys) {
 TEST_F(TaskStore, ReadOnlyFileSaveFailsAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   WriteFile(Ini(), kDefaultFile);
-  QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
+  SetMode(Ini(), 0400);
   EXPECT_THROW(Save(Ini(), true, {}), EIniFileError);
   EXPECT_EQ(ReadFile(Ini()), kDefaultFile);
 }
@@ -233,7 +229,7 @@ TEST_F(TaskStore, ReadOnlyFileSaveFailsAndKeepsTheFile) {
 TEST_F(TaskStore, ReadOnlyFileRepairFailsAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   WriteFile(Ini(), "[Tasks]\nDate0=a\n");
-  QFile::setPermissions(Ini(), QFileDevice::ReadOwner);
+  SetMode(Ini(), 0400);
   TIniFile ini(Ini());
   const StoredTasks tasks = LoadTasks(ini);
   ASSERT_TRUE(tasks.Damaged);
@@ -243,20 +239,20 @@ TEST_F(TaskStore, ReadOnlyFileRepairFailsAndKeepsTheFile) {
 
 TEST_F(TaskStore, ReadOnlyDirectoryDefaultFileFails) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
-  const QString dir = FDir.Path("ro");
-  ASSERT_TRUE(QDir().mkdir(dir));
-  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const std::string dir = FDir.Path("ro");
+  ASSERT_TRUE(MakeDirectory(dir));
+  SetMode(dir, 0500);
   try {
     EnsureDefaultFile(dir + "/nudgel.Ini");
     ADD_FAILURE() << "no error";
   } catch (const EIniFileError& e) {
     EXPECT_EQ(e.Message(), "Unable to write to " + dir + "/nudgel.Ini");
   }
-  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  SetMode(dir, 0700);
 }
 
 TEST_F(TaskStore, FullDiskSaveFails) {
-  ASSERT_TRUE(QFile::link("/dev/full", Ini()));
+  ASSERT_TRUE(Link("/dev/full", Ini()));
   EXPECT_THROW(Save(Ini(), true, {{"a", "b", true}}), EIniFileError);
 }
 

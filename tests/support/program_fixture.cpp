@@ -23,12 +23,12 @@ void ProgramFixture::SetUp() {
   char* argv[] = {FProgramName.data()};
   SetCommandLine(1, argv);
   FIni = PrepareIniFileOfProgram();
-  QFile::remove(FIni);
+  RemoveFile(FIni);
 }
 
 void ProgramFixture::TearDown() {
   Stop();
-  QFile::remove(FIni);
+  RemoveFile(FIni);
   SetClockForTesting({});
   SetBeepForTesting({});
   SetUserTimerForTesting({});

@@ -2,22 +2,24 @@
 // Builds the program's three windows the way the program does, against an
 // INI file beside the test executable, with a fixed clock, German dates,
 // counted beeps and every message box answered through the recorder.
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/program_start.h"
-#include "app/reminder_window.h"
-#include "app/task_session.h"
-#include "app/windows_session.h"
+#include "app/core/program_start.h"
+#include "app/core/task_session.h"
+#include "app/windows/main_window.h"
+#include "app/windows/program.h"
+#include "app/windows/reminder_window.h"
+#include "app/windows/windows_session.h"
 #include "editing/edit_task_dialog.h"
 #include "platform/dates/clock.h"
 #include "platform/dates/date_time.h"
 #include "platform/forms/application.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/qt_text.h"
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
 #include "platform/os/command_line.h"
 #include "platform/os/user_timer.h"
+#include "support/date_printers.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"
 
@@ -30,7 +32,7 @@
 
 class ProgramFixture : public ::testing::Test {
  protected:
-  inline static const TDateTime kNow{QDate(2026, 12, 16), QTime(10, 0)};
+  inline static const TDateTime kNow{MakeDate(2026, 12, 16), MakeTime(10, 0)};
 
   void SetUp() override;
   void TearDown() override;
@@ -55,7 +57,7 @@ class ProgramFixture : public ::testing::Test {
 
   std::string FProgramName;
   TProgramStart FStart;
-  QString FIni;
+  std::string FIni;
   MessageBoxRecorder FBoxes;
   int FBeeps = 0;
   std::vector<UserTimer> FArmed;  // the service manager's timers the program armed, none of them for real

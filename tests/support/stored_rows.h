@@ -30,9 +30,9 @@ inline TaskList ItemsOf(const std::vector<TaskRow>& rows) {
 }
 
 // The tasks as a start reads them from the file, without repairing anything.
-inline StoredTasks LoadFrom(const QString& iniFileName) { return LoadTasks(TIniFile(iniFileName)); }
-inline std::vector<TaskRow> StoredRowsOf(const QString& iniFileName) { return RowsOf(LoadFrom(iniFileName).Rows); }
+inline StoredTasks LoadFrom(const std::string& iniFileName) { return LoadTasks(TIniFile(iniFileName)); }
+inline std::vector<TaskRow> StoredRowsOf(const std::string& iniFileName) { return RowsOf(LoadFrom(iniFileName).Rows); }
 
-inline void Save(const QString& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows) {
+inline void Save(const std::string& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows) {
   SaveTasks(iniFileName, StoredTasks{{autoDeactivate}, ItemsOf(rows), false});
 }

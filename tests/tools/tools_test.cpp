@@ -1,8 +1,6 @@
 #include "tools/tools.h"
 
-#include <QFileInfo>
-
-#include "support/printers.h"
+#include "platform/os/directories.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +29,9 @@ TEST(Tools, FileNameNoExt) {
 }
 
 TEST(Tools, GetExeDirIsTheDirectoryOfThisTest) {
-  const QString dir = GetExeDir();
-  EXPECT_TRUE(dir.endsWith('/'));
-  EXPECT_TRUE(QFileInfo(dir + "tools_tests").isFile()) << dir.toStdString();
+  const std::string dir = GetExeDir();
+  EXPECT_TRUE(dir.ends_with('/'));
+  EXPECT_TRUE(IsFile(dir + "tools_tests")) << dir;
 }
 
 }  // namespace

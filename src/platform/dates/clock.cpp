@@ -1,6 +1,6 @@
 #include "clock.h"
 
-#include <QDateTime>
+#include <ctime>
 
 namespace {
 std::function<TDateTime()>& TestClock() {
@@ -11,10 +11,14 @@ std::function<TDateTime()>& TestClock() {
 
 TDateTime Now() {
   if (TestClock()) return TestClock()();
-  const QDateTime now = QDateTime::currentDateTime();
-  return {now.date(), now.time()};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  return {MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+          MakeTime(local.tm_hour, local.tm_min, local.tm_sec) + TTime(now.tv_nsec / 1000000)};
 }
 
-QDate Date() { return Now().Date; }
+TDate Date() { return Now().Date; }
 
 void SetClockForTesting(std::function<TDateTime()> clock) { TestClock() = std::move(clock); }

@@ -6,7 +6,7 @@
 #include <functional>
 
 TDateTime Now();
-QDate Date();
+TDate Date();
 
 // Replaces the clock; an empty function restores the system clock.
 void SetClockForTesting(std::function<TDateTime()> clock);

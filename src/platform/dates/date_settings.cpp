@@ -1,5 +1,8 @@
 #include "date_settings.h"
 
+#include "platform/text/characters.h"
+#include "platform/text/utf8.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -13,18 +16,18 @@ namespace {
 // One piece of a strftime format: a conversion or the literal text between.
 struct Piece {
   enum Kind { Literal, Day, Month, MonthName, Year, Century, Weekday, Hour, Hour12, Minute, Second, AmPm, Zone } kind;
-  int width = 0;  // digits written: 1 unpadded, 2 or 4
-  QString text;   // a literal's text
+  int width = 0;     // digits written: 1 unpadded, 2 or 4
+  std::string text;  // a literal's text
 };
 
-bool ParseFormat(const QString& format, std::vector<Piece>& out, int depth = 0);
+bool ParseFormat(std::string_view format, std::vector<Piece>& out, int depth = 0);
 
 // The conversion `c` with the flag `flag` (0 for none).
-bool AddConversion(QChar c, QChar flag, std::vector<Piece>& out, int depth) {
+bool AddConversion(char c, char flag, std::vector<Piece>& out, int depth) {
   // "-" and "_" drop the zeros (we write no padding blanks), "0" keeps them;
   // "^" and "#" change only the case of names.
   const auto digits = [&](int padded) { return flag == '-' || flag == '_' ? 1 : padded; };
-  switch (c.unicode()) {
+  switch (c) {
     case 'd': out.push_back({Piece::Day, digits(2), {}}); return true;
     case 'e': out.push_back({Piece::Day, flag == '0' ? 2 : 1, {}}); return true;
     case 'm': out.push_back({Piece::Month, digits(2), {}}); return true;
@@ -58,53 +61,75 @@ bool AddConversion(QChar c, QChar flag, std::vector<Piece>& out, int depth) {
   }
 }
 
-bool ParseFormat(const QString& format, std::vector<Piece>& out, int depth) {
+bool ParseFormat(std::string_view format, std::vector<Piece>& out, int depth) {
   if (depth > 1) return false;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format.at(i);
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
     if (c != '%') {
       if (out.empty() || out.back().kind != Piece::Literal) out.push_back({Piece::Literal, 0, {}});
       out.back().text += c;
       continue;
     }
-    QChar flag;
-    while (i + 1 < format.size() && QStringView(u"-_0^#").contains(format.at(i + 1))) flag = format.at(++i);
-    while (i + 1 < format.size() && format.at(i + 1).isDigit()) ++i;  // a field width
+    char flag = 0;
+    while (i + 1 < format.size() && std::string_view("-_0^#").find(format[i + 1]) != std::string_view::npos)
+      flag = format[++i];
+    while (i + 1 < format.size() && format[i + 1] >= '0' && format[i + 1] <= '9') ++i;  // a field width
     // Era and alternative-digit forms are written with the plain digits.
-    if (i + 1 < format.size() && (format.at(i + 1) == 'E' || format.at(i + 1) == 'O')) ++i;
-    if (++i >= format.size() || !AddConversion(format.at(i), flag, out, depth)) return false;
+    if (i + 1 < format.size() && (format[i + 1] == 'E' || format[i + 1] == 'O')) ++i;
+    if (++i >= format.size() || !AddConversion(format[i], flag, out, depth)) return false;
   }
   return true;
 }
 
 // Literal text made only of punctuation and blanks separates numbers as the
 // locale writes them; letters (年, 월, "eko") are words.
-bool IsPunctuation(const QString& text) {
-  for (const QChar c : text)
-    if (!c.isPunct() && !c.isSpace()) return false;
+bool AllPunctuation(std::string_view text) {
+  for (TCharacter c; !text.empty(); text.remove_prefix(c.Length)) {
+    c = CharacterAt(text);
+    if (!IsPunctuation(c.Code) && !IsSpace(c.Code)) return false;
+  }
   return true;
 }
 
-QString DigitsToken(QChar letter, int width) { return QString(width, letter); }
+// The text without white space at either end.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty()) {
+    const TCharacter first = CharacterAt(text);
+    if (!IsSpace(first.Code)) break;
+    text.remove_prefix(first.Length);
+  }
+  while (!text.empty()) {
+    // The last character: back over its continuation bytes.
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4) --start;
+    const TCharacter last = CharacterAt(text.substr(start));
+    if (last.Length != text.size() - start) start = text.size() - 1;  // a stray byte: one character of its own
+    if (!IsSpace(CharacterAt(text.substr(start)).Code)) break;
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
+}
 
-std::optional<std::pair<QString, QChar>> DateFormatOf(std::vector<Piece> pieces) {
+std::string DigitsToken(char letter, int width) { return std::string(std::size_t(width), letter); }
+
+std::optional<std::pair<std::string, char32_t>> DateFormatOf(std::vector<Piece> pieces) {
   // "%C%y" is the year in four digits.
   for (size_t i = 0; i + 1 < pieces.size(); ++i) {
     if (pieces[i].kind == Piece::Century && pieces[i + 1].kind == Piece::Year && pieces[i + 1].width != 4) {
       pieces[i + 1].width = 4;
-      pieces.erase(pieces.begin() + qsizetype(i));
+      pieces.erase(pieces.begin() + std::ptrdiff_t(i));
     }
   }
   struct Field {
-    QString token;
-    QString before;  // the literal between the previous field and this one
+    std::string token;
+    std::string before;  // the literal between the previous field and this one
   };
   std::vector<Field> fields;
-  QString pending, trailing;
+  std::string pending, trailing;
   bool words = false, seen[3] = {};
   for (const Piece& p : pieces) {
     int slot = -1;
-    QString token;
+    std::string token;
     switch (p.kind) {
       case Piece::Literal: pending += p.text; continue;
       case Piece::Weekday: words = true; continue;
@@ -116,36 +141,36 @@ std::optional<std::pair<QString, QChar>> DateFormatOf(std::vector<Piece> pieces)
     }
     if (seen[slot]) return std::nullopt;
     seen[slot] = true;
-    if (!fields.empty() && (pending.trimmed().isEmpty() || !IsPunctuation(pending))) words = true;
-    fields.push_back({token, fields.empty() ? QString() : pending});
+    if (!fields.empty() && (Trimmed(pending).empty() || !AllPunctuation(pending))) words = true;
+    fields.push_back({token, fields.empty() ? std::string() : pending});
     pending.clear();
   }
   if (!seen[0] || !seen[1] || !seen[2]) return std::nullopt;
   trailing = pending;
-  while (trailing.endsWith(' ')) trailing.chop(1);
-  if (!IsPunctuation(trailing)) words = true;
+  while (trailing.ends_with(' ')) trailing.pop_back();
+  if (!AllPunctuation(trailing)) words = true;
 
-  QString format;
+  std::string format;
   if (words) {
     // The numbers alone, in the locale's order: the form its users read
     // where a word form does not fit.
-    for (const Field& f : fields) format += (format.isEmpty() ? "" : "/") + f.token;
-    return std::pair{format, QChar('/')};
+    for (const Field& f : fields) format += (format.empty() ? "" : "/") + f.token;
+    return std::pair{format, U'/'};
   }
-  QChar separator;
+  char32_t separator = 0;
   for (const Field& f : fields) {
-    if (f.before.contains('/')) separator = '/';
+    if (f.before.find('/') != std::string::npos) separator = '/';
     format += f.before + f.token;
   }
-  if (separator.isNull()) separator = fields[1].before.trimmed().at(0);
+  if (separator == 0) separator = CharacterAt(Trimmed(fields[1].before)).Code;
   return std::pair{format + trailing, separator};
 }
 
 // The hour, minute and second joined by the locale's separator (":" where it
 // uses words or none), the designator before or after them as the locale
 // puts it; time zones and other text around them are left out.
-std::optional<std::pair<QString, QChar>> TimeFormatOf(const std::vector<Piece>& pieces) {
-  QString hour, minute, second, separator, pending;
+std::optional<std::pair<std::string, char32_t>> TimeFormatOf(const std::vector<Piece>& pieces) {
+  std::string hour, minute, second, separator, pending;
   bool words = false, twelveHour = false, amPm = false, amPmFirst = false, amPmJoined = false;
   for (const Piece& p : pieces) {
     switch (p.kind) {
@@ -153,15 +178,15 @@ std::optional<std::pair<QString, QChar>> TimeFormatOf(const std::vector<Piece>& 
       case Piece::Zone: continue;
       case Piece::AmPm:
         amPm = true;
-        amPmFirst = hour.isEmpty();
-        if (!amPmFirst) amPmJoined = pending.isEmpty();  // "%I:%M%p"
+        amPmFirst = hour.empty();
+        if (!amPmFirst) amPmJoined = pending.empty();  // "%I:%M%p"
         pending.clear();
         continue;
       case Piece::Hour12: twelveHour = true; [[fallthrough]];
       case Piece::Hour:
-        if (!hour.isEmpty()) return std::nullopt;
+        if (!hour.empty()) return std::nullopt;
         hour = DigitsToken('h', p.width);
-        if (amPm) amPmJoined = pending.isEmpty();  // "%p%I.%M.%S"
+        if (amPm) amPmJoined = pending.empty();  // "%p%I.%M.%S"
         pending.clear();
         continue;
       case Piece::Minute: minute = DigitsToken('n', p.width); break;
@@ -169,29 +194,31 @@ std::optional<std::pair<QString, QChar>> TimeFormatOf(const std::vector<Piece>& 
       default: return std::nullopt;
     }
     // Between two of the numbers.
-    const QString between = pending.trimmed();
-    if (hour.isEmpty() || between.size() != 1 || !IsPunctuation(between))
+    const std::string_view between = Trimmed(pending);
+    const TCharacter only = CharacterAt(between);
+    // One character of the Basic Multilingual Plane.
+    if (hour.empty() || only.Length != between.size() || only.Code >= 0x10000 || !AllPunctuation(between))
       words = true;
-    else if (separator.isEmpty())
+    else if (separator.empty())
       separator = between;
     pending.clear();
   }
-  if (hour.isEmpty() || (!second.isEmpty() && minute.isEmpty())) return std::nullopt;
-  if (words || separator.isEmpty()) separator = ":";
-  QString format = hour;
-  if (!minute.isEmpty()) format += separator + minute;
-  if (!second.isEmpty()) format += separator + second;
+  if (hour.empty() || (!second.empty() && minute.empty())) return std::nullopt;
+  if (words || separator.empty()) separator = ":";
+  std::string format = hour;
+  if (!minute.empty()) format += separator + minute;
+  if (!second.empty()) format += separator + second;
   if (amPm && twelveHour) {
-    const QString blank = amPmJoined ? "" : " ";
+    const std::string blank = amPmJoined ? "" : " ";
     format = amPmFirst ? "ampm" + blank + format : format + blank + "ampm";
   }
-  return std::pair{format, separator.at(0)};
+  return std::pair{format, CharacterAt(separator).Code};
 }
 
 }  // namespace
 
-bool DateSettings::FromStrftime(const QString& dateFormat, const QString& timeFormat, const QString& am,
-                                const QString& pm, DateSettings& out) {
+bool DateSettings::FromStrftime(std::string_view dateFormat, std::string_view timeFormat, std::string_view am,
+                                std::string_view pm, DateSettings& out) {
   std::vector<Piece> datePieces, timePieces;
   if (!ParseFormat(dateFormat, datePieces)) return false;
   const auto date = DateFormatOf(datePieces);
@@ -200,10 +227,10 @@ bool DateSettings::FromStrftime(const QString& dateFormat, const QString& timeFo
   out.DateSeparator = date->second;
   const auto time = ParseFormat(timeFormat, timePieces) ? TimeFormatOf(timePieces) : std::nullopt;
   out.LongTimeFormat = time ? time->first : "hh:nn:ss";
-  out.TimeSeparator = time ? time->second : QChar(':');
+  out.TimeSeparator = time ? time->second : U':';
   out.TimeAMString = am;
   out.TimePMString = pm;
-  if (out.LongTimeFormat.contains("ampm") && (am.isEmpty() || pm.isEmpty())) {
+  if (out.LongTimeFormat.find("ampm") != std::string::npos && (am.empty() || pm.empty())) {
     out.TimeAMString = "AM";
     out.TimePMString = "PM";
   }
@@ -223,18 +250,29 @@ std::string TimeCodeset() {
   return codeset;
 }
 
-QString Decoded(const char* bytes, const std::string& codeset) {
-  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return QString::fromUtf8(bytes);
+// The text with every byte that begins no UTF-8 character as U+FFFD.
+std::string ValidUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  for (TCharacter c; !bytes.empty(); bytes.remove_prefix(c.Length)) {
+    c = CharacterAt(bytes);
+    out.append(c.Code == 0xFFFD ? std::string_view("\xEF\xBF\xBD") : bytes.substr(0, c.Length));
+  }
+  return out;
+}
+
+std::string Decoded(const char* bytes, const std::string& codeset) {
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return ValidUtf8(bytes);
   iconv_t converter = iconv_open("UTF-8", codeset.c_str());
-  if (converter == iconv_t(-1)) return QString::fromUtf8(bytes);
+  if (converter == iconv_t(-1)) return ValidUtf8(bytes);
   std::string in(bytes), out(in.size() * 4 + 4, '\0');
   char* inPtr = in.data();
   char* outPtr = out.data();
   size_t inLeft = in.size(), outLeft = out.size();
   const bool ok = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
   iconv_close(converter);
-  if (!ok) return QString::fromUtf8(bytes);
-  return QString::fromUtf8(out.data(), qsizetype(out.size() - outLeft));
+  if (!ok) return ValidUtf8(bytes);
+  return ValidUtf8(std::string_view(out.data(), out.size() - outLeft));
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 // The user's date and time conventions, as the formatter and the parsers use
 // them. The formats are written in the tokens format_tokens.h reads: d dd m
 // mm y yy yyyy for dates; h hh n nn s ss and "ampm" (the locale's
-// designators) for times; "/" and ":" stand for the separators.
-#include <QString>
+// designators) for times; "/" and ":" stand for the separators. Texts in UTF-8.
+#include <string>
+#include <string_view>
 
 struct DateSettings {
-  QString ShortDateFormat;
-  QChar DateSeparator;
-  QString LongTimeFormat;
-  QChar TimeSeparator;
-  QString TimeAMString;
-  QString TimePMString;
+  std::string ShortDateFormat;
+  char32_t DateSeparator = '/';
+  std::string LongTimeFormat;
+  char32_t TimeSeparator = ':';
+  std::string TimeAMString;
+  std::string TimePMString;
 
   // Read from the LC_TIME locale in effect; "m/d/yy" with "/" where it gives none.
   static DateSettings FromLocale();
@@ -21,8 +22,8 @@ struct DateSettings {
   // the numbers in its order joined by "/"; a time format with words gives
   // them joined by ":". Returns false where the date format lacks a day, a
   // month or a year, or holds anything else but a weekday.
-  static bool FromStrftime(const QString& dateFormat, const QString& timeFormat, const QString& am, const QString& pm,
-                           DateSettings& out);
+  static bool FromStrftime(std::string_view dateFormat, std::string_view timeFormat, std::string_view am,
+                           std::string_view pm, DateSettings& out);
 };
 
 // The settings every date text of the program uses: read from the locale on

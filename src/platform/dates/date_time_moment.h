@@ -4,9 +4,4 @@
 #include "date_time.h"
 #include "local_moment.h"
 
-inline LocalMoment MomentOf(const TDateTime& moment) {
-  using namespace std::chrono;
-  const year_month_day day{year(moment.Date.year()), month(unsigned(moment.Date.month())),
-                           std::chrono::day(unsigned(moment.Date.day()))};
-  return MomentOf(day, milliseconds(moment.Time.msecsSinceStartOfDay()));
-}
+inline LocalMoment MomentOf(const TDateTime& moment) { return MomentOf(moment.Date, moment.Time); }

@@ -7,9 +7,9 @@
 // (two digits), yyyy (four digits); h hh, n nn, s ss (hour, minute, second);
 // "ampm" (the locale's designator); "/" and ":" stand for the date and the
 // time separator. Letters are read without regard to case; anything else is
-// literal text.
-#include <QString>
-#include <QStringView>
+// literal text (UTF-8).
+#include <cstddef>
+#include <string_view>
 
 enum class FormatItem { Day, Month, Year, Hour, Minute, Second, AmPm, DateSeparator, TimeSeparator, Literal };
 
@@ -18,16 +18,16 @@ struct FormatToken {
   // Digits: 1 (no padding) or 2; a year: 1, 2 or 4.
   int Width;
   // The part of the format the token was read from.
-  QStringView Text;
+  std::string_view Text;
 };
 
-// The token at `i`; never empty while `i` is inside the format.
-FormatToken FormatTokenAt(QStringView format, qsizetype i);
+// The token at byte `i`; never empty while `i` is inside the format.
+FormatToken FormatTokenAt(std::string_view format, std::size_t i);
 
 // Calls `visit` with every token of `format`, in order.
 template <class Visit>
-void WalkFormat(QStringView format, Visit&& visit) {
-  for (qsizetype i = 0; i < format.size();) {
+void WalkFormat(std::string_view format, Visit&& visit) {
+  for (std::size_t i = 0; i < format.size();) {
     const FormatToken token = FormatTokenAt(format, i);
     visit(token);
     i += token.Text.size();

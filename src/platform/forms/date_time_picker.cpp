@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "platform/dates/format_tokens.h"
+#include "qt_text.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,7 +17,7 @@
 
 namespace {
 // Text Qt's display format shows as it is.
-QString Quoted(QStringView text) { return '\'' + text.toString().replace('\'', "''") + '\''; }
+QString Quoted(const QString& text) { return '\'' + QString(text).replace('\'', "''") + '\''; }
 
 // The locale the user's dates come from (LC_TIME, as for the date text):
 // the calendar's month and day names and its first day of the week. Qt's
@@ -35,8 +36,8 @@ QString QtDisplayFormat(const DateSettings& settings) {
       case FormatItem::Day: out += t.Width == 2 ? "dd" : "d"; break;
       case FormatItem::Month: out += t.Width == 2 ? "MM" : "M"; break;
       case FormatItem::Year: out += t.Width == 4 ? "yyyy" : "yy"; break;
-      case FormatItem::DateSeparator: out += Quoted(QString(settings.DateSeparator)); break;
-      default: out += Quoted(t.Text); break;
+      case FormatItem::DateSeparator: out += Quoted(QString::fromUcs4(&settings.DateSeparator, 1)); break;
+      default: out += Quoted(FromUtf8(t.Text)); break;
     }
   });
   return out;
@@ -55,6 +56,10 @@ TDateTimePicker::TDateTimePicker(QWidget* parent, const DateSettings& settings) 
   setCalendarWidget(calendar);
   setDate(QDate::currentDate());
 }
+
+TDate TDateTimePicker::Date() const { return DateOf(date()); }
+
+void TDateTimePicker::SetDate(const TDate& value) { setDate(QDateOf(value)); }
 
 void TDateTimePicker::DropDown() {
   if (DroppedDown()) return;

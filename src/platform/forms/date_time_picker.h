@@ -1,6 +1,7 @@
 #pragma once
 // A date picker in the user's short date format with a drop-down calendar.
 #include "platform/dates/date_settings.h"
+#include "platform/dates/date_time.h"
 
 #include <QDateEdit>
 
@@ -8,8 +9,8 @@ class TDateTimePicker : public QDateEdit {
  public:
   explicit TDateTimePicker(QWidget* parent, const DateSettings& settings = CurrentDateSettings());
 
-  QDate Date() const { return date(); }
-  void SetDate(const QDate& value) { setDate(value); }
+  TDate Date() const;
+  void SetDate(const TDate& value);
   // Drops the calendar down, as F4 and Alt+Down do.
   void DropDown();
   bool DroppedDown() const;

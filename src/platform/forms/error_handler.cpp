@@ -1,7 +1,8 @@
 #include "error_handler.h"
 
 #include "message_dialog.h"
-#include "platform/os/exception.h"
+#include "platform/text/exception.h"
+#include "qt_text.h"
 
 namespace {
 QString& Title() {
@@ -21,7 +22,7 @@ void ShowException(const QString& message) {
 
 void HandleException(const std::exception& error) {
   if (const auto* e = dynamic_cast<const Exception*>(&error))
-    ShowException(e->Message());
+    ShowException(FromUtf8(e->Message()));
   else
     ShowException(QString::fromUtf8(error.what()));
 }

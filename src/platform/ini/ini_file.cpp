@@ -1,16 +1,15 @@
 #include "ini_file.h"
 
 #include "platform/os/directories.h"
-#include "platform/os/exception.h"
 #include "platform/os/file_read.h"
-#include "platform/os/file_replace.h"
-#include "platform/os/native_path.h"
 #include "platform/os/save_journal.h"
-#include "platform/text/utf8.h"
 
-TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
-  const std::string path = NativePath(FFileName);
-  QString reason;
+#include <cstdint>
+
+TIniFile::TIniFile(std::string fileName, TNewFileHook onNewFile)
+    : FFileName(std::move(fileName)), FOnNewFile(std::move(onNewFile)) {
+  const std::string& path = FFileName;
+  std::string reason;
   const auto fail = [&] { throw EIniFileError(EIniFileError::TOperation::Read, FFileName, reason); };
   // A save that was cut short is undone before anything reads the file.
   if (!RecoverInterruptedSave(path, &reason)) fail();
@@ -19,7 +18,7 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   // wrote meanwhile; such a read is taken again.
   for (int attempt = 0;; ++attempt) {
     FStamp = StampOf(path);
-    if (!FStamp && !PathExists(FFileName)) return;  // a missing file reads as empty
+    if (!FStamp && !PathExists(path)) return;  // a missing file reads as empty
     std::optional<std::string> bytes = ReadWholeFile(path, &reason);
     if (!bytes) fail();
     if (StampOf(path) != FStamp && attempt < 3) continue;
@@ -28,53 +27,54 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
   }
 }
 
-TIniFile::TIniFile(QString fileName, ProfileFile file, std::optional<FileStamp> stamp)
-    : FFileName(std::move(fileName)), FFile(std::move(file)), FStamp(std::move(stamp)) {}
+TIniFile::TIniFile(const TIniFile& from, ProfileFile file, std::optional<FileStamp> stamp)
+    : FFileName(from.FFileName), FOnNewFile(from.FOnNewFile), FFile(std::move(file)), FStamp(std::move(stamp)) {}
 
-TIniFile TIniFile::AsRead() const { return {FFileName, ProfileFile::Parse(std::string(FFile.Source())), FStamp}; }
+TIniFile TIniFile::AsRead() const { return {*this, ProfileFile::Parse(std::string(FFile.Source())), FStamp}; }
 
 TIniFile TIniFile::AsReadForAGoneFile() const {
-  return {FFileName, ProfileFile::Parse(std::string(FFile.Source())), std::nullopt};
+  return {*this, ProfileFile::Parse(std::string(FFile.Source())), std::nullopt};
 }
 
-TIniFile TIniFile::Snapshot() const { return {FFileName, ProfileFile::Parse(FFile.Serialize()), FStamp}; }
+TIniFile TIniFile::Snapshot() const { return {*this, ProfileFile::Parse(FFile.Serialize()), FStamp}; }
 
-bool TIniFile::ChangedOnDisk() const { return StampOf(NativePath(FFileName)) != FStamp; }
+bool TIniFile::ChangedOnDisk() const { return StampOf(FFileName) != FStamp; }
 
-QString TIniFile::ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const {
-  if (auto value = FFile.Read(section, ident)) return *value;
-  return defaultValue;
+std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
+                                 std::string_view defaultValue) const {
+  if (auto value = FFile.Read(section, ident)) return *std::move(value);
+  return std::string(defaultValue);
 }
 
-std::optional<int> ParseIniInteger(const QString& text) {
+std::optional<int> ParseIniInteger(std::string_view text) {
   // Blanks may lead, as StrToInt allows; after the number nothing may follow.
   // "0x"/"0X" with at least one more character is hexadecimal, any number of
   // leading zeros, at most 32 bits (0xFFFFFFFF is -1); otherwise a decimal
   // with an optional sign that fits an int.
-  qsizetype i = 0;
-  while (i < text.size() && text.at(i) == u' ') ++i;
-  const QStringView rest = QStringView(text).mid(i);
-  if (rest.size() > 2 && rest.at(0) == u'0' && (rest.at(1) == u'x' || rest.at(1) == u'X')) {
-    quint64 value = 0;
-    for (const QChar c : rest.mid(2)) {
-      const int digit = c >= u'0' && c <= u'9'   ? c.unicode() - u'0'
-                        : c >= u'a' && c <= u'f' ? c.unicode() - u'a' + 10
-                        : c >= u'A' && c <= u'F' ? c.unicode() - u'A' + 10
-                                                 : -1;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const std::string_view rest = text.substr(i);
+  if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+    std::uint64_t value = 0;
+    for (const char c : rest.substr(2)) {
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
       if (digit < 0) return std::nullopt;
-      value = value * 16 + quint64(digit);
+      value = value * 16 + std::uint64_t(digit);
       if (value > 0xFFFFFFFFu) return std::nullopt;
     }
-    return static_cast<int>(static_cast<quint32>(value));
+    return static_cast<int>(static_cast<std::uint32_t>(value));
   }
-  const bool negative = rest.startsWith(u'-');
-  const QStringView digits = negative || rest.startsWith(u'+') ? rest.mid(1) : rest;
-  if (digits.isEmpty()) return std::nullopt;
-  const qint64 limit = negative ? qint64(2147483648) : qint64(2147483647);
-  qint64 value = 0;
-  for (const QChar c : digits) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-    value = value * 10 + (c.unicode() - u'0');
+  const bool negative = rest.starts_with('-');
+  const std::string_view digits = negative || rest.starts_with('+') ? rest.substr(1) : rest;
+  if (digits.empty()) return std::nullopt;
+  const std::int64_t limit = negative ? std::int64_t(2147483648) : std::int64_t(2147483647);
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
     if (value > limit) return std::nullopt;
   }
   return static_cast<int>(negative ? -value : value);
@@ -89,24 +89,24 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int 
 bool ParseIniBool(std::string_view value, bool defaultValue) {
   if (value == "1") return true;
   if (value == "0") return false;
-  return ParseIniInteger(FromUtf8(value)).value_or(defaultValue ? 1 : 0) != 0;
+  return ParseIniInteger(value).value_or(defaultValue ? 1 : 0) != 0;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {
   return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view ident, const QString& value) {
+void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
   FFile.Write(section, ident, value);
   FModified = true;
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int value) {
-  WriteString(section, ident, QString::number(value));
+  WriteString(section, ident, std::to_string(value));
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
-  WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+  WriteString(section, ident, value ? "1" : "0");
 }
 
 void TIniFile::EraseSection(std::string_view section) {
@@ -119,11 +119,11 @@ void TIniFile::UpdateFile() {
   // A save that changes no byte leaves the file alone: no new file, no sync.
   // Once written, the file no longer holds the bytes as read.
   if (!FWritten && (IsFile(FFileName) ? FFile.SerializesTo(FFile.Source()) : FFile.SerializesTo({}))) return;
-  QString reason;
+  std::string reason;
   bool changed = false;
-  const std::string path = NativePath(FFileName);
+  const std::string& path = FFileName;
   const bool written = FFile.WriteSerialized(
-      [&](std::string_view bytes) { return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed); });
+      [&](std::string_view bytes) { return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed, FOnNewFile); });
   if (!written) {
     if (changed) throw EIniFileChanged(EIniFileError::TOperation::Write, FFileName, reason);
     throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason);

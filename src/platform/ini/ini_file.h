@@ -1,18 +1,23 @@
 #pragma once
 // An INI file object for one load or one save: the file is read and parsed
 // when the object is made, changed in memory, and written once by UpdateFile.
+// Names and values are UTF-8; the file name is the system's bytes.
+#include "ini_error.h"
+#include "platform/os/file_replace.h"
 #include "platform/os/file_stamp.h"
 #include "profile_file.h"
 
-#include <QString>
+#include <string>
 
 class TIniFile {
  public:
   // Raises EIniFileError "Unable to read %s" when the file exists but cannot
   // be read: writing it back later would otherwise lose what it holds.
-  explicit TIniFile(QString fileName);
+  // `onNewFile` is told of every new file a save renames over it (the lock
+  // of the file takes it); copies of this object tell it too.
+  explicit TIniFile(std::string fileName, TNewFileHook onNewFile = {});
 
-  const QString& FileName() const { return FFileName; }
+  const std::string& FileName() const { return FFileName; }
   // Another program changed (or made, or removed) the file since it was
   // read or last written through this object.
   bool ChangedOnDisk() const;
@@ -26,7 +31,7 @@ class TIniFile {
   // The file's text in UTF-8, which every value VisitSection gives views.
   const std::shared_ptr<const std::string>& Text() const { return FFile.Text(); }
 
-  QString ReadString(std::string_view section, std::string_view ident, const QString& defaultValue) const;
+  std::string ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const;
   // Decimal, or hexadecimal after "0x"; anything else gives the default.
   int ReadInteger(std::string_view section, std::string_view ident, int defaultValue) const;
   // Read as an integer: true for any value but 0.
@@ -39,7 +44,7 @@ class TIniFile {
     FFile.VisitSection(section, std::forward<Visit>(visit));
   }
 
-  void WriteString(std::string_view section, std::string_view ident, const QString& value);
+  void WriteString(std::string_view section, std::string_view ident, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view ident, int value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);
   void EraseSection(std::string_view section);
@@ -59,9 +64,10 @@ class TIniFile {
   void UpdateFile();
 
  private:
-  TIniFile(QString fileName, ProfileFile file, std::optional<FileStamp> stamp);
+  TIniFile(const TIniFile& from, ProfileFile file, std::optional<FileStamp> stamp);
 
-  QString FFileName;
+  std::string FFileName;
+  TNewFileHook FOnNewFile;
   ProfileFile FFile;
   bool FModified = false;
   bool FWritten = false;            // UpdateFile wrote the file since it was read
@@ -69,6 +75,6 @@ class TIniFile {
 };
 
 // The integer rule of ReadInteger, on a text.
-std::optional<int> ParseIniInteger(const QString& text);
+std::optional<int> ParseIniInteger(std::string_view text);
 // ReadBool's rule on a value as VisitSection gives it.
 bool ParseIniBool(std::string_view value, bool defaultValue);

@@ -1,6 +1,5 @@
 #include "profile_file.h"
 
-#include "platform/text/utf8.h"
 #include "text_encoding.h"
 
 #include <algorithm>
@@ -305,21 +304,17 @@ const ProfileFile::Block* ProfileFile::FirstBlock(std::string_view lowerSection)
   return const_cast<ProfileFile*>(this)->FirstBlock(lowerSection);
 }
 
-std::optional<QString> ProfileFile::Read(std::string_view section, std::string_view key) const {
+std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
   const Block* b = FirstBlock(ToLower(TrimBlanks(section)));
   if (!b) return std::nullopt;
   const auto at = FindKey(*b, ToLower(TrimBlanks(key)));
   if (!at) return std::nullopt;
   std::string_view value;
   KeyOf(SplitLine(b->Body[at->Piece].substr(at->Offset)).Text, &value);
-  return FromUtf8(Unquote(value));
+  return std::string(Unquote(value));
 }
 
-void ProfileFile::Write(std::string_view section, std::string_view key, const QString& value) {
-  WriteUtf8(section, key, ToUtf8(value));
-}
-
-void ProfileFile::WriteUtf8(std::string_view section, std::string_view key, std::string_view value) {
+void ProfileFile::Write(std::string_view section, std::string_view key, std::string_view value) {
   section = TrimBlanks(section);
   key = TrimBlanks(key);
   const std::string lowerSection = ToLower(section), lowerKey = ToLower(key);

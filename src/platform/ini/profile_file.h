@@ -15,8 +15,6 @@
 // A section's body is kept as pieces of text, whole lines with their
 // endings: a section nobody touched is one view into the file as read, and
 // a change splits a piece around the line it replaces or adds.
-#include <QString>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,8 +43,9 @@ class ProfileFile {
   // their texts there instead of copying them.
   const std::shared_ptr<const std::string>& Text() const { return FText; }
 
-  std::optional<QString> Read(std::string_view section, std::string_view key) const;
-  void Write(std::string_view section, std::string_view key, const QString& value);
+  // Values in UTF-8.
+  std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+  void Write(std::string_view section, std::string_view key, std::string_view value);
   void EraseSection(std::string_view section);
 
   // Calls visit(key, value) for every key line of the section (its first
@@ -119,7 +118,6 @@ class ProfileFile {
   std::optional<LinePos> FindKey(const Block& block, std::string_view lowerKey) const;
   Block* FirstBlock(std::string_view lowerSection);
   const Block* FirstBlock(std::string_view lowerSection) const;
-  void WriteUtf8(std::string_view section, std::string_view key, std::string_view value);
   void Splice(Block& block, const LinePos& at, std::string_view line);
   // The file's text in order, piece by piece, as long as put returns true.
   template <typename Put>

@@ -1,10 +1,5 @@
 #include "text_encoding.h"
 
-#include "platform/text/utf8.h"
-
-#include <QByteArrayView>
-#include <QString>
-
 #include <array>
 
 namespace {
@@ -16,34 +11,36 @@ constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x20
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The Windows-1252 byte of a character, or -1.
-int ToByte(char16_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+int ToByte(char32_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return int(u);
   for (std::size_t i = 0; i < kHigh.size(); ++i)
     if (kHigh[i] == u) return int(0x80 + i);
   return -1;
 }
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) { return QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8(); }
-
 std::string Windows1252ToUtf8(std::string_view bytes) {
-  QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-  QChar* d = text.data();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    *d++ = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+    if (b < 0x80)
+      out += c;
+    else
+      AppendUtf8(out, b < 0xA0 ? kHigh[b - 0x80] : char32_t(b));
   }
-  return text.toStdString();
+  return out;
 }
 
 std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
-  const QString decoded = FromUtf8(text);
   std::string out;
-  out.reserve(std::size_t(decoded.size()));
-  for (const QChar ch : decoded) {
-    const int b = ToByte(ch.unicode());
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const TCharacter c = CharacterAt(text);
+    const int b = ToByte(c.Code);  // a byte that is no UTF-8 reads as U+FFFD, which has none
     if (b < 0) return std::nullopt;
     out += char(b);
+    text.remove_prefix(c.Length);
   }
   return out;
 }
@@ -65,21 +62,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
         i += 2;
       }
     }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | c >> 6);
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | c >> 12);
-      out += char(0x80 | (c >> 6 & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | c >> 18);
-      out += char(0x80 | (c >> 12 & 0x3F));
-      out += char(0x80 | (c >> 6 & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }

@@ -3,13 +3,12 @@
 // Windows-1252 for files written by older programs, and UTF-16 in either
 // byte order for files saved as "Unicode" by Windows editors. The file is
 // held as UTF-8 in memory whatever it is in.
-#include <QString>
+#include "platform/text/utf8.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-bool IsValidUtf8(std::string_view bytes);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Empty when the text (valid UTF-8) holds a character Windows-1252 cannot encode.
 std::optional<std::string> Utf8ToWindows1252(std::string_view text);

@@ -1,19 +1,16 @@
 #include "command_line.h"
 
-#include "native_path.h"
-
-#include <QStringList>
+#include <vector>
 
 namespace {
-QStringList& Arguments() {
-  static QStringList arguments;
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
   return arguments;
 }
 }  // namespace
 
-void SetCommandLine(int argc, char** argv) {
-  Arguments().clear();
-  for (int i = 0; i < argc; ++i) Arguments().append(PathFromNative(argv[i]));
-}
+void SetCommandLine(int argc, char** argv) { Arguments().assign(argv, argv + argc); }
 
-QString ParamStr(int index) { return index >= 0 && index < Arguments().size() ? Arguments().at(index) : QString(); }
+std::string ParamStr(int index) {
+  return index >= 0 && std::size_t(index) < Arguments().size() ? Arguments()[std::size_t(index)] : std::string();
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line, as main() received it.
-#include <QString>
+#include <string>
 
 void SetCommandLine(int argc, char** argv);
-QString ParamStr(int index);  // 0 is the program's path; out of range gives ""
+std::string ParamStr(int index);  // 0 is the program's path; out of range gives ""

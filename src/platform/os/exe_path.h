@@ -1,6 +1,5 @@
 #pragma once
-// The full path of the running executable, with symbolic links resolved;
-// a name that is not valid UTF-8 as native_path.h holds it.
-#include <QString>
+// The full path of the running executable, with symbolic links resolved.
+#include <string>
 
-QString ExeName();
+std::string ExeName();

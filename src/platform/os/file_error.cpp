@@ -2,26 +2,24 @@
 
 #include <cstring>
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+std::string SystemReason(int error) { return std::strerror(error); }
 
-bool FailWith(QString* reason, int error) {
+bool FailWith(std::string* reason, int error) {
   if (reason) *reason = SystemReason(error);
   return false;
 }
 
-bool FailWith(QString* reason, const QString& words) {
+bool FailWith(std::string* reason, std::string_view words) {
   if (reason) *reason = words;
   return false;
 }
 
-QString NotRegularFileReason() { return QStringLiteral("Das ist keine reguläre Datei"); }
+std::string NotRegularFileReason() { return "Das ist keine reguläre Datei"; }
 
-QString ForeignLinkReason() {
-  return QStringLiteral(
-      "Das ist ein symbolischer Link eines anderen Benutzers in einem Verzeichnis, in das andere schreiben dürfen");
+std::string ForeignLinkReason() {
+  return "Das ist ein symbolischer Link eines anderen Benutzers in einem Verzeichnis, in das andere schreiben dürfen";
 }
 
-QString ForeignFileReason() {
-  return QStringLiteral(
-      "Die Datei gehört einem anderen Benutzer und liegt in einem Verzeichnis, in das andere schreiben dürfen");
+std::string ForeignFileReason() {
+  return "Die Datei gehört einem anderen Benutzer und liegt in einem Verzeichnis, in das andere schreiben dürfen";
 }

@@ -1,9 +1,9 @@
 #include "file_lock.h"
 
-#include "lock_replacement.h"
-#include "native_path.h"
-
-#include <QCryptographicHash>
+#include "file_error.h"
+#include "file_target.h"
+#include "path_parts.h"
+#include "sha256.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,41 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <charconv>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 
 namespace {
-// Every lock of this process, for the save's hook.
-std::mutex gLocksMutex;
-std::vector<TFileLock*>& Locks() {
-  static std::vector<TFileLock*> locks;
-  return locks;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// The file a path names once every symbolic link is followed; the last
-// link may point to a file that does not exist yet. Empty on a loop.
-std::string FinalTarget(std::string path) {
-  for (int links = 0; links < 40; ++links) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return path;
-    target.resize(std::size_t(length));
-    path = target.starts_with('/') ? target : DirectoryOf(path) + '/' + target;
-  }
-  return {};
-}
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -61,26 +30,27 @@ int OpenForLock(const std::string& file, int access) {
   return ::open(file.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 TFileLockAttempt HeldAt(const struct stat& info) { return {TFileLockState::Held, info.st_dev, info.st_ino, {}}; }
 // A file this user may not read, one that is no regular file, or one that
 // cannot be made: no program of the user's can use it, its read or write
 // says so, and there is nothing to guard.
 TFileLockAttempt Unguarded() { return {TFileLockState::Taken, 0, 0, {}}; }
-TFileLockAttempt Unlockable(QString problem) { return {TFileLockState::Unlockable, 0, 0, std::move(problem)}; }
+TFileLockAttempt Unlockable(std::string problem) { return {TFileLockState::Unlockable, 0, 0, std::move(problem)}; }
+
+std::string Hex(std::uint64_t value) {
+  char digits[16];
+  return {digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr};
+}
 }  // namespace
 
-TFileLock::TFileLock(std::string path) : FPath(std::move(path)) {
-  const std::lock_guard guard(gLocksMutex);
-  Locks().push_back(this);
+std::string AbsentLockName(dev_t directoryDevice, ino_t directoryInode, const std::string& fileName) {
+  return "nudgel-new-" + Hex(directoryDevice) + '-' + Hex(directoryInode) + '-' + Sha256Hex(fileName).substr(0, 16) +
+         ".lock";
 }
 
+TFileLock::TFileLock(std::string path) : FPath(std::move(path)) {}
+
 TFileLock::~TFileLock() {
-  {
-    const std::lock_guard guard(gLocksMutex);
-    std::erase(Locks(), this);
-  }
   for (const int fd : FFds) ::close(fd);
   DropAbsent();
 }
@@ -90,8 +60,13 @@ TFileLockAttempt TFileLock::Take(const TRuntimeDirectory& runtime) {
   // The classic lock-file loop: a file replaced between the open and the
   // lock is locked again under its new inode.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string target = FinalTarget(FPath);
-    if (target.empty()) return Unlockable(SystemError(ELOOP));
+    // The links followed as the read and the save follow them. A name that
+    // is not trusted is read and written by no one: nothing to guard.
+    std::string why;
+    bool untrusted = false;
+    const std::optional<std::string> followed = ResolveFile(FPath, &why, &untrusted);
+    if (!followed) return untrusted ? Unguarded() : Unlockable(why);
+    const std::string& target = *followed;
     char* resolved = ::realpath(target.c_str(), nullptr);
     std::optional<TFileLockAttempt> result;
     if (resolved) {
@@ -100,11 +75,11 @@ TFileLockAttempt TFileLock::Take(const TRuntimeDirectory& runtime) {
     } else if (errno == ENOENT) {
       result = TakeAbsent(target, runtime);
     } else {
-      return Unlockable(SystemError(errno));
+      return Unlockable(SystemReason(errno));
     }
     if (result) return *result;
   }
-  return Unlockable(QStringLiteral("Die Datei wird ständig ersetzt."));
+  return Unlockable("Die Datei wird ständig ersetzt.");
 }
 
 std::optional<TFileLockAttempt> TFileLock::TakeExisting(const std::string& file) {
@@ -112,7 +87,7 @@ std::optional<TFileLockAttempt> TFileLock::TakeExisting(const std::string& file)
   if (fd < 0) {
     if (errno == ENOENT || errno == ELOOP) return std::nullopt;
     if (errno == EACCES) return Unguarded();
-    return Unlockable(SystemError(errno));
+    return Unlockable(SystemReason(errno));
   }
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -126,7 +101,7 @@ std::optional<TFileLockAttempt> TFileLock::TakeExisting(const std::string& file)
     const int writable = OpenForLock(file, O_RDWR);
     if (writable < 0) {
       ::close(fd);
-      return Unlockable(QStringLiteral("Das Dateisystem sperrt nur Dateien, die dieser Benutzer schreiben darf."));
+      return Unlockable("Das Dateisystem sperrt nur Dateien, die dieser Benutzer schreiben darf.");
     }
     ::close(fd);
     fd = writable;
@@ -141,7 +116,7 @@ std::optional<TFileLockAttempt> TFileLock::TakeExisting(const std::string& file)
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) return HeldAt(opened);
-    return Unlockable(SystemError(error));
+    return Unlockable(SystemReason(error));
   }
   if (!NamesFile(file, fd)) {
     ::close(fd);
@@ -156,23 +131,20 @@ std::optional<TFileLockAttempt> TFileLock::TakeAbsent(const std::string& file, c
   if (::stat(DirectoryOf(file).c_str(), &dir) != 0 || ::access(DirectoryOf(file).c_str(), W_OK | X_OK) != 0)
     return Unguarded();
   if (runtime.Path.empty()) return Unlockable(runtime.Problem);
-  const std::string name = NameOf(file);
-  const QByteArray key =
-      QByteArray::number(qulonglong(dir.st_dev), 16) + '-' + QByteArray::number(qulonglong(dir.st_ino), 16) + '-' +
-      QCryptographicHash::hash(QByteArray::fromStdString(name), QCryptographicHash::Sha256).toHex().left(16);
-  const std::string lockPath = runtime.Path + "/nudgel-new-" + key.toStdString() + ".lock";
+  const std::string name = BaseNameOf(file);
+  const std::string lockPath = runtime.Path + '/' + AbsentLockName(dir.st_dev, dir.st_ino, name);
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Unlockable(SystemError(errno));
+  if (fd < 0) return Unlockable(SystemReason(errno));
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
     ::close(fd);
-    return Unlockable(QStringLiteral("Die Sperrdatei %1 gehört nicht diesem Benutzer.").arg(PathFromNative(lockPath)));
+    return Unlockable("Die Sperrdatei " + lockPath + " gehört nicht diesem Benutzer.");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) return HeldAt(opened);
-    return Unlockable(SystemError(error));
+    return Unlockable(SystemReason(error));
   }
   // The holder removes the lock file once its file is there; and a file
   // that came meanwhile has a lock of its own.
@@ -206,7 +178,7 @@ bool TFileLock::Covers(const std::string& target) const {
     });
   struct stat dir {};
   return errno == ENOENT && FAbsentFd >= 0 && ::stat(DirectoryOf(target).c_str(), &dir) == 0 &&
-         dir.st_dev == FDirDevice && dir.st_ino == FDirInode && NameOf(target) == FName;
+         dir.st_dev == FDirDevice && dir.st_ino == FDirInode && BaseNameOf(target) == FName;
 }
 
 void TFileLock::Follow(const std::string& target, int newFileFd) {
@@ -226,13 +198,4 @@ void TFileLock::Follow(const std::string& target, int newFileFd) {
     return;
   }
   FFds.push_back(kept);
-}
-
-void LockReplacement(const std::string& targetPath, int newFileFd) {
-  const std::lock_guard guard(gLocksMutex);
-  for (TFileLock* lock : Locks())
-    if (lock->Covers(targetPath)) {
-      lock->Follow(targetPath, newFileFd);
-      return;
-    }
 }

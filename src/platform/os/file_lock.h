@@ -7,10 +7,8 @@
 // A file that does not exist yet has no inode to lock: until the first
 // save creates it, the lock is a file in the user's runtime directory named
 // after the directory's identity and the file's name, and the save moves
-// the lock onto the new file (see lock_replacement.h).
+// the lock onto the new file (Follow, which the save's hook calls).
 #include "runtime_dir.h"
-
-#include <QString>
 
 #include <sys/types.h>
 
@@ -28,7 +26,7 @@ struct TFileLockAttempt {
   TFileLockState State = TFileLockState::Unlockable;
   dev_t Device = 0;
   ino_t Inode = 0;
-  QString Problem;
+  std::string Problem;  // in UTF-8
 };
 
 class TFileLock {
@@ -42,8 +40,8 @@ class TFileLock {
   TFileLockAttempt Take(const TRuntimeDirectory& runtime);
   bool Held() const { return !FFds.empty() || FAbsentFd >= 0; }
 
-  // For the save's hook: whether this lock is the one of the file at
-  // target, and taking the new file's descriptor onto it.
+  // For the save's hook (file_replace.h): whether this lock is the one of
+  // the file at target, and taking the new file's descriptor onto it.
   bool Covers(const std::string& target) const;
   void Follow(const std::string& target, int newFileFd);
 
@@ -61,3 +59,7 @@ class TFileLock {
   ino_t FDirInode = 0;
   std::string FName;
 };
+
+// The name of the lock of a file not yet there, in the runtime directory:
+// every version of the program gives a file the same one.
+std::string AbsentLockName(dev_t directoryDevice, ino_t directoryInode, const std::string& fileName);

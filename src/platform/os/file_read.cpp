@@ -25,7 +25,7 @@ std::optional<std::string> ReadWholeFile(int fd) {
   return bytes;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, QString* reason) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* reason) {
   const std::optional<std::string> target = ResolveFile(path, reason);
   if (!target) return std::nullopt;
   struct stat info {};

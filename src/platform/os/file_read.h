@@ -1,7 +1,5 @@
 #pragma once
 // A whole file read into memory, for one load or one save.
-#include <QString>
-
 #include <optional>
 #include <string>
 
@@ -12,4 +10,4 @@
 std::optional<std::string> ReadWholeFile(int fd);
 // The same for a path as the system holds it (bytes), which must name a
 // regular file (see file_target.h). Nothing on failure, with the reason.
-std::optional<std::string> ReadWholeFile(const std::string& path, QString* reason = nullptr);
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* reason = nullptr);

@@ -3,7 +3,8 @@
 #include "file_error.h"
 #include "file_read.h"
 #include "file_target.h"
-#include "lock_replacement.h"  // hook of the one-program lock
+#include "file_write.h"
+#include "path_parts.h"
 #include "save_journal.h"
 
 #include <dirent.h>
@@ -29,19 +30,6 @@ struct Fd {
     if (Value >= 0) ::close(Value);
   }
 };
-
-// 0, or the error of the write that failed.
-int WriteAll(int fd, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    const ssize_t done = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return errno;
-    if (done == 0) return EIO;
-    bytes.remove_prefix(std::size_t(done));
-    at += done;
-  }
-  return 0;
-}
 
 // Every extended attribute (ACLs are among them: system.posix_acl_access).
 // Empty when the file system keeps none.
@@ -105,21 +93,16 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-void SyncDirectory(const std::string& path) {
-  Fd dir{::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.Value >= 0) ::fsync(dir.Value);
-}
-
 // Whether the file is still as the caller read it; where not, the save
 // stops with the reason.
 struct Unchanged {
   const std::optional<FileStamp>* Since = nullptr;
   bool* Changed = nullptr;
 
-  bool Holds(const std::optional<FileStamp>& now, QString* reason) const {
+  bool Holds(const std::optional<FileStamp>& now, std::string* reason) const {
     if (!Since || now == *Since) return true;
     if (Changed) *Changed = true;
-    if (reason) *reason = QStringLiteral("Die Datei wurde inzwischen von einem anderen Programm geändert");
+    if (reason) *reason = "Die Datei wurde inzwischen von einem anderen Programm geändert";
     return false;
   }
 };
@@ -127,7 +110,8 @@ struct Unchanged {
 // The new bytes into a fresh file, renamed over the target. Nothing when
 // the new file could not carry what the old one is (inPlace is then set).
 bool ReplaceAtomically(const std::string& target, int old, const struct stat* oldInfo, std::string_view bytes,
-                       bool& inPlace, QString* reason, const Unchanged& unchanged) {
+                       bool& inPlace, std::string* reason, const Unchanged& unchanged,
+                       const TNewFileHook& beforeRename) {
   std::string name;
   Fd fd{CreateBeside(target, name)};
   if (fd.Value < 0) {
@@ -145,8 +129,8 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
   if (!oldInfo && ::fchmod(fd.Value, NewFileMode()) != 0) return discard(errno);
   if (const int error = WriteAll(fd.Value, bytes, 0)) return discard(error);
   if (::fsync(fd.Value) != 0) return discard(errno);
-  // Hook of the one-program lock: it must hold the new file before the rename makes it the target.
-  LockReplacement(target, fd.Value);
+  // The one-program lock must hold the new file before the rename makes it the target.
+  if (beforeRename) beforeRename(target, fd.Value);
   const int closed = ::close(fd.Value);
   fd.Value = -1;
   if (closed != 0) return discard(errno);
@@ -155,7 +139,7 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
     return false;
   }
   if (::rename(name.c_str(), target.c_str()) != 0) return discard(errno);
-  SyncDirectory(target);
+  SyncDirectory(DirectoryOf(target));
   return true;
 }
 
@@ -163,8 +147,8 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
 // old ones. The room comes first; whatever fails after, the old bytes and
 // size are put back, and where even that fails the journal stays for the
 // next start to roll back.
-bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes, QString* reason,
-                  const Unchanged& unchanged) {
+bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes,
+                  std::string* reason, const Unchanged& unchanged) {
   const std::optional<std::string> old = ReadWholeFile(fd);
   if (!old) return FailWith(reason, errno);
   if (!unchanged.Holds(StampOf(fd), reason)) return false;  // the old bytes are not the ones read
@@ -203,8 +187,9 @@ bool MayWrite(const std::string& target, const struct stat& info) {
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason,
-                         const std::optional<FileStamp>* unchangedSince, bool* changed) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
+                         const std::optional<FileStamp>* unchangedSince, bool* changed,
+                         const TNewFileHook& beforeRename) {
   IgnoreFileSizeSignal();
   const Unchanged unchanged{unchangedSince, changed};
   const std::optional<std::string> target = ResolveFile(path, reason);
@@ -214,7 +199,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, QStrin
     if (errno != ENOENT) return FailWith(reason, errno);
     bool inPlace = false;
     return unchanged.Holds(std::nullopt, reason) &&
-           ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason, unchanged);
+           ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason, unchanged, beforeRename);
   }
   if (!S_ISREG(info.st_mode)) return FailWith(reason, NotRegularFileReason());
   // A read-only file stays as it is, although its directory would let us replace it.
@@ -223,7 +208,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, QStrin
   if (old.Value < 0) return false;
   bool inPlace = info.st_nlink > 1;  // a new file would part the names
   if (!unchanged.Holds(StampOf(old.Value), reason)) return false;
-  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason, unchanged)) return true;
+  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason, unchanged, beforeRename))
+    return true;
   return inPlace && WriteInPlace(old.Value, info, *target, bytes, reason, unchanged);
 }
 

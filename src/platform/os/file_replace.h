@@ -18,12 +18,16 @@
 // neither a link nor a file of another user is followed (file_target.h).
 #include "file_stamp.h"
 
-#include <QString>
-
+#include <functional>
 #include <optional>
-
 #include <string>
 #include <string_view>
+
+// What the save tells the holder of the file's lock: the new file, just
+// before it is renamed over the target, so that the lock (a flock on the
+// old inode) can take the new one too and stay with the name
+// (TSingleInstance::FollowReplacement).
+using TNewFileHook = std::function<void(const std::string& target, int newFileFd)>;
 
 // The path as the system holds it (bytes). Returns false on failure, with
 // the reason (the failing call's, or the program's own words).
@@ -32,9 +36,11 @@
 // still absent) when its bytes are replaced; where another program changed
 // it meanwhile nothing is written, and `changed` is set. The stamp is
 // looked at again right before the rename, so what another program wrote
-// while the new bytes were made is not written over.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, QString* reason = nullptr,
-                         const std::optional<FileStamp>* unchangedSince = nullptr, bool* changed = nullptr);
+// while the new bytes were made is not written over. `beforeRename`, where
+// given, is told of a new file before it takes the target's place.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
+                         const std::optional<FileStamp>* unchangedSince = nullptr, bool* changed = nullptr,
+                         const TNewFileHook& beforeRename = {});
 
 // The new files of saves that were killed before their rename, beside the
 // file the path names: the user's own regular files of that name pattern.

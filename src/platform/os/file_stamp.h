@@ -2,8 +2,6 @@
 // What tells one state of a file from another without reading it: its
 // identity (device and inode), its size and its modification time. A file
 // another program saved meanwhile has another stamp.
-#include <QString>
-
 #include <sys/types.h>
 #include <ctime>
 #include <optional>
@@ -22,7 +20,5 @@ struct FileStamp {
 };
 
 // The stamp of the file the path names (links followed); none when there is none.
-std::optional<FileStamp> StampOf(const QString& path);
-// The same for a path as the system holds it (bytes).
-std::optional<FileStamp> StampOf(const std::string& nativePath);
+std::optional<FileStamp> StampOf(const std::string& path);
 std::optional<FileStamp> StampOf(int fd);

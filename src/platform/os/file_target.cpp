@@ -1,23 +1,13 @@
 #include "file_target.h"
 
 #include "file_error.h"
+#include "path_parts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool OthersMayWrite(const std::string& directory) {
   struct stat info {};
@@ -29,7 +19,7 @@ namespace {
 bool TrustedOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 }  // namespace
 
-std::optional<std::string> ResolveFile(const std::string& path, QString* reason) {
+std::optional<std::string> ResolveFile(const std::string& path, std::string* reason, bool* untrusted) {
   std::string at = path;
   for (int links = 0; links < 40; ++links) {
     struct stat info {};
@@ -41,6 +31,7 @@ std::optional<std::string> ResolveFile(const std::string& path, QString* reason)
     const bool link = S_ISLNK(info.st_mode);
     if (!TrustedOwner(info.st_uid) && OthersMayWrite(DirectoryOf(at))) {
       FailWith(reason, link ? ForeignLinkReason() : ForeignFileReason());
+      if (untrusted) *untrusted = true;
       return std::nullopt;
     }
     if (!link) return at;
@@ -57,7 +48,7 @@ std::optional<std::string> ResolveFile(const std::string& path, QString* reason)
   return std::nullopt;
 }
 
-int OpenRegularFile(const std::string& target, int flags, struct stat& info, QString* reason) {
+int OpenRegularFile(const std::string& target, int flags, struct stat& info, std::string* reason) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer.
   const int fd = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

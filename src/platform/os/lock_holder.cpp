@@ -46,11 +46,10 @@ std::optional<uid_t> ProcessUser(pid_t pid) {
   return std::nullopt;
 }
 
-QString UserName(uid_t uid) {
+std::string UserName(uid_t uid) {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QString::number(uid);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
 }

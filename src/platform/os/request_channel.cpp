@@ -1,9 +1,5 @@
 #include "request_channel.h"
 
-#include "native_path.h"
-
-#include <QSocketNotifier>
-
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,16 +45,14 @@ void RemoveStaleSockets(const std::string& runtimeDir) {
   }
   ::closedir(dir);
 }
-
-QString Named(const std::string& path) { return PathFromNative(path); }
 }  // namespace
 
-TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, QString& problem) {
+TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, std::string& problem) {
   const std::string path = ChannelPath(runtimeDir, holder);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return TDelivery::NotListening;
   if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
-    problem = QStringLiteral("%1 ist kein Socket dieses Benutzers.").arg(Named(path));
+    problem = path + " ist kein Socket dieses Benutzers.";
     return TDelivery::Untrusted;
   }
   sockaddr_un address;
@@ -68,7 +62,7 @@ TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::stri
   TDelivery result = TDelivery::NotListening;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     if (!PeerIs(fd, ::geteuid(), holder)) {
-      problem = QStringLiteral("Hinter %1 wartet ein anderes Programm.").arg(Named(path));
+      problem = "Hinter " + path + " wartet ein anderes Programm.";
       result = TDelivery::Untrusted;
     } else if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
       result = TDelivery::Sent;
@@ -89,20 +83,17 @@ TRequestServer::TRequestServer(const std::string& runtimeDir, std::function<void
   if (::bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(FFd, 16) != 0) {
     ::close(FFd);
     FFd = -1;
-    return;
   }
-  FNotifier = std::make_unique<QSocketNotifier>(FFd, QSocketNotifier::Read);
-  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] { AcceptAll(); });
 }
 
 TRequestServer::~TRequestServer() {
-  FNotifier.reset();
   if (FFd < 0) return;
   ::close(FFd);
   ::unlink(FPath.c_str());
 }
 
 void TRequestServer::AcceptAll() {
+  if (FFd < 0) return;
   for (;;) {
     const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;

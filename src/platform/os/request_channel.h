@@ -3,16 +3,13 @@
 // the lock: a Unix socket in the user's private runtime directory, named
 // after the holder's pid, which stays the same while the file's inode
 // changes with every save. Both ends check that the other is this user.
-#include <QString>
-
+// The server needs an event loop to watch its socket: the windows' loop
+// does (platform/forms/read_watch.h).
 #include <sys/types.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-
-class QSocketNotifier;
 
 enum class TDelivery {
   Sent,
@@ -20,22 +17,24 @@ enum class TDelivery {
   Untrusted,     // the socket or the program behind it is not this user's: problem says so
 };
 
-TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, QString& problem);
+TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::string_view line, std::string& problem);
 
 class TRequestServer {
  public:
-  // Listens on this process's socket in runtimeDir (a private one) and calls
-  // onLine on the event loop with each request line of this user's programs.
+  // Listens on this process's socket in runtimeDir (a private one).
   TRequestServer(const std::string& runtimeDir, std::function<void(const std::string&)> onLine);
   ~TRequestServer();
   TRequestServer(const TRequestServer&) = delete;
   TRequestServer& operator=(const TRequestServer&) = delete;
 
- private:
+  // The listening socket, for the event loop to watch; -1 where none could be made.
+  int Fd() const { return FFd; }
+  // Takes every waiting connection and calls onLine with the request line
+  // of each of this user's programs. For the event loop, once Fd() can be read.
   void AcceptAll();
 
+ private:
   int FFd = -1;
   std::string FPath;
   std::function<void(const std::string&)> FOnLine;
-  std::unique_ptr<QSocketNotifier> FNotifier;
 };

@@ -1,24 +1,24 @@
 #include "runtime_dir.h"
 
-#include "native_path.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
-QString WhyNotPrivate(const std::string& path) {
-  const QString name = PathFromNative(path);
+std::string WhyNotPrivate(const std::string& path) {
+  const std::string directory = "Das Laufzeitverzeichnis " + path;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return QStringLiteral("Das Laufzeitverzeichnis %1 fehlt.").arg(name);
-  if (S_ISLNK(info.st_mode))
-    return QStringLiteral("Das Laufzeitverzeichnis %1 ist ein symbolischer Verweis.").arg(name);
-  if (!S_ISDIR(info.st_mode)) return QStringLiteral("Das Laufzeitverzeichnis %1 ist kein Verzeichnis.").arg(name);
-  if (info.st_uid != ::geteuid())
-    return QStringLiteral("Das Laufzeitverzeichnis %1 gehört einem anderen Benutzer.").arg(name);
-  if ((info.st_mode & 07777) != 0700)
-    return QStringLiteral("Das Laufzeitverzeichnis %1 hat den Modus %2 statt 0700.")
-        .arg(name)
-        .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+  if (::lstat(path.c_str(), &info) != 0) return directory + " fehlt.";
+  if (S_ISLNK(info.st_mode)) return directory + " ist ein symbolischer Verweis.";
+  if (!S_ISDIR(info.st_mode)) return directory + " ist kein Verzeichnis.";
+  if (info.st_uid != ::geteuid()) return directory + " gehört einem anderen Benutzer.";
+  if ((info.st_mode & 07777) != 0700) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+    return directory + " hat den Modus " + mode + " statt 0700.";
+  }
   return {};
 }
 
@@ -38,7 +38,7 @@ TRuntimeDirectory PrivateRuntimeDirectory() {
     path = FallbackDirectory();
     ::mkdir(path.c_str(), 0700);  // one that is there already is checked below like a new one
   }
-  QString problem = WhyNotPrivate(path);
-  if (!problem.isEmpty()) return {{}, std::move(problem)};
+  std::string problem = WhyNotPrivate(path);
+  if (!problem.empty()) return {{}, std::move(problem)};
   return {path, {}};
 }

@@ -4,7 +4,8 @@
 #include "file_error.h"
 #include "file_read.h"
 #include "file_target.h"
-#include "native_path.h"
+#include "file_write.h"
+#include "path_parts.h"
 #include "user_dirs.h"
 
 #include <fcntl.h>
@@ -31,31 +32,11 @@ std::string Identity(const struct stat& info) {
   return std::to_string(std::uint64_t(info.st_dev)) + '-' + std::to_string(std::uint64_t(info.st_ino));
 }
 
-std::string StateDirectory() { return NativePath(StateHomeDirectory()) + "/nudgel"; }
+std::string StateDirectory() { return StateHomeDirectory() + "/nudgel"; }
 
 // Where the journal of the file goes, in the order they are tried.
 std::vector<std::string> JournalPaths(const std::string& target, const struct stat& info) {
   return {DirectoryOf(target) + "/.nudgel-journal-" + Identity(info), StateDirectory() + "/journal-" + Identity(info)};
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return false;
-    bytes.remove_prefix(std::size_t(done));
-  }
-  return true;
-}
-
-bool SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
 }
 
 // The old bytes a journal holds for the file, or nothing for a torn one or one of another file.
@@ -92,27 +73,20 @@ std::optional<std::string> OwnJournal(const std::string& path) {
   return bytes;
 }
 
-bool PutBack(const std::string& target, std::string_view old, QString* reason) {
+bool PutBack(const std::string& target, std::string_view old, std::string* reason) {
   struct stat info {};
   const int fd = OpenRegularFile(target, O_RDWR, info, reason);
   if (fd < 0) return false;
-  std::size_t at = 0;
-  bool done = true;
-  while (done && at < old.size()) {
-    const ssize_t wrote = ::pwrite(fd, old.data() + at, old.size() - at, off_t(at));
-    if (wrote < 0 && errno == EINTR) continue;
-    done = wrote > 0;
-    if (done) at += std::size_t(wrote);
-  }
-  done = done && ::ftruncate(fd, off_t(old.size())) == 0 && ::fsync(fd) == 0;
-  const int error = errno;
+  int error = WriteAll(fd, old, 0);
+  const bool done = error == 0 && ::ftruncate(fd, off_t(old.size())) == 0 && ::fsync(fd) == 0;
+  if (error == 0) error = errno;
   ::close(fd);
   return done || FailWith(reason, error);
 }
 
 }  // namespace
 
-bool RecoverInterruptedSave(const std::string& path, QString* reason) {
+bool RecoverInterruptedSave(const std::string& path, std::string* reason) {
   const std::optional<std::string> target = ResolveFile(path, reason);
   if (!target) return false;
   struct stat info {};
@@ -130,7 +104,7 @@ bool RecoverInterruptedSave(const std::string& path, QString* reason) {
 }
 
 std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
-                                            QString* reason) {
+                                            std::string* reason) {
   const std::string fields = Identity(info) + ' ' + std::to_string(old.size());
   std::string header(kMagic);
   header += fields + ' ';
@@ -145,7 +119,7 @@ std::optional<std::string> WriteSaveJournal(const std::string& target, const str
     const std::string& path = paths[i];
     // Beside the file only where no one else may put names (the journal's name is known in advance).
     if (i == 0 && OthersMayWrite(DirectoryOf(target))) continue;
-    if (i > 0) MakeDirectories(PathFromNative(DirectoryOf(path)), 0700);
+    if (i > 0) MakeDirectories(DirectoryOf(path), 0700);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       error = errno;
@@ -153,9 +127,10 @@ std::optional<std::string> WriteSaveJournal(const std::string& target, const str
       if (error == EEXIST) break;
       continue;
     }
-    const bool written =
-        WriteAll(fd, header) && WriteAll(fd, old) && ::fsync(fd) == 0 && SyncDirectory(DirectoryOf(path));
-    error = errno;
+    error = WriteAll(fd, header);
+    if (error == 0) error = WriteAll(fd, old);
+    const bool written = error == 0 && ::fsync(fd) == 0 && SyncDirectory(DirectoryOf(path));
+    if (error == 0) error = errno;
     ::close(fd);
     if (written) return path;
     ::unlink(path.c_str());

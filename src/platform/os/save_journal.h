@@ -12,8 +12,6 @@
 // holds a header with that identity, the old length and a checksum, then
 // the old bytes. A journal that does not check out was torn while it was
 // written, before the file was touched: it is removed and the file left.
-#include <QString>
-
 #include <sys/stat.h>
 
 #include <optional>
@@ -24,11 +22,11 @@
 // (after its links), and removes the journal. True when there was nothing
 // to do or the old bytes are back; false, with the reason, when they could
 // not be put back (the journal then stays for the next start).
-bool RecoverInterruptedSave(const std::string& path, QString* reason = nullptr);
+bool RecoverInterruptedSave(const std::string& path, std::string* reason = nullptr);
 
 // The journal of the target (identity from info) with its old bytes, synced.
 // Its path, or nothing with the reason.
 std::optional<std::string> WriteSaveJournal(const std::string& target, const struct stat& info, std::string_view old,
-                                            QString* reason);
+                                            std::string* reason);
 // The journal gone once the new bytes are on disk.
 void RemoveSaveJournal(const std::string& journal);

@@ -2,7 +2,6 @@
 
 #include "file_lock.h"
 #include "lock_holder.h"
-#include "native_path.h"
 #include "request_channel.h"
 
 #include <unistd.h>
@@ -14,23 +13,20 @@ void Pause(long milliseconds) {
   ::nanosleep(&delay, nullptr);
 }
 
-QString HeldByOtherText(const QString& file, const QString& user) {
-  if (user.isEmpty())
-    return QStringLiteral("Die INI-Datei %1 wird bereits von einem Nudgel eines anderen Benutzers benutzt.").arg(file);
-  return QStringLiteral("Die INI-Datei %1 wird bereits von einem Nudgel des Benutzers %2 benutzt.").arg(file, user);
+std::string HeldByOtherText(const std::string& file, const std::string& user) {
+  if (user.empty()) return "Die INI-Datei " + file + " wird bereits von einem Nudgel eines anderen Benutzers benutzt.";
+  return "Die INI-Datei " + file + " wird bereits von einem Nudgel des Benutzers " + user + " benutzt.";
 }
 
-QString UnreachableText(const QString& file, const QString& why) {
-  return QStringLiteral("Die INI-Datei %1 wird bereits von einem anderen Nudgel benutzt, das nicht erreichbar ist. %2")
-      .arg(file, why)
-      .trimmed();
+std::string UnreachableText(const std::string& file, const std::string& why) {
+  std::string text =
+      "Die INI-Datei " + file + " wird bereits von einem anderen Nudgel benutzt, das nicht erreichbar ist.";
+  return why.empty() ? text : text + ' ' + why;
 }
 }  // namespace
 
-TSingleInstance::TSingleInstance(const QString& iniFileName)
-    : FIniFileName(iniFileName),
-      FRuntime(PrivateRuntimeDirectory()),
-      FLock(std::make_unique<TFileLock>(NativePath(iniFileName))) {}
+TSingleInstance::TSingleInstance(const std::string& iniFileName)
+    : FIniFileName(iniFileName), FRuntime(PrivateRuntimeDirectory()), FLock(std::make_unique<TFileLock>(iniFileName)) {}
 
 TSingleInstance::~TSingleInstance() = default;
 
@@ -44,10 +40,8 @@ TLockResult TSingleInstance::TryLock() {
     switch (taken.State) {
       case TFileLockState::Taken: return {TLockState::Taken, {}};
       case TFileLockState::Unlockable:
-        FWarning = QStringLiteral(
-                       "Nudgel kann nicht erkennen, ob ein anderes Programm die INI-Datei %1 benutzt (%2). Änderungen, "
-                       "die es dort macht, können verloren gehen.")
-                       .arg(FIniFileName, taken.Problem);
+        FWarning = "Nudgel kann nicht erkennen, ob ein anderes Programm die INI-Datei " + FIniFileName + " benutzt (" +
+                   taken.Problem + "). Änderungen, die es dort macht, können verloren gehen.";
         return {TLockState::CannotTell, FWarning};
       case TFileLockState::Held: break;
     }
@@ -61,7 +55,7 @@ TLockResult TSingleInstance::TryLock() {
     return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, UserName(*uid))};
   }
   // Held by a process this one cannot see (another pid namespace, say).
-  return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, QString())};
+  return {TLockState::HeldByOtherUser, HeldByOtherText(FIniFileName, {})};
 }
 
 TRequestResult TSingleInstance::Ask(TRequest request) {
@@ -70,7 +64,7 @@ TRequestResult TSingleInstance::Ask(TRequest request) {
   // The running program listens only once its display is open, and a check
   // at login that finds nothing due ends without ever listening.
   for (int attempt = 0; attempt < 200; ++attempt) {
-    QString problem;
+    std::string problem;
     if (FHolder > 0) switch (SendRequestLine(FRuntime.Path, FHolder, line, problem)) {
         case TDelivery::Sent: return {TRequestState::Delivered, {}};
         case TDelivery::Untrusted: return {TRequestState::Refused, UnreachableText(FIniFileName, problem)};
@@ -81,13 +75,23 @@ TRequestResult TSingleInstance::Ask(TRequest request) {
     if (lock.State == TLockState::HeldByOtherUser) return {TRequestState::Refused, lock.Text};
     Pause(50);
   }
-  return {TRequestState::NoAnswer, UnreachableText(FIniFileName, QStringLiteral("Es antwortet nicht."))};
+  return {TRequestState::NoAnswer, UnreachableText(FIniFileName, "Es antwortet nicht.")};
 }
 
-void TSingleInstance::ListenForRequests(std::function<void(TRequest)> onRequest) {
-  if (!FLock->Held() || FRuntime.Path.empty() || FServer) return;
-  FServer = std::make_unique<TRequestServer>(FRuntime.Path, [onRequest](const std::string& line) {
-    if (line == "show") onRequest(TRequest::Show);
-    if (line == "check") onRequest(TRequest::Check);
-  });
+int TSingleInstance::ListenForRequests(std::function<void(TRequest)> onRequest) {
+  if (!FLock->Held() || FRuntime.Path.empty()) return -1;
+  if (!FServer)
+    FServer = std::make_unique<TRequestServer>(FRuntime.Path, [onRequest](const std::string& line) {
+      if (line == "show") onRequest(TRequest::Show);
+      if (line == "check") onRequest(TRequest::Check);
+    });
+  return FServer->Fd();
+}
+
+void TSingleInstance::ReceiveRequests() {
+  if (FServer) FServer->AcceptAll();
+}
+
+void TSingleInstance::FollowReplacement(const std::string& target, int newFileFd) {
+  if (FLock->Covers(target)) FLock->Follow(target, newFileFd);
 }

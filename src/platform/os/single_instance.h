@@ -12,15 +12,15 @@
 // there while the runtime directory cannot be trusted.
 //
 // The lock needs no application object: the check at login takes it before
-// it reads the file. Listening needs the application's event loop.
+// it reads the file. Listening needs an event loop, the windows' one, to
+// watch the channel's socket.
 #include "runtime_dir.h"
-
-#include <QString>
 
 #include <sys/types.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class TFileLock;
 class TRequestServer;
@@ -36,7 +36,7 @@ enum class TLockState {
 
 struct TLockResult {
   TLockState State = TLockState::Taken;
-  QString Text;  // German, for a box or a line; empty for Taken and HeldByThisUser
+  std::string Text;  // German, in UTF-8, for a box or a line; empty for Taken and HeldByThisUser
 };
 
 enum class TRequestState {
@@ -48,12 +48,12 @@ enum class TRequestState {
 
 struct TRequestResult {
   TRequestState State = TRequestState::NoAnswer;
-  QString Text;  // German, why this start cannot go on; empty when Delivered or LockTaken
+  std::string Text;  // German, in UTF-8, why this start cannot go on; empty when Delivered or LockTaken
 };
 
 class TSingleInstance {
  public:
-  explicit TSingleInstance(const QString& iniFileName);
+  explicit TSingleInstance(const std::string& iniFileName);
   ~TSingleInstance();
   TSingleInstance(const TSingleInstance&) = delete;
   TSingleInstance& operator=(const TSingleInstance&) = delete;
@@ -63,17 +63,25 @@ class TSingleInstance {
   // request to the running program, waiting a few seconds for it to listen;
   // takes the lock instead if it ends.
   TRequestResult Ask(TRequest request);
-  // For the holder of the lock: calls onRequest on the event loop for every
-  // request of a later start. Nothing where the runtime directory cannot be trusted.
-  void ListenForRequests(std::function<void(TRequest)> onRequest);
+  // For the holder of the lock: listens for the requests of later starts.
+  // The socket, for the event loop to watch, or -1 where the runtime
+  // directory cannot be trusted (nothing listens then).
+  int ListenForRequests(std::function<void(TRequest)> onRequest);
+  // For the event loop, once that socket can be read: calls onRequest for
+  // every request waiting there.
+  void ReceiveRequests();
   // The CannotTell warning of the last TryLock, or empty.
-  const QString& Warning() const { return FWarning; }
+  const std::string& Warning() const { return FWarning; }
+
+  // The save's hook (file_replace.h): where this lock is the one of the file
+  // at target, it takes the new file that is about to replace it.
+  void FollowReplacement(const std::string& target, int newFileFd);
 
  private:
-  QString FIniFileName;
+  std::string FIniFileName;
   TRuntimeDirectory FRuntime;
   std::unique_ptr<TFileLock> FLock;
   std::unique_ptr<TRequestServer> FServer;
   pid_t FHolder = 0;  // the holder the last TryLock found, 0 where unknown
-  QString FWarning;
+  std::string FWarning;
 };

@@ -1,7 +1,5 @@
 #include "termination_signals.h"
 
-#include <QSocketNotifier>
-
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
@@ -25,8 +23,6 @@ TTerminationSignals::TTerminationSignals(std::function<void(int)> onSignal)
     return;  // the signals then end the process as they always do
   }
   gWriteEnd = FPipe[1];
-  FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
-  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Receive(); });
   for (Previous& previous : FPrevious) {
     struct sigaction action = {};
     action.sa_handler = Handler;
@@ -42,12 +38,12 @@ TTerminationSignals::~TTerminationSignals() {
   for (Previous& previous : FPrevious)
     if (previous.Installed) ::sigaction(previous.Signal, &previous.Action, nullptr);
   gWriteEnd = -1;
-  FNotifier.reset();
   for (int& fd : FPipe)
     if (fd >= 0) ::close(fd);
 }
 
 void TTerminationSignals::Receive() {
+  if (FPipe[0] < 0) return;
   unsigned char byte = 0;
   while (::read(FPipe[0], &byte, 1) == 1) FOnSignal(byte);
 }

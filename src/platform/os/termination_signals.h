@@ -2,14 +2,12 @@
 // SIGTERM, SIGHUP and SIGINT (the end of a session, a closed terminal,
 // Ctrl+C) delivered to the event loop instead of ending the process on the
 // spot. The handler only writes the signal's number into a socket pair,
-// whose other end a socket notifier reads; the call comes on the thread
-// that made the object. A signal the process was started ignoring (nohup)
+// whose other end the event loop watches (the windows' loop does, through
+// platform/forms/read_watch.h) and reads with Receive; the call comes on
+// the loop's thread. A signal the process was started ignoring (nohup)
 // stays ignored. The previous dispositions return when the object goes.
 #include <csignal>
 #include <functional>
-#include <memory>
-
-class QSocketNotifier;
 
 class TTerminationSignals {
  public:
@@ -18,12 +16,14 @@ class TTerminationSignals {
   TTerminationSignals(const TTerminationSignals&) = delete;
   TTerminationSignals& operator=(const TTerminationSignals&) = delete;
 
- private:
+  // The end the event loop watches; -1 where the signals end the process as always.
+  int Fd() const { return FPipe[0]; }
+  // Calls onSignal for every signal that came, in order. For the event loop, once Fd() can be read.
   void Receive();
 
+ private:
   std::function<void(int)> FOnSignal;
   int FPipe[2] = {-1, -1};
-  std::unique_ptr<QSocketNotifier> FNotifier;
   struct Previous {
     int Signal;
     struct sigaction Action;

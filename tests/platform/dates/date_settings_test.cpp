@@ -11,8 +11,8 @@ struct LocaleCase {
   const char* timeFormat;
   const char* am;
   const char* pm;
-  const char* expectedDate;  // empty: not usable
-  QChar expectedSeparator;
+  const char* expectedDate;    // empty: not usable
+  char32_t expectedSeparator;  // 0 where not usable
   const char* expectedTime;
 };
 
@@ -41,12 +41,12 @@ const LocaleCase kCases[] = {
     {"%a %d %b %Y", "%T", "", "", "dd/mm/yyyy", '/', "hh:nn:ss"},
     {"%d.%m.%Y г.", "%T", "", "", "dd/mm/yyyy", '/', "hh:nn:ss"},
     {"%d %m %Y", "%T", "", "", "dd/mm/yyyy", '/', "hh:nn:ss"},  // blanks alone do not separate numbers
-    {"%a %b", "%T", "", "", "", QChar(), ""},
-    {"%d.%m.%Y %H", "%T", "", "", "", QChar(), ""},
-    {"%d.%m.%C", "%T", "", "", "", QChar(), ""},
-    {"%d.%m.%Y %j", "%T", "", "", "", QChar(), ""},
-    {"%d.%m.%d.%Y", "%T", "", "", "", QChar(), ""},
-    {"", "", "", "", "", QChar(), ""},
+    {"%a %b", "%T", "", "", "", 0, ""},
+    {"%d.%m.%Y %H", "%T", "", "", "", 0, ""},
+    {"%d.%m.%C", "%T", "", "", "", 0, ""},
+    {"%d.%m.%Y %j", "%T", "", "", "", 0, ""},
+    {"%d.%m.%d.%Y", "%T", "", "", "", 0, ""},
+    {"", "", "", "", "", 0, ""},
 };
 
 TEST(DateSettings, MapsTheLocaleFormats) {
@@ -64,14 +64,14 @@ TEST(DateSettings, MapsTheLocaleFormats) {
 TEST(DateSettings, TwelveHourClockWithoutLocaleDesignatorsUsesAmPm) {
   DateSettings s;
   ASSERT_TRUE(DateSettings::FromStrftime("%m/%d/%Y", "%I:%M %p", "", "", s));
-  EXPECT_EQ(TimeToStr(QTime(15, 4), s), "03:04 PM");
+  EXPECT_EQ(TimeToStr(MakeTime(15, 4), s), "03:04 PM");
 }
 
 TEST(DateSettings, CurrentSettingsCanBeReplaced) {
   SetCurrentDateSettings(GermanDateSettings());
-  EXPECT_EQ(DateToStr(QDate(2026, 12, 24)), "24.12.2026");
+  EXPECT_EQ(DateToStr(MakeDate(2026, 12, 24)), "24.12.2026");
   SetCurrentDateSettings(IsoDateSettings());
-  EXPECT_EQ(DateToStr(QDate(2026, 12, 24)), "2026-12-24");
+  EXPECT_EQ(DateToStr(MakeDate(2026, 12, 24)), "2026-12-24");
 }
 
 }  // namespace

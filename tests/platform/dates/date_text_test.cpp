@@ -1,14 +1,13 @@
 #include "platform/dates/date_text.h"
-#include "platform/os/exception.h"
+#include "platform/dates/convert_error.h"
+#include "support/date_printers.h"
 #include "support/date_settings_samples.h"
-
-#include "support/printers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QDate kToday(2026, 12, 16);
+const TDate kToday = MakeDate(2026, 12, 16);
 
 struct Settings {
   const char* name;
@@ -28,7 +27,7 @@ struct ParseCase {
   std::optional<TDateTime> expected;  // empty: does not parse
 };
 
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return {QDate(y, m, d), QTime(h, n, s)}; }
+TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return {MakeDate(y, m, d), MakeTime(h, n, s)}; }
 
 const ParseCase kDateTimeCases[] = {
     {&kGerman, "16.12.2026", At(2026, 12, 16)},
@@ -87,16 +86,17 @@ const ParseCase kDateTimeCases[] = {
 
 TEST(DateText, DateTimeParserFollowsTheShortFormat) {
   for (const ParseCase& c : kDateTimeCases) {
-    EXPECT_EQ(TryStrToDateTime(QString(c.text), kToday, c.settings->settings), c.expected)
+    EXPECT_EQ(TryStrToDateTime(c.text, kToday, c.settings->settings), c.expected)
         << c.settings->name << " '" << c.text << "'";
   }
 }
 
 TEST(DateText, DateOnlyParserAcceptsNothingAfterTheDate) {
   for (const ParseCase& c : kDateTimeCases) {
-    const bool dateAlone = c.expected && c.expected->Time == QTime(0, 0) && !QString(c.text).contains(':');
-    EXPECT_EQ(TryStrToDate(QString(c.text), kToday, c.settings->settings),
-              dateAlone ? std::optional<QDate>(c.expected->Date) : std::nullopt)
+    const bool dateAlone = c.expected && c.expected->Time == MakeTime(0, 0) &&
+                           std::string_view(c.text).find(':') == std::string_view::npos;
+    EXPECT_EQ(TryStrToDate(c.text, kToday, c.settings->settings),
+              dateAlone ? std::optional<TDate>(c.expected->Date) : std::nullopt)
         << c.settings->name << " '" << c.text << "'";
   }
 }
@@ -111,7 +111,7 @@ TEST(DateText, StrToDateRaisesTheConversionError) {
 }
 
 TEST(DateText, FormatsInTheShortDateFormat) {
-  const QDate date(2026, 3, 7);
+  const TDate date = MakeDate(2026, 3, 7);
   EXPECT_EQ(DateToStr(date, GermanDateSettings()), "07.03.2026");
   EXPECT_EQ(DateToStr(date, USDateSettings()), "3/7/2026");
   EXPECT_EQ(DateToStr(date, IsoDateSettings()), "2026-03-07");
@@ -120,7 +120,7 @@ TEST(DateText, FormatsInTheShortDateFormat) {
   EXPECT_EQ(DateToStr(date, kFinalDot.settings), "7.3.2026.");
   EXPECT_EQ(DateToStr(date, kMixed.settings), "07/03-2026");
   EXPECT_EQ(DateToStr(date, kBlankAfterDot.settings), "07. 03. 26");
-  EXPECT_EQ(DateToStr(QDate(2005, 3, 7), {"m/d/y", '/', "hh:nn:ss", ':', "", ""}), "3/7/5");
+  EXPECT_EQ(DateToStr(MakeDate(2005, 3, 7), {"m/d/y", '/', "hh:nn:ss", ':', "", ""}), "3/7/5");
 }
 
 TEST(DateText, DateAndTimeLeavesMidnightOut) {
@@ -133,9 +133,10 @@ TEST(DateText, DateAndTimeLeavesMidnightOut) {
 
 TEST(DateText, FormattedDatesParseBack) {
   for (const Settings* s : {&kGerman, &kUS, &kIso, &kFinalDot, &kMixed, &kYearDayMonth, &kBlankAfterDot}) {
-    for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(17)) {
+    for (TDate d = MakeDate(2026, 1, 1); d.year() == std::chrono::year(2026);
+         d = std::chrono::sys_days(d) + std::chrono::days(17)) {
       EXPECT_EQ(TryStrToDate(DateToStr(d, s->settings), kToday, s->settings), d) << s->name;
-      const TDateTime moment{d, QTime(13, 14, 15)};
+      const TDateTime moment{d, MakeTime(13, 14, 15)};
       EXPECT_EQ(TryStrToDateTime(DateTimeToStr(moment, s->settings), kToday, s->settings), moment) << s->name;
     }
   }

@@ -2,8 +2,8 @@
 #include "platform/dates/date_settings.h"
 #include "platform/dates/date_text.h"
 
+#include "support/date_printers.h"
 #include "support/installed_locales.h"
-#include "support/printers.h"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>
@@ -44,12 +44,12 @@ std::string FieldOrder(const std::string& format) {
 }
 
 // The runs of digits in a text, as numbers.
-std::vector<int> Numbers(const QString& text) {
+std::vector<int> Numbers(const std::string& text) {
   std::vector<int> numbers;
   int value = -1;
-  for (const QChar c : text) {
+  for (const char c : text) {
     if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value * 10) + (c.unicode() - '0');
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
     } else if (value >= 0) {
       numbers.push_back(value);
       value = -1;
@@ -59,15 +59,16 @@ std::vector<int> Numbers(const QString& text) {
   return numbers;
 }
 
-std::vector<QDate> SampleDates() {
-  std::vector<QDate> dates;
-  for (const int year : {1999, 2000, 2001, 2009, 2026, 2099, 2100, 2101}) {
-    for (int month = 1; month <= 12; ++month) {
-      const int last = QDate(year, month, 1).daysInMonth();
-      for (const int day : {1, 9, 10, last}) dates.emplace_back(year, month, day);
+std::vector<TDate> SampleDates() {
+  using namespace std::chrono;
+  std::vector<TDate> dates;
+  for (const int y : {1999, 2000, 2001, 2009, 2026, 2099, 2100, 2101}) {
+    for (int m = 1; m <= 12; ++m) {
+      const int last = int(unsigned(year_month_day_last(year(y), month_day_last(month(unsigned(m)))).day()));
+      for (const int d : {1, 9, 10, last}) dates.push_back(MakeDate(y, m, d));
     }
   }
-  dates.emplace_back(2000, 2, 29);
+  dates.push_back(MakeDate(2000, 2, 29));
   return dates;
 }
 
@@ -76,7 +77,7 @@ std::vector<QDate> SampleDates() {
 TEST(LocaleFormats, WrittenDatesReadBackInTheLocalesOrder) {
   const std::vector<std::string> locales = InstalledLocales();
   ASSERT_GT(locales.size(), 100u) << "locales-all is not installed";
-  const std::vector<QDate> dates = SampleDates();
+  const std::vector<TDate> dates = SampleDates();
   for (const std::string& name : locales) {
     TimeLocale locale(name);
     ASSERT_TRUE(locale.Ok()) << name;
@@ -84,22 +85,23 @@ TEST(LocaleFormats, WrittenDatesReadBackInTheLocalesOrder) {
     const std::string order = FieldOrder(format);
     ASSERT_EQ(order.size(), 3u) << name << " " << format;
     const DateSettings settings = DateSettings::FromLocale();
-    for (const QDate& date : dates) {
-      const QString text = DateToStr(date, settings);
+    for (const TDate& date : dates) {
+      const std::string text = DateToStr(date, settings);
       const std::vector<int> numbers = Numbers(text);
-      ASSERT_EQ(numbers.size(), 3u) << name << " " << format << " '" << text.toStdString() << "'";
+      ASSERT_EQ(numbers.size(), 3u) << name << " " << format << " '" << text << "'";
+      const int day = int(unsigned(date.day())), month = int(unsigned(date.month())), year = int(date.year());
       for (size_t i = 0; i < 3; ++i) {
-        const int expected = order[i] == 'd' ? date.day() : order[i] == 'm' ? date.month() : date.year();
-        const bool matches = numbers[i] == expected || (order[i] == 'y' && numbers[i] == date.year() % 100);
-        ASSERT_TRUE(matches) << name << " " << format << " '" << text.toStdString() << "' field " << i;
+        const int expected = order[i] == 'd' ? day : order[i] == 'm' ? month : year;
+        const bool matches = numbers[i] == expected || (order[i] == 'y' && numbers[i] == year % 100);
+        ASSERT_TRUE(matches) << name << " " << format << " '" << text << "' field " << i;
       }
       // Today in the same century, as for a task added today.
-      ASSERT_EQ(TryStrToDate(text, date, settings), date) << name << " '" << text.toStdString() << "'";
-      ASSERT_EQ(TryStrToDateTime(text, date, settings), (TDateTime{date, QTime(0, 0)}))
-          << name << " '" << text.toStdString() << "'";
-      const TDateTime afternoon{date, QTime(13, 4)};  // some locales show no seconds
-      const QString clock = DateTimeToStr(afternoon, settings);
-      ASSERT_EQ(TryStrToDateTime(clock, date, settings), afternoon) << name << " '" << clock.toStdString() << "'";
+      ASSERT_EQ(TryStrToDate(text, date, settings), date) << name << " '" << text << "'";
+      ASSERT_EQ(TryStrToDateTime(text, date, settings), (TDateTime{date, MakeTime(0, 0)}))
+          << name << " '" << text << "'";
+      const TDateTime afternoon{date, MakeTime(13, 4)};  // some locales show no seconds
+      const std::string clock = DateTimeToStr(afternoon, settings);
+      ASSERT_EQ(TryStrToDateTime(clock, date, settings), afternoon) << name << " '" << clock << "'";
     }
   }
 }
@@ -128,9 +130,9 @@ TEST(LocaleFormats, WrittenTextOfSomeLocales) {
     TimeLocale locale(c.locale);
     ASSERT_TRUE(locale.Ok()) << c.locale;
     const DateSettings settings = DateSettings::FromLocale();
-    EXPECT_EQ(DateToStr(QDate(2026, 12, 16), settings), QString::fromUtf8(c.december16)) << c.locale;
-    EXPECT_EQ(DateToStr(QDate(2026, 1, 5), settings), QString::fromUtf8(c.january5)) << c.locale;
-    EXPECT_EQ(DateTimeToStr({QDate(2026, 12, 16), QTime(21, 5, 3)}, settings), QString::fromUtf8(c.clock)) << c.locale;
+    EXPECT_EQ(DateToStr(MakeDate(2026, 12, 16), settings), c.december16) << c.locale;
+    EXPECT_EQ(DateToStr(MakeDate(2026, 1, 5), settings), c.january5) << c.locale;
+    EXPECT_EQ(DateTimeToStr({MakeDate(2026, 12, 16), MakeTime(21, 5, 3)}, settings), c.clock) << c.locale;
   }
 }
 
@@ -138,16 +140,16 @@ TEST(LocaleFormats, FinalSeparatorIsOptionalWhereTheLocaleHasOne) {
   TimeLocale locale("sr_RS.UTF-8");
   ASSERT_TRUE(locale.Ok());
   const DateSettings settings = DateSettings::FromLocale();
-  const QDate today(2026, 12, 16);
-  EXPECT_EQ(TryStrToDate(u"16.12.2026.", today, settings), QDate(2026, 12, 16));
-  EXPECT_EQ(TryStrToDate(u" 16 . 12 . 2026 . ", today, settings), QDate(2026, 12, 16));
-  EXPECT_EQ(TryStrToDate(u"16.12.2026", today, settings), QDate(2026, 12, 16));
-  EXPECT_EQ(TryStrToDate(u"5.1.", today, settings), QDate(2026, 1, 5));
-  EXPECT_EQ(TryStrToDate(u"5.1.98.", today, settings), QDate(2098, 1, 5));
-  EXPECT_EQ(TryStrToDateTime(u"16.12.2026. 14:30", today, settings), (TDateTime{today, QTime(14, 30)}));
-  EXPECT_EQ(TryStrToDate(u"16.12.2026..", today, settings), std::nullopt);
-  EXPECT_EQ(TryStrToDate(u"16.12.2026.5", today, settings), std::nullopt);
-  EXPECT_EQ(TryStrToDate(u"16.12.2026. 14:30", today, settings), std::nullopt);
+  const TDate today = MakeDate(2026, 12, 16);
+  EXPECT_EQ(TryStrToDate("16.12.2026.", today, settings), MakeDate(2026, 12, 16));
+  EXPECT_EQ(TryStrToDate(" 16 . 12 . 2026 . ", today, settings), MakeDate(2026, 12, 16));
+  EXPECT_EQ(TryStrToDate("16.12.2026", today, settings), MakeDate(2026, 12, 16));
+  EXPECT_EQ(TryStrToDate("5.1.", today, settings), MakeDate(2026, 1, 5));
+  EXPECT_EQ(TryStrToDate("5.1.98.", today, settings), MakeDate(2098, 1, 5));
+  EXPECT_EQ(TryStrToDateTime("16.12.2026. 14:30", today, settings), (TDateTime{today, MakeTime(14, 30)}));
+  EXPECT_EQ(TryStrToDate("16.12.2026..", today, settings), std::nullopt);
+  EXPECT_EQ(TryStrToDate("16.12.2026.5", today, settings), std::nullopt);
+  EXPECT_EQ(TryStrToDate("16.12.2026. 14:30", today, settings), std::nullopt);
 }
 
 }  // namespace

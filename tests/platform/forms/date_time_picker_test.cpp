@@ -4,6 +4,7 @@
 #include "support/installed_locales.h"
 
 #include "platform/dates/date_text.h"
+#include "platform/forms/qt_text.h"
 #include "support/printers.h"
 
 #include <QApplication>
@@ -19,26 +20,26 @@ namespace {
 
 struct PickerCase {
   DateSettings settings;
-  QDate date;
+  TDate date;
   const char* shown;
 };
 
 const PickerCase kCases[] = {
-    {GermanDateSettings(), QDate(2026, 1, 5), "05.01.2026"},
-    {USDateSettings(), QDate(2026, 1, 5), "1/5/2026"},
-    {{"d.m.yyyy.", '.', "hh:nn:ss", ':', "", ""}, QDate(2026, 1, 5), "5.1.2026."},
-    {{"yyyy/mm/dd", '/', "hh:nn:ss", ':', "", ""}, QDate(2026, 12, 16), "2026/12/16"},
-    {{"dd/mm-yy", '/', "hh:nn:ss", ':', "", ""}, QDate(2026, 12, 16), "16/12-26"},
-    {{"dd. mm. yyyy", '.', "hh:nn:ss", ':', "", ""}, QDate(2026, 12, 16), "16. 12. 2026"},
-    {{"dd/mm/yyyy", '-', "hh:nn:ss", ':', "", ""}, QDate(2026, 12, 16), "16-12-2026"},
+    {GermanDateSettings(), MakeDate(2026, 1, 5), "05.01.2026"},
+    {USDateSettings(), MakeDate(2026, 1, 5), "1/5/2026"},
+    {{"d.m.yyyy.", '.', "hh:nn:ss", ':', "", ""}, MakeDate(2026, 1, 5), "5.1.2026."},
+    {{"yyyy/mm/dd", '/', "hh:nn:ss", ':', "", ""}, MakeDate(2026, 12, 16), "2026/12/16"},
+    {{"dd/mm-yy", '/', "hh:nn:ss", ':', "", ""}, MakeDate(2026, 12, 16), "16/12-26"},
+    {{"dd. mm. yyyy", '.', "hh:nn:ss", ':', "", ""}, MakeDate(2026, 12, 16), "16. 12. 2026"},
+    {{"dd/mm/yyyy", '-', "hh:nn:ss", ':', "", ""}, MakeDate(2026, 12, 16), "16-12-2026"},
 };
 
 TEST(DateTimePicker, ShowsTheDateAsTheDateTextDoes) {
   for (const PickerCase& c : kCases) {
     TDateTimePicker picker(nullptr, c.settings);
     picker.SetDate(c.date);
-    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), c.shown) << c.settings.ShortDateFormat.toStdString();
-    EXPECT_EQ(DateToStr(c.date, c.settings), c.shown) << c.settings.ShortDateFormat.toStdString();
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), c.shown) << c.settings.ShortDateFormat;
+    EXPECT_EQ(DateToStr(c.date, c.settings), c.shown) << c.settings.ShortDateFormat;
   }
 }
 
@@ -53,7 +54,7 @@ class ShownPicker : public ::testing::Test {
     FWindow.resize(200, 60);
     FPicker = new TDateTimePicker(&FWindow, GermanDateSettings());
     FPicker->setGeometry(6, 21, 82, 21);
-    FPicker->SetDate(QDate(2026, 12, 16));
+    FPicker->SetDate(MakeDate(2026, 12, 16));
     FWindow.show();
     FPicker->setFocus();
   }
@@ -75,10 +76,10 @@ TEST_F(ShownPicker, F4AndAltDownDropTheCalendarAndEscapeClosesIt) {
       QTest::keyClick(FPicker, k.key, k.held);
       ASSERT_TRUE(FPicker->DroppedDown()) << k.key << " section " << section;
       EXPECT_EQ(QApplication::activePopupWidget(), FPicker->calendarWidget()->window());
-      EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16)) << k.key << " section " << section;
+      EXPECT_EQ(FPicker->Date(), MakeDate(2026, 12, 16)) << k.key << " section " << section;
       QTest::keyClick(QApplication::activePopupWidget()->focusWidget(), Qt::Key_Escape);
       EXPECT_FALSE(FPicker->DroppedDown()) << k.key;
-      EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16)) << "Esc leaves the date";
+      EXPECT_EQ(FPicker->Date(), MakeDate(2026, 12, 16)) << "Esc leaves the date";
     }
   }
 }
@@ -87,14 +88,14 @@ TEST_F(ShownPicker, AltNeverStepsAFieldTheArrowsAloneDo) {
   FPicker->setCurrentSectionIndex(2);  // the year
   for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageDown}) {
     QTest::keyClick(FPicker, key, Qt::AltModifier);
-    EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16)) << key;
+    EXPECT_EQ(FPicker->Date(), MakeDate(2026, 12, 16)) << key;
     EXPECT_FALSE(FPicker->DroppedDown()) << key;
   }
   QTest::keyClick(FPicker, Qt::Key_Down);
-  EXPECT_EQ(FPicker->Date(), QDate(2025, 12, 16));
+  EXPECT_EQ(FPicker->Date(), MakeDate(2025, 12, 16));
   EXPECT_FALSE(FPicker->DroppedDown());
   QTest::keyClick(FPicker, Qt::Key_Up);
-  EXPECT_EQ(FPicker->Date(), QDate(2026, 12, 16));
+  EXPECT_EQ(FPicker->Date(), MakeDate(2026, 12, 16));
 }
 
 // The picker writes the digits the date text writes, whatever the user's
@@ -107,12 +108,12 @@ TEST(DateTimePicker, ShowsTheDigitsOfTheDateTextInArabicLocales) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name).section('.', 0, 0)));
     const DateSettings settings = DateSettings::FromLocale();
     TDateTimePicker picker(nullptr, settings);
-    picker.SetDate(QDate(2026, 12, 16));
-    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), DateToStr(QDate(2026, 12, 16), settings)) << name;
+    picker.SetDate(MakeDate(2026, 12, 16));
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), FromUtf8(DateToStr(MakeDate(2026, 12, 16), settings))) << name;
   }
   QLocale::setDefault(before);
   TimeLocale egypt("ar_EG.UTF-8");
-  EXPECT_EQ(DateToStr(QDate(2026, 12, 16), DateSettings::FromLocale()), "16/12/2026");
+  EXPECT_EQ(DateToStr(MakeDate(2026, 12, 16), DateSettings::FromLocale()), "16/12/2026");
 }
 
 // The calendar that drops down speaks the user's locale (LC_TIME, where the
@@ -133,7 +134,7 @@ TEST(DateTimePicker, CalendarSpeaksTheUsersLocale) {
     TimeLocale locale(c.locale);
     ASSERT_TRUE(locale.Ok()) << c.locale;
     TDateTimePicker picker(nullptr, DateSettings::FromLocale());
-    picker.SetDate(QDate(2026, 12, 16));
+    picker.SetDate(MakeDate(2026, 12, 16));
     picker.show();
     picker.DropDown();
     ASSERT_TRUE(picker.DroppedDown()) << c.locale;
@@ -144,7 +145,8 @@ TEST(DateTimePicker, CalendarSpeaksTheUsersLocale) {
     const QAbstractItemModel* days = calendar->findChild<QTableView*>("qt_calendar_calendarview")->model();
     EXPECT_EQ(days->data(days->index(0, 1)).toString(), QString::fromUtf8(c.firstDay)) << c.locale;
     EXPECT_EQ(calendar->firstDayOfWeek(), c.firstDayOfWeek) << c.locale;
-    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), DateToStr(QDate(2026, 12, 16), DateSettings::FromLocale()))
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(),
+              FromUtf8(DateToStr(MakeDate(2026, 12, 16), DateSettings::FromLocale())))
         << c.locale;
     QApplication::activePopupWidget()->close();
   }

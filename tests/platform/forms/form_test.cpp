@@ -1,8 +1,9 @@
 // The form base: key preview, default and cancel buttons, modal showing,
 // the closing path.
 #include "platform/forms/form.h"
+#include "platform/dates/convert_error.h"
 #include "platform/forms/application.h"
-#include "platform/os/exception.h"
+#include "platform/ini/ini_error.h"
 
 #include <QAction>
 #include <QApplication>

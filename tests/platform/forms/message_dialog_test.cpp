@@ -1,5 +1,5 @@
+#include "platform/dates/convert_error.h"
 #include "platform/forms/error_handler.h"
-#include "platform/os/exception.h"
 #include "support/message_box_recorder.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,6 @@
 #include "platform/ini/ini_file.h"
 #include "support/temp_dir.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,8 +16,6 @@ namespace {
 
 const std::string kOld = "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=0\n";
 const std::string kNew = "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=0\nMessage0=neu\n";
-
-std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // An access ACL as the kernel stores it: user::rw- user:<id>:rw- group::r-- mask::rw- other::---.
 std::string AclWithUser(uid_t id) {
@@ -74,8 +69,8 @@ TEST(FileIdentity, SaveKeepsWhatTheFileIs) {
     SCOPED_TRACE(c.Name);
     if (c.OtherGroup && geteuid() != 0) continue;  // only root gives a file a group it is not in
     TempDir dir;
-    const std::string path = Native(dir.Path("nudgel.Ini"));
-    const std::string link = Native(dir.Path("second.Ini"));
+    const std::string path = dir.Path("nudgel.Ini");
+    const std::string link = dir.Path("second.Ini");
     WriteFile(dir.Path("nudgel.Ini"), kOld);
     gid_t groupId = getegid();
     if (c.OtherGroup) {
@@ -92,9 +87,9 @@ TEST(FileIdentity, SaveKeepsWhatTheFileIs) {
     if (c.SecondLink) {
       ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
     }
-    const QString opened = c.ThroughSymlink ? dir.Path("symlink.Ini") : dir.Path("nudgel.Ini");
+    const std::string opened = c.ThroughSymlink ? dir.Path("symlink.Ini") : dir.Path("nudgel.Ini");
     if (c.ThroughSymlink) {
-      ASSERT_TRUE(QFile::link(dir.Path("nudgel.Ini"), opened));
+      ASSERT_TRUE(Link(dir.Path("nudgel.Ini"), opened));
     }
 
     TIniFile ini(opened);
@@ -114,17 +109,17 @@ TEST(FileIdentity, SaveKeepsWhatTheFileIs) {
       EXPECT_EQ(ReadFile(dir.Path("second.Ini")), kNew) << "the second name shows the saved tasks";
     }
     if (c.ThroughSymlink) {
-      EXPECT_TRUE(QFile::symLinkTarget(opened) == dir.Path("nudgel.Ini"));
+      EXPECT_TRUE(SymLinkTarget(opened) == dir.Path("nudgel.Ini"));
     }
-    const QStringList left = QDir(dir.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left.size(), 1 + int(c.SecondLink) + int(c.ThroughSymlink)) << left.join(' ').toStdString();
+    const std::vector<std::string> left = Entries(dir.Path("."));
+    EXPECT_EQ(left.size(), 1 + std::size_t(c.SecondLink) + std::size_t(c.ThroughSymlink)) << Joined(left);
   }
 }
 
 TEST(FileIdentity, AFileOfItsOwnIsReplacedInOneStep) {
   // A new file renamed over the old one: a reader never sees half a file.
   TempDir dir;
-  const std::string path = Native(dir.Path("nudgel.Ini"));
+  const std::string path = dir.Path("nudgel.Ini");
   WriteFile(dir.Path("nudgel.Ini"), kOld);
   struct stat before {
   }, after{};
@@ -138,9 +133,9 @@ TEST(FileIdentity, AFileOfItsOwnIsReplacedInOneStep) {
 
 TEST(FileIdentity, AFileWithASecondNameIsWrittenInPlace) {
   TempDir dir;
-  const std::string path = Native(dir.Path("nudgel.Ini"));
+  const std::string path = dir.Path("nudgel.Ini");
   WriteFile(dir.Path("nudgel.Ini"), kNew);
-  ASSERT_EQ(::link(path.c_str(), Native(dir.Path("second.Ini")).c_str()), 0);
+  ASSERT_EQ(::link(path.c_str(), dir.Path("second.Ini").c_str()), 0);
   struct stat before {
   }, after{};
   ASSERT_EQ(stat(path.c_str(), &before), 0);

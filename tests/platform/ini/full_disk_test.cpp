@@ -2,12 +2,7 @@
 // part way through, as a full disk would. The old bytes must survive, no
 // half-written file may stay behind, and the error names the file.
 #include "platform/ini/ini_file.h"
-#include "platform/os/exception.h"
 #include "support/temp_dir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -19,11 +14,18 @@ namespace {
 
 constexpr rlim_t kRoom = 4096;  // bytes a file may grow to
 
+// `count` times the letter ä, two bytes each.
+std::string Umlauts(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += "ä";
+  return text;
+}
+
 // What the child saw of UpdateFile: exit codes of the forked writer.
 enum Outcome { kRaisedTheError = 0, kWroteIt = 1, kOtherError = 2, kWrongText = 3 };
 
 // Writes `value` into the file in a child process whose files may not grow past kRoom.
-int WriteWithoutRoom(const QString& path, const QString& value) {
+int WriteWithoutRoom(const std::string& path, const std::string& value) {
   const pid_t child = fork();
   if (child == 0) {
     // The save itself sees to it that a write past the limit fails with
@@ -55,46 +57,44 @@ TEST(FullDisk, OldBytesSurviveAndTheErrorNamesTheFile) {
   const struct {
     const char* name;
     bool fileExists;
-    qsizetype valueSize;
+    std::size_t valueSize;
     bool secondLink;  // written in place, not replaced
   } cases[] = {
       {"an existing file, the new one far too large", true, 64 * 1024, false},
-      {"an existing file, the new one just past the room", true, qsizetype(kRoom / 2), false},
+      {"an existing file, the new one just past the room", true, std::size_t(kRoom / 2), false},
       {"no file yet", false, 64 * 1024, false},
       {"a file with a second name, far too large", true, 64 * 1024, true},
-      {"a file with a second name, just past the room", true, qsizetype(kRoom / 2), true},
+      {"a file with a second name, just past the room", true, std::size_t(kRoom / 2), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const QString path = dir.Path("nudgel.Ini");
+    const std::string path = dir.Path("nudgel.Ini");
     if (c.fileExists) WriteFile(path, old);
     if (c.secondLink) {
-      ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.Path("second.Ini")).constData()), 0);
+      ASSERT_EQ(::link(path.c_str(), dir.Path("second.Ini").c_str()), 0);
     }
-    EXPECT_EQ(WriteWithoutRoom(path, QString(c.valueSize, u'ä')), kRaisedTheError);
+    EXPECT_EQ(WriteWithoutRoom(path, Umlauts(c.valueSize)), kRaisedTheError);
     if (c.fileExists) {
       const std::string now = ReadFile(path);
       EXPECT_TRUE(now == old) << "the file now holds " << now.size() << " bytes, beginning " << now.substr(0, 80);
     } else {
-      EXPECT_FALSE(QFileInfo::exists(path));
+      EXPECT_FALSE(Exists(path));
     }
-    QStringList expected;
-    if (c.fileExists) expected << "nudgel.Ini";
-    if (c.secondLink) expected << "second.Ini";
-    const QStringList left =
-        QDir(dir.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, expected) << "nothing half written stays";
+    std::vector<std::string> expected;
+    if (c.fileExists) expected.push_back("nudgel.Ini");
+    if (c.secondLink) expected.push_back("second.Ini");
+    EXPECT_EQ(Entries(dir.Path(".")), expected) << "nothing half written stays";
   }
 }
 
 TEST(FullDisk, TheSameWriteWithRoomSucceeds) {
   // The limit, not the value, is what fails above.
   TempDir dir;
-  const QString path = dir.Path("nudgel.Ini");
+  const std::string path = dir.Path("nudgel.Ini");
   WriteFile(path, "[Tasks]\nTaskCount=0\n");
-  EXPECT_EQ(WriteWithoutRoom(path, QString(100, u'ä')), kWroteIt);
-  EXPECT_TRUE(ReadFile(path) == "[Tasks]\nTaskCount=0\nMessage0=" + QString(100, u'ä').toStdString() + "\n");
+  EXPECT_EQ(WriteWithoutRoom(path, Umlauts(100)), kWroteIt);
+  EXPECT_TRUE(ReadFile(path) == "[Tasks]\nTaskCount=0\nMessage0=" + Umlauts(100) + "\n");
 }
 
 }  // namespace

@@ -1,10 +1,5 @@
 #include "platform/ini/ini_file.h"
-#include "platform/os/exception.h"
 #include "support/temp_dir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,7 +63,7 @@ TEST(IniFile, IntegerRule) {
 
 TEST(IniFile, ReadsWithDefaults) {
   TempDir dir;
-  const QString path = dir.Path("a.Ini");
+  const std::string path = dir.Path("a.Ini");
   WriteFile(path, "[S]\nn=0x3\nbad=abc\nflag=5\noff=0\nword=yes\n");
   const TIniFile ini(path);
   EXPECT_EQ(ini.ReadInteger("S", "n", -1), 3);
@@ -83,13 +78,13 @@ TEST(IniFile, ReadsWithDefaults) {
 
 TEST(IniFile, MissingFileReadsEmptyAndComesIntoBeingOnUpdate) {
   TempDir dir;
-  const QString path = dir.Path("new.Ini");
+  const std::string path = dir.Path("new.Ini");
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
-  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_FALSE(Exists(path));
   ini.WriteBool("S", "k", true);
   ini.WriteInteger("S", "n", -12);
-  EXPECT_FALSE(QFileInfo::exists(path)) << "written before UpdateFile";
+  EXPECT_FALSE(Exists(path)) << "written before UpdateFile";
   ini.UpdateFile();
   EXPECT_EQ(ReadFile(path), "[S]\nk=1\nn=-12\n");
 }
@@ -98,7 +93,7 @@ TEST(IniFile, MissingFileReadsEmptyAndComesIntoBeingOnUpdate) {
 // wrote, not with the bytes as read: going back to them writes them again.
 TEST(IniFile, SecondUpdateWritesBackWhatWasRead) {
   TempDir dir;
-  const QString path = dir.Path("twice.Ini");
+  const std::string path = dir.Path("twice.Ini");
   WriteFile(path, "[S]\nk=0\n");
   TIniFile ini(path);
   ini.WriteBool("S", "k", true);
@@ -109,10 +104,10 @@ TEST(IniFile, SecondUpdateWritesBackWhatWasRead) {
   EXPECT_EQ(ReadFile(path), "[S]\nk=0\n");
 }
 
-void ExpectWriteFails(TIniFile& ini, const QString& path) {
+void ExpectWriteFails(TIniFile& ini, const std::string& path) {
   try {
     ini.UpdateFile();
-    FAIL() << "no error for " << path.toStdString();
+    FAIL() << "no error for " << path;
   } catch (const EIniFileError& e) {
     EXPECT_EQ(e.Message(), "Unable to write to " + path);
   }
@@ -124,30 +119,30 @@ void ExpectWriteFails(TIniFile& ini, const QString& path) {
 TEST(IniFile, NoRegularFileIsRefusedAtOnce) {
   const struct {
     const char* Name;
-    void (*Make)(const QString& path);
+    void (*Make)(const std::string& path);
   } cases[] = {
-      {"a directory", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
-      {"a FIFO", [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
-      {"a link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
-      {"a link to /dev/full", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/full", path)); }},
+      {"a directory", [](const std::string& path) { ASSERT_TRUE(MakeDirectory(path)); }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const std::string& path) { ASSERT_TRUE(Link("/dev/zero", path)); }},
+      {"a link to /dev/full", [](const std::string& path) { ASSERT_TRUE(Link("/dev/full", path)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
-    const QString path = dir.Path("nudgel.Ini");
+    const std::string path = dir.Path("nudgel.Ini");
     c.Make(path);
     try {
       TIniFile ini(path);
       ADD_FAILURE() << "read as a file";
     } catch (const EIniFileError& error) {
       EXPECT_EQ(error.Message(), "Unable to read " + path);
-      EXPECT_EQ(error.Reason, QString::fromUtf8("Das ist keine reguläre Datei"));
+      EXPECT_EQ(error.Reason, "Das ist keine reguläre Datei");
     }
     // A file that became one after it was read is not written either.
-    const QString later = dir.Path("later.Ini");
+    const std::string later = dir.Path("later.Ini");
     WriteFile(later, "[S]\nk=old\n");
     TIniFile ini(later);
-    ASSERT_TRUE(QFile::remove(later));
+    ASSERT_TRUE(RemoveFile(later));
     c.Make(later);
     ini.WriteString("S", "k", "new");
     try {
@@ -155,7 +150,7 @@ TEST(IniFile, NoRegularFileIsRefusedAtOnce) {
       ADD_FAILURE() << "written";
     } catch (const EIniFileError& error) {
       EXPECT_EQ(error.Message(), "Unable to write to " + later);
-      EXPECT_EQ(error.Reason, QString::fromUtf8("Das ist keine reguläre Datei"));
+      EXPECT_EQ(error.Reason, "Das ist keine reguläre Datei");
     }
   }
 }
@@ -163,9 +158,9 @@ TEST(IniFile, NoRegularFileIsRefusedAtOnce) {
 TEST(IniFile, ReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   TempDir dir;
-  const QString path = dir.Path("ro.Ini");
+  const std::string path = dir.Path("ro.Ini");
   WriteFile(path, "[S]\nk=old\n");
-  QFile::setPermissions(path, QFileDevice::ReadOwner);
+  SetMode(path, 0400);
   TIniFile ini(path);
   ini.WriteString("S", "k", "new");
   ExpectWriteFails(ini, path);
@@ -175,53 +170,53 @@ TEST(IniFile, ReadOnlyFileIsNotReplaced) {
 TEST(IniFile, ReadOnlyDirectoryRefusesANewFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   TempDir dir;
-  QDir().mkdir(dir.Path("ro"));
-  const QString path = dir.Path("ro/x.Ini");
-  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  MakeDirectory(dir.Path("ro"));
+  const std::string path = dir.Path("ro/x.Ini");
+  SetMode(dir.Path("ro"), 0500);
   TIniFile ini(path);
   ini.WriteString("S", "k", "v");
   ExpectWriteFails(ini, path);
-  EXPECT_FALSE(QFileInfo::exists(path));
-  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_FALSE(Exists(path));
+  SetMode(dir.Path("ro"), 0700);
 }
 
 TEST(IniFile, ReadOnlyDirectoryStillLetsAWritableFileBeWritten) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   TempDir dir;
-  QDir().mkdir(dir.Path("ro"));
-  const QString path = dir.Path("ro/x.Ini");
+  MakeDirectory(dir.Path("ro"));
+  const std::string path = dir.Path("ro/x.Ini");
   WriteFile(path, "[S]\nk=old\n");
-  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  SetMode(dir.Path("ro"), 0500);
   TIniFile ini(path);
   ini.WriteString("S", "k", "new");
   ini.UpdateFile();
   EXPECT_EQ(ReadFile(path), "[S]\nk=new\n");
-  QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  SetMode(dir.Path("ro"), 0700);
 }
 
 TEST(IniFile, SymlinkStaysALinkAndPermissionsStay) {
   TempDir dir;
-  const QString target = dir.Path("real.Ini");
-  const QString link = dir.Path("link.Ini");
+  const std::string target = dir.Path("real.Ini");
+  const std::string link = dir.Path("link.Ini");
   WriteFile(target, "[S]\nk=old\n");
-  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-  ASSERT_TRUE(QFile::link(target, link));
+  SetMode(target, 0640);
+  ASSERT_TRUE(Link(target, link));
   TIniFile ini(link);
   ini.WriteString("S", "k", "new");
   ini.UpdateFile();
-  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(IsSymLink(link));
   EXPECT_EQ(ReadFile(target), "[S]\nk=new\n");
   struct stat info {};
-  ASSERT_EQ(stat(target.toLocal8Bit().constData(), &info), 0);
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST(IniFile, UnreadableFileIsAnErrorNotAnEmptyFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   TempDir dir;
-  const QString path = dir.Path("secret.Ini");
+  const std::string path = dir.Path("secret.Ini");
   WriteFile(path, "[Tasks]\nTaskCount=1\n");
-  QFile::setPermissions(path, QFileDevice::WriteOwner);
+  SetMode(path, 0200);
   EXPECT_THROW(TIniFile{path}, EIniFileError);
 }
 
@@ -236,16 +231,16 @@ TEST(IniFile, AFileChangedSinceTheReadIsNotWrittenOver) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const QString path = dir.Path("nudgel.Ini");
+    const std::string path = dir.Path("nudgel.Ini");
     WriteFile(path, "[Tasks]\nTaskCount=0\n");
     if (c.secondLink) {
-      ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.Path("b")).constData()), 0);
+      ASSERT_EQ(::link(path.c_str(), dir.Path("b").c_str()), 0);
     }
     TIniFile ini(path);
     EXPECT_FALSE(ini.ChangedOnDisk());
     const std::string theirs = "[Tasks]\nTaskCount=0\n[Fremd]\nneu=1\n";
     if (c.removed) {
-      QFile::remove(path);
+      RemoveFile(path);
     } else {
       WriteFile(path, theirs);
     }
@@ -253,12 +248,11 @@ TEST(IniFile, AFileChangedSinceTheReadIsNotWrittenOver) {
     ini.WriteString("Settings", "AutoDeactivateTasks", "1");
     EXPECT_THROW(ini.UpdateFile(), EIniFileChanged);
     if (c.removed) {
-      EXPECT_FALSE(QFile::exists(path));
+      EXPECT_FALSE(Exists(path));
     } else {
       EXPECT_EQ(ReadFile(path), theirs);
     }
-    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden).size(),
-              c.removed ? (c.secondLink ? 1 : 0) : (c.secondLink ? 2 : 1))
+    EXPECT_EQ(Entries(dir.Path("")).size(), c.removed ? (c.secondLink ? 1u : 0u) : (c.secondLink ? 2u : 1u))
         << "no new file, no journal left";
   }
 }

@@ -1,13 +1,9 @@
 #include "platform/ini/profile_file.h"
 #include "support/profile_entries.h"
 
-#include "support/printers.h"
-
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Bytes(const QString& s) { return s.toStdString(); }
 
 // A literal with its NUL bytes (UTF-16 text has many).
 template <std::size_t N>
@@ -65,13 +61,13 @@ const EditCase kEdits[] = {
      },
      "[Other]\nx=1\n[tasks]\nTaskCount=1\nDate1=b\nEnabled0=1\nDate0=d0\nMessage0=m0\n"},
     {"UTF-16LE with its mark stays UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE4\0\r\0\n\0"),
-     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("€")); },
+     [](ProfileFile& f) { f.Write("A", "n", "€"); },
      Raw("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE4\0\r\0\n\0n\0=\0\xAC\x20\r\0\n\0")},
     {"UTF-16BE with its mark stays UTF-16BE", Raw("\xFE\xFF\0[\0A\0]\0\n\0x\0=\0\xE4\0\n"),
-     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("😀")); },
+     [](ProfileFile& f) { f.Write("A", "n", "😀"); },
      Raw("\xFE\xFF\0[\0A\0]\0\n\0x\0=\0\xE4\0\n\0n\0=\xD8\x3D\xDE\x00\0\n")},
-    {"a value beginning with U+FEFF is written whole", "",
-     [](ProfileFile& f) { f.Write("A", "m", QChar(0xFEFF) + QString("x")); }, "[A]\nm=\xEF\xBB\xBFx\n"},
+    {"a value beginning with U+FEFF is written whole", "", [](ProfileFile& f) { f.Write("A", "m", "\xEF\xBB\xBFx"); },
+     "[A]\nm=\xEF\xBB\xBFx\n"},
     {"byte-order mark is kept", "\xEF\xBB\xBF[A]\nx=1\n", [](ProfileFile& f) { f.Write("A", "x", "2"); },
      "\xEF\xBB\xBF[A]\nx=2\n"},
     {"line breaks in a value become blanks", "", [](ProfileFile& f) { f.Write("A", "m", "one\r\n[Evil]\nx=1"); },
@@ -86,10 +82,9 @@ const EditCase kEdits[] = {
      },
      "[A]\na=\" lead\"\nb=\"trail\t\"\nc=\"\"quoted\"\"\nd=\"'x'\"\ne=\"half\n"},
     {"Windows-1252 file stays Windows-1252 where the value fits", "[A]\nm=Gr\xFC\xDF\n",
-     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("Bär")); }, "[A]\nm=Gr\xFC\xDF\nn=B\xE4r\n"},
+     [](ProfileFile& f) { f.Write("A", "n", "Bär"); }, "[A]\nm=Gr\xFC\xDF\nn=B\xE4r\n"},
     {"Windows-1252 file becomes UTF-8 for a value it cannot hold", "[A]\nm=Gr\xFC\xDF\n",
-     [](ProfileFile& f) { f.Write("A", "n", QString::fromUtf8("€ ☃")); },
-     "[A]\nm=Gr\xC3\xBC\xC3\x9F\nn=\xE2\x82\xAC \xE2\x98\x83\n"},
+     [](ProfileFile& f) { f.Write("A", "n", "€ ☃"); }, "[A]\nm=Gr\xC3\xBC\xC3\x9F\nn=\xE2\x82\xAC \xE2\x98\x83\n"},
     {"Windows-1252 file that lost its last non-UTF-8 byte is written as UTF-8",
      "[A]\nm=M\xFCller\n[B]\nn=\xC3\xA4-Test\n", [](ProfileFile& f) { f.EraseSection("A"); },
      "[B]\nn=\xC3\x83\xC2\xA4-Test\n"},
@@ -121,34 +116,34 @@ struct ReadCase {
   std::string file;
   const char* section;
   const char* key;
-  std::optional<QString> expected;
+  std::optional<std::string> expected;
 };
 
 const ReadCase kReads[] = {
-    {"names match without regard to case", "[TASKS]\nTASKCOUNT=3\n", "Tasks", "TaskCount", QString("3")},
-    {"blanks around key and value are dropped", "[A]\n  key  =  some value  \n", "A", "key", QString("some value")},
-    {"one pair of double quotes is stripped", "[A]\nk=\"  x  \"\n", "A", "k", QString("  x  ")},
-    {"one pair of single quotes is stripped", "[A]\nk=''x''\n", "A", "k", QString("'x'")},
-    {"unmatched quotes stay", "[A]\nk=\"x'\n", "A", "k", QString("\"x'")},
-    {"first of duplicate keys wins", "[A]\nk=1\nk=2\n", "A", "k", QString("1")},
+    {"names match without regard to case", "[TASKS]\nTASKCOUNT=3\n", "Tasks", "TaskCount", "3"},
+    {"blanks around key and value are dropped", "[A]\n  key  =  some value  \n", "A", "key", "some value"},
+    {"one pair of double quotes is stripped", "[A]\nk=\"  x  \"\n", "A", "k", "  x  "},
+    {"one pair of single quotes is stripped", "[A]\nk=''x''\n", "A", "k", "'x'"},
+    {"unmatched quotes stay", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
+    {"first of duplicate keys wins", "[A]\nk=1\nk=2\n", "A", "k", "1"},
     {"a duplicated section is read from its first copy", "[A]\nx=1\n[B]\n[a]\nk=2\n", "A", "k", std::nullopt},
-    {"a duplicated section's first copy wins", "[A]\nk=1\n[a]\nk=2\n", "A", "k", QString("1")},
-    {"a value beginning with U+FEFF keeps it", "[A]\nk=\xEF\xBB\xBF[x]\n", "A", "k", QChar(0xFEFF) + QString("[x]")},
-    {"two U+FEFF in front", "[A]\nk=\xEF\xBB\xBF\xEF\xBB\xBFx\n", "A", "k", QString(2, QChar(0xFEFF)) + "x"},
-    {"UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE4\0\xAC\x20\n\0"), "A", "k", QString::fromUtf8("ä€")},
-    {"UTF-16BE", Raw("\xFE\xFF\0[\0A\0]\0\n\0k\0=\0\xE4\x20\xAC\0\n"), "A", "k", QString::fromUtf8("ä€")},
+    {"a duplicated section's first copy wins", "[A]\nk=1\n[a]\nk=2\n", "A", "k", "1"},
+    {"a value beginning with U+FEFF keeps it", "[A]\nk=\xEF\xBB\xBF[x]\n", "A", "k", "\xEF\xBB\xBF[x]"},
+    {"two U+FEFF in front", "[A]\nk=\xEF\xBB\xBF\xEF\xBB\xBFx\n", "A", "k", "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+    {"UTF-16LE", Raw("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE4\0\xAC\x20\n\0"), "A", "k", "ä€"},
+    {"UTF-16BE", Raw("\xFE\xFF\0[\0A\0]\0\n\0k\0=\0\xE4\x20\xAC\0\n"), "A", "k", "ä€"},
     {"UTF-16LE, a value beginning with U+FEFF", Raw("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFF\xFEx\0"), "A", "k",
-     QChar(0xFEFF) + QString("x")},
+     "\xEF\xBB\xBFx"},
     {"missing key", "[A]\nx=1\n", "A", "y", std::nullopt},
     {"key in another section", "[A]\nx=1\n", "B", "x", std::nullopt},
     {"comment is no key", "[A]\n;k=1\n", "A", ";k", std::nullopt},
-    {"empty value", "[A]\nk=\n", "A", "k", QString("")},
-    {"CRLF", "[A]\r\nk=v\r\n", "A", "k", QString("v")},
-    {"CR only", "[A]\rk=v\rj=w", "A", "j", QString("w")},
-    {"UTF-8", "[A]\nk=Grüße\n", "A", "k", QString::fromUtf8("Grüße")},
-    {"Windows-1252", "[A]\nk=Gr\xFC\xDF\x65 \x80\n", "A", "k", QString::fromUtf8("Grüße €")},
-    {"byte-order mark", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", QString("v")},
-    {"a long value reads back whole", "[A]\nk=" + std::string(5000, 'x') + "\n", "A", "k", QString(5000, 'x')},
+    {"empty value", "[A]\nk=\n", "A", "k", ""},
+    {"CRLF", "[A]\r\nk=v\r\n", "A", "k", "v"},
+    {"CR only", "[A]\rk=v\rj=w", "A", "j", "w"},
+    {"UTF-8", "[A]\nk=Grüße\n", "A", "k", "Grüße"},
+    {"Windows-1252", "[A]\nk=Gr\xFC\xDF\x65 \x80\n", "A", "k", "Grüße €"},
+    {"byte-order mark", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
+    {"a long value reads back whole", "[A]\nk=" + std::string(5000, 'x') + "\n", "A", "k", std::string(5000, 'x')},
 };
 
 TEST(ProfileFile, ReadsValuesByTheFileRules) {
@@ -158,21 +153,20 @@ TEST(ProfileFile, ReadsValuesByTheFileRules) {
 }
 
 TEST(ProfileFile, WrittenValuesReadBackExactly) {
-  const QString values[] = {" a ", "\"q\"", "'", "\"", "x=y", "tab\t", "", "Ümlaut ß", "[not a section]", ";x"};
+  const std::string values[] = {" a ", "\"q\"", "'", "\"", "x=y", "tab\t", "", "Ümlaut ß", "[not a section]", ";x"};
   ProfileFile file;
-  for (int i = 0; i < int(std::size(values)); ++i) file.Write("S", Bytes(QString("k%1").arg(i)), values[i]);
+  for (int i = 0; i < int(std::size(values)); ++i) file.Write("S", "k" + std::to_string(i), values[i]);
   const ProfileFile again = ProfileFile::Parse(file.Serialize());
-  for (int i = 0; i < int(std::size(values)); ++i)
-    EXPECT_EQ(again.Read("S", Bytes(QString("k%1").arg(i))), values[i]) << i;
+  for (int i = 0; i < int(std::size(values)); ++i) EXPECT_EQ(again.Read("S", "k" + std::to_string(i)), values[i]) << i;
 }
 
 TEST(ProfileFile, LargeSectionsFindEveryKeyAfterManyWrites) {
   ProfileFile file;
-  for (int i = 0; i < 5000; ++i) file.Write("Tasks", Bytes(QString("Date%1").arg(i)), QString::number(i));
+  for (int i = 0; i < 5000; ++i) file.Write("Tasks", "Date" + std::to_string(i), std::to_string(i));
   file.Write("tasks", "date17", "changed");
   ProfileFile again = ProfileFile::Parse(file.Serialize());
   for (int i = 0; i < 5000; i += 499)
-    EXPECT_EQ(again.Read("Tasks", Bytes(QString("DATE%1").arg(i))), i == 17 ? "changed" : QString::number(i));
+    EXPECT_EQ(again.Read("Tasks", "DATE" + std::to_string(i)), i == 17 ? "changed" : std::to_string(i));
   EXPECT_EQ(again.Read("Tasks", "date17"), "changed");
   EXPECT_EQ(KeyCount(again, "Tasks"), 5000u);
 }
@@ -243,7 +237,7 @@ TEST(ProfileFile, SectionWriterIntoACopyWritesAsKeyWritesWould) {
   for (const std::string& before : files) {
     ProfileFile byKey = ProfileFile::Parse(before);
     byKey.EraseSection("Tasks");
-    for (const auto& [key, value] : keys) byKey.Write("Tasks", key, QString::fromStdString(value));
+    for (const auto& [key, value] : keys) byKey.Write("Tasks", key, value);
     EXPECT_EQ(WrittenBySectionWriter(before, keys), byKey.Serialize()) << before;
   }
 }

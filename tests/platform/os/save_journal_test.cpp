@@ -4,9 +4,7 @@
 // removed and the file left as it is.
 #include "platform/os/save_journal.h"
 #include "platform/os/file_replace.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,9 +27,9 @@ std::string Read(const std::string& path) {
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Every file of the directory but the INI file.
-QStringList Others(const QString& dir) {
-  QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-  names.removeAll("nudgel.Ini");
+std::vector<std::string> Others(const std::string& dir) {
+  std::vector<std::string> names = Entries(dir);
+  std::erase(names, "nudgel.Ini");
   return names;
 }
 
@@ -39,8 +37,8 @@ const std::string kOld = "[Tasks]\nTaskCount=1\nDate0=24.12.2026\nMessage0=alt\n
 const std::string kNew = "[Notes]\nn=alter Rest\n[Tasks]\nTaskCount=2\nDate0=24.12.2026\nMessage0=neu\n";
 
 struct Fixture {
-  QTemporaryDir Dir;
-  std::string Path = Dir.filePath("nudgel.Ini").toStdString();
+  TempDir Dir;
+  std::string Path = Dir.Path("nudgel.Ini");
   std::string Journal;
   Fixture() {
     Write(Path, kOld);
@@ -67,10 +65,10 @@ TEST(SaveJournal, WhatACutShortSaveLeftIsRolledBack) {
     SCOPED_TRACE(c.Name);
     Fixture f;
     Write(f.Path, c.Left);
-    QString reason;
-    EXPECT_TRUE(RecoverInterruptedSave(f.Path, &reason)) << reason.toStdString();
+    std::string reason;
+    EXPECT_TRUE(RecoverInterruptedSave(f.Path, &reason)) << reason;
     EXPECT_EQ(Read(f.Path), kOld);
-    EXPECT_TRUE(Others(f.Dir.path()).isEmpty()) << Others(f.Dir.path()).join(' ').toStdString();
+    EXPECT_TRUE(Others(f.Dir.Path("")).empty()) << Joined(Others(f.Dir.Path("")));
     EXPECT_TRUE(RecoverInterruptedSave(f.Path));  // once is all: the next start finds nothing
     EXPECT_EQ(Read(f.Path), kOld);
   }
@@ -95,38 +93,38 @@ TEST(SaveJournal, ATornJournalIsRemovedAndTheFileLeft) {
     Write(f.Path, kNew);
     EXPECT_TRUE(RecoverInterruptedSave(f.Path));
     EXPECT_EQ(Read(f.Path), kNew);  // as it is: nothing of a torn journal goes into the file
-    EXPECT_TRUE(Others(f.Dir.path()).isEmpty());
+    EXPECT_TRUE(Others(f.Dir.Path("")).empty());
   }
 }
 
 TEST(SaveJournal, ADirectoryOthersMayWriteKeepsNoJournal) {
   // The journal's name is known in advance: where anyone may put names it
   // goes to the user's state directory instead.
-  QTemporaryDir state, shared;
-  ASSERT_EQ(::chmod(shared.path().toLocal8Bit().constData(), 01777), 0);
-  const std::string path = shared.filePath("nudgel.Ini").toStdString();
+  TempDir state, shared;
+  ASSERT_EQ(::chmod(shared.Path("").c_str(), 01777), 0);
+  const std::string path = shared.Path("nudgel.Ini");
   Write(path, kOld);
-  ::setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
+  ::setenv("XDG_STATE_HOME", state.Path("").c_str(), 1);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   const auto journal = WriteSaveJournal(path, info, kOld, nullptr);
   ASSERT_TRUE(journal);
-  EXPECT_TRUE(journal->starts_with(state.path().toStdString() + "/nudgel/")) << *journal;
+  EXPECT_TRUE(journal->starts_with(state.Path("") + "/nudgel/")) << *journal;
   Write(path, kNew);
   EXPECT_TRUE(RecoverInterruptedSave(path));
   EXPECT_EQ(Read(path), kOld);
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(*journal)));
+  EXPECT_FALSE(Exists(*journal));
   ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST(SaveJournal, ASaveInPlaceLeavesNoJournal) {
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("nudgel.Ini").toStdString();
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini");
   Write(path, kOld);
   ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);  // written in place
   EXPECT_TRUE(ReplaceFileContents(path, kNew));
   EXPECT_EQ(Read(path + ".second"), kNew);
-  EXPECT_EQ(Others(dir.path()), QStringList{"nudgel.Ini.second"});
+  EXPECT_EQ(Others(dir.Path("")), std::vector<std::string>{"nudgel.Ini.second"});
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 #include "platform/os/single_instance.h"
 
+#include "platform/os/file_lock.h"
 #include "platform/os/file_replace.h"
 #include "support/temp_dir.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -21,9 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,41 +33,46 @@ namespace {
 // Each test has a runtime directory of its own, as each session has.
 class SingleInstance : public ::testing::Test {
  protected:
-  SingleInstance()
-      : FSavedRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? qgetenv("XDG_RUNTIME_DIR") : QByteArray()),
-        FSavedTmp(qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR") : QByteArray()) {
-    QDir().mkpath(FDir.Path("run"));
+  SingleInstance() : FSavedRuntime(Saved("XDG_RUNTIME_DIR")), FSavedTmp(Saved("TMPDIR")) {
+    std::filesystem::create_directories(FDir.Path("run"));
     ::chmod(Native("run").c_str(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FDir.Path("run")));
-    QDir().mkpath(FDir.Path("tasks"));
+    ::setenv("XDG_RUNTIME_DIR", FDir.Path("run").c_str(), 1);
+    std::filesystem::create_directories(FDir.Path("tasks"));
     WriteFile(FDir.Path("tasks/nudgel.Ini"), "[Tasks]\nTaskCount=0\n");
     WriteFile(FDir.Path("tasks/other.Ini"), "[Tasks]\nTaskCount=0\n");
-    QFile::link(FDir.Path("tasks/nudgel.Ini"), FDir.Path("link.Ini"));
+    Link(FDir.Path("tasks/nudgel.Ini"), FDir.Path("link.Ini"));
     ::link(Native("tasks/nudgel.Ini").c_str(), Native("hard.Ini").c_str());
   }
   ~SingleInstance() override {
     Restore("XDG_RUNTIME_DIR", FSavedRuntime);
     Restore("TMPDIR", FSavedTmp);
   }
-  static void Restore(const char* name, const QByteArray& value) {
-    if (value.isNull())
-      qunsetenv(name);
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (!value)
+      ::unsetenv(name);
     else
-      qputenv(name, value);
+      ::setenv(name, value->c_str(), 1);
   }
 
-  std::string Native(const char* name) const { return QFile::encodeName(FDir.Path(name)).toStdString(); }
+  std::string Native(const char* name) const { return FDir.Path(name); }
 
-  // Runs the event loop until the count is reached, for at most 10 s.
-  static void ProcessEventsUntil(const std::vector<TRequest>& got, std::size_t wanted) {
-    const QDeadlineTimer deadline(10000);
-    while (got.size() < wanted && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Serves the channel as the windows' event loop does, until the count is
+  // reached, for at most 10 s.
+  static void ServeUntil(TSingleInstance& holder, int channel, const std::vector<TRequest>& got, std::size_t wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+      pollfd readable = {channel, POLLIN, 0};
+      if (::poll(&readable, 1, 50) == 1) holder.ReceiveRequests();
+    }
   }
 
   TempDir FDir;
-  QByteArray FSavedRuntime;
-  QByteArray FSavedTmp;
+  std::optional<std::string> FSavedRuntime;
+  std::optional<std::string> FSavedTmp;
 };
 
 // Runs `body` in a child process and returns what it wrote to the pipe,
@@ -92,7 +97,7 @@ std::string InChild(const std::function<std::string()>& body) {
 }
 
 // A child that holds the file's lock until it is killed; `listen` makes it
-// answer requests on an event loop.
+// answer requests as an event loop would.
 struct THolderChild {
   pid_t Pid = -1;
   ~THolderChild() {
@@ -100,21 +105,17 @@ struct THolderChild {
     ::kill(Pid, SIGKILL);
     ::waitpid(Pid, nullptr, 0);
   }
-  bool Start(const QString& ini, bool listen, const std::function<void()>& before = {}) {
+  bool Start(const std::string& ini, bool listen, const std::function<void()>& before = {}) {
     int ready[2];
     if (::pipe(ready) != 0) return false;
     Pid = ::fork();
     if (Pid == 0) {
       if (before) before();
-      int argc = 1;
-      char name[] = "holder";
-      char* argv[] = {name, nullptr};
-      QCoreApplication app(argc, argv);
       TSingleInstance held(ini);
       const char locked = held.TryLock().State == TLockState::Taken ? 'y' : 'n';
-      if (listen) held.ListenForRequests([](TRequest) {});
+      const int channel = listen ? held.ListenForRequests([](TRequest) {}) : -1;
       (void)!::write(ready[1], &locked, 1);
-      if (listen) app.exec();
+      for (pollfd readable = {channel, POLLIN, 0}; listen && ::poll(&readable, 1, -1) >= 0;) held.ReceiveRequests();
       ::pause();
       ::_exit(0);
     }
@@ -150,7 +151,7 @@ TEST_P(SingleInstanceFiles, ASecondStartMeetsTheFirstOnlyOnTheSameFile) {
   TSingleInstance second(FDir.Path(GetParam().Second));
   const TLockResult found = second.TryLock();
   EXPECT_STREQ(StateName(found.State), GetParam().Meet ? "held by this user" : "taken");
-  EXPECT_EQ(found.Text, QString());
+  EXPECT_EQ(found.Text, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SingleInstanceFiles,
@@ -185,7 +186,10 @@ TEST_F(SingleInstance, TheLockStaysWithTheFileThroughItsSaves) {
       struct stat before {
       }, after{};
       const bool existed = ::stat(path.c_str(), &before) == 0;
-      ASSERT_TRUE(ReplaceFileContents(path, "[Tasks]\nTaskCount=" + std::to_string(save) + "\n"));
+      // The save tells the lock of the new file, as the session's saves do.
+      ASSERT_TRUE(ReplaceFileContents(
+          path, "[Tasks]\nTaskCount=" + std::to_string(save) + "\n", nullptr, nullptr, nullptr,
+          [&](const std::string& target, int newFileFd) { first->FollowReplacement(target, newFileFd); }));
       ASSERT_EQ(::stat(path.c_str(), &after), 0);
       if (existed) {
         ASSERT_NE(before.st_ino, after.st_ino) << "the save went in place";
@@ -199,13 +203,24 @@ TEST_F(SingleInstance, TheLockStaysWithTheFileThroughItsSaves) {
   }
 }
 
+// Until its first save, a file not yet there is locked by a file in the
+// runtime directory, named after the directory and the file's name
+// (sha256_test pins the name).
+TEST_F(SingleInstance, AFileNotYetThereIsLockedInTheRuntimeDirectory) {
+  struct stat tasks {};
+  ASSERT_EQ(::stat(Native("tasks").c_str(), &tasks), 0);
+  TSingleInstance first(FDir.Path("tasks/new.Ini"));
+  ASSERT_STREQ(StateName(first.TryLock().State), "taken");
+  EXPECT_EQ(Entries(FDir.Path("run")), std::vector<std::string>{AbsentLockName(tasks.st_dev, tasks.st_ino, "new.Ini")});
+}
+
 TEST_F(SingleInstance, ABindMountMeetsTheFileItShows) {
-  const QString ini = FDir.Path("tasks/nudgel.Ini");
+  const std::string ini = FDir.Path("tasks/nudgel.Ini");
   THolderChild holder;
   ASSERT_TRUE(holder.Start(ini, false));
-  QDir().mkpath(FDir.Path("bound"));
+  std::filesystem::create_directories(FDir.Path("bound"));
   const std::string tasks = Native("tasks"), bound = Native("bound");
-  const QString boundIni = FDir.Path("bound/nudgel.Ini");
+  const std::string boundIni = FDir.Path("bound/nudgel.Ini");
   const std::string seen = InChild([&]() -> std::string {
     if (::unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -237,24 +252,24 @@ TEST_P(SingleInstanceUsers, TheSecondUserSeesTheFirstUsersProgram) {
   const auto becomeNobody = [uid, gid] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(3);
   };
-  const QString ini = FDir.Path("tasks/nudgel.Ini");
-  const QString expected = QStringLiteral("Die INI-Datei %1 wird bereits von einem Nudgel des Benutzers %2 benutzt.")
-                               .arg(ini, QString::fromLatin1(GetParam().Holder));
+  const std::string ini = FDir.Path("tasks/nudgel.Ini");
+  const std::string expected =
+      "Die INI-Datei " + ini + " wird bereits von einem Nudgel des Benutzers " + GetParam().Holder + " benutzt.";
   THolderChild holder;
   ASSERT_TRUE(holder.Start(ini, false, GetParam().UnprivilegedHolds ? std::function<void()>(becomeNobody) : nullptr));
   const std::string seen = InChild([&] {
     if (!GetParam().UnprivilegedHolds) becomeNobody();
     const TLockResult found = TSingleInstance(ini).TryLock();
-    return std::string(StateName(found.State)) + ": " + found.Text.toStdString();
+    return std::string(StateName(found.State)) + ": " + found.Text;
   });
-  EXPECT_EQ(seen, std::string("held by another user: ") + expected.toStdString());
+  EXPECT_EQ(seen, "held by another user: " + expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SingleInstanceUsers,
                          ::testing::Values(TwoUsers{false, "root"}, TwoUsers{true, "nobody"}));
 
 TEST_F(SingleInstance, AKilledProgramLeavesNoLockAndNoSocketInTheWay) {
-  const QString ini = FDir.Path("tasks/nudgel.Ini");
+  const std::string ini = FDir.Path("tasks/nudgel.Ini");
   auto holder = std::make_unique<THolderChild>();
   ASSERT_TRUE(holder->Start(ini, true));
   TSingleInstance next(ini);
@@ -262,33 +277,25 @@ TEST_F(SingleInstance, AKilledProgramLeavesNoLockAndNoSocketInTheWay) {
   holder.reset();  // SIGKILL
   ASSERT_STREQ(StateName(next.TryLock().State), "taken");
 
-  int argc = 1;
-  char name[] = "parent";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
   std::vector<TRequest> got;
-  next.ListenForRequests([&got](TRequest request) { got.push_back(request); });
+  const int channel = next.ListenForRequests([&got](TRequest request) { got.push_back(request); });
   TRequestResult answer;
   std::thread later([&] {
     TSingleInstance second(ini);
     second.TryLock();
     answer = second.Ask(TRequest::Show);
   });
-  ProcessEventsUntil(got, 1);
+  ServeUntil(next, channel, got, 1);
   later.join();
   EXPECT_EQ(answer.State, TRequestState::Delivered);
   EXPECT_EQ(got, std::vector<TRequest>{TRequest::Show});
 }
 
 TEST_F(SingleInstance, LaterStartsHandTheirRequestsToTheFirst) {
-  int argc = 1;
-  char name[] = "first";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
   TSingleInstance first(FDir.Path("tasks/nudgel.Ini"));
   ASSERT_STREQ(StateName(first.TryLock().State), "taken");
   std::vector<TRequest> got;
-  first.ListenForRequests([&got](TRequest request) { got.push_back(request); });
+  const int channel = first.ListenForRequests([&got](TRequest request) { got.push_back(request); });
   const TRequest sent[] = {TRequest::Show, TRequest::Check, TRequest::Show};
   std::vector<TRequestState> answers;
   std::thread later([&] {
@@ -298,7 +305,7 @@ TEST_F(SingleInstance, LaterStartsHandTheirRequestsToTheFirst) {
                                                                              : TRequestState::LockTaken);
     }
   });
-  ProcessEventsUntil(got, 3);
+  ServeUntil(first, channel, got, 3);
   later.join();
   EXPECT_EQ(answers, std::vector<TRequestState>(3, TRequestState::Delivered));
   EXPECT_EQ(got, (std::vector<TRequest>{TRequest::Show, TRequest::Check, TRequest::Show}));
@@ -388,16 +395,15 @@ const Squat kSquats[] = {
 
 void PrintTo(const Squat& squat, std::ostream* out) { *out << squat.Name; }
 
+// The problem's text with its path in place of "%1".
+std::string Named(std::string problem, const std::string& path) { return problem.replace(problem.find("%1"), 2, path); }
+
 class SingleInstanceSquats : public SingleInstance, public ::testing::WithParamInterface<Squat> {};
 
 TEST_P(SingleInstanceSquats, AStartNeverTrustsItAndSaysWhy) {
   if (GetParam().NeedsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to make a directory of another user's";
-  const std::string named = GetParam().Prepare(QFile::encodeName(QDir(FDir.Path(".")).absolutePath()).toStdString());
-  const QString ini = FDir.Path("tasks/nudgel.Ini");
-  int argc = 1;
-  char name[] = "first";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  const std::string named = GetParam().Prepare(std::filesystem::absolute(FDir.Path("")).string());
+  const std::string ini = FDir.Path("tasks/nudgel.Ini");
   TSingleInstance first(ini);
   ASSERT_STREQ(StateName(first.TryLock().State), "taken");
   if (GetParam().InTheDirectory) first.ListenForRequests([](TRequest) { ADD_FAILURE() << "a request came"; });
@@ -405,14 +411,13 @@ TEST_P(SingleInstanceSquats, AStartNeverTrustsItAndSaysWhy) {
   ASSERT_STREQ(StateName(second.TryLock().State), "held by this user");
   const TRequestResult answer = second.Ask(TRequest::Show);
   EXPECT_EQ(answer.State, TRequestState::Refused);
-  EXPECT_EQ(
-      answer.Text,
-      QStringLiteral("Die INI-Datei %1 wird bereits von einem anderen Nudgel benutzt, das nicht erreichbar ist. %2")
-          .arg(ini, QString::fromUtf8(GetParam().Problem).arg(QFile::decodeName(named.c_str()))));
+  EXPECT_EQ(answer.Text, "Die INI-Datei " + ini +
+                             " wird bereits von einem anderen Nudgel benutzt, das nicht erreichbar ist. " +
+                             Named(GetParam().Problem, named));
   if (GetParam().InTheDirectory) {
-    EXPECT_EQ(QDir(QFile::decodeName(named.c_str())).entryList({QStringLiteral("*.socket")}, QDir::System),
-              QStringList())
-        << "the first listened in it";
+    std::vector<std::string> sockets = Entries(named);
+    std::erase_if(sockets, [](const std::string& entry) { return !entry.ends_with(".socket"); });
+    EXPECT_EQ(sockets, std::vector<std::string>()) << "the first listened in it";
   }
 }
 

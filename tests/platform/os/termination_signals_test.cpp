@@ -1,10 +1,10 @@
 #include "platform/os/termination_signals.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <csignal>
 #include <vector>
 
@@ -22,16 +22,15 @@ Handler Disposition(int signal) {
 
 class TerminationSignals : public ::testing::TestWithParam<int> {
  protected:
-  // Runs the event loop until the signals arrived, for at most 10 s.
-  void DeliverUntil(std::size_t count) {
-    const QDeadlineTimer deadline(10000);
-    while (FReceived.size() < count && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Watches the signals' end as an event loop does, until the signals
+  // arrived, for at most 10 s.
+  void DeliverUntil(TTerminationSignals& watched, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FReceived.size() < count && std::chrono::steady_clock::now() < deadline) {
+      pollfd readable = {watched.Fd(), POLLIN, 0};
+      if (::poll(&readable, 1, 50) == 1) watched.Receive();
+    }
   }
-  int FArgc = 1;
-  char FName[8] = "signals";
-  char* FArgv[1] = {FName};
-  QCoreApplication FApp{FArgc, FArgv};
   std::vector<int> FReceived;
 };
 
@@ -42,10 +41,11 @@ TEST_P(TerminationSignals, ReachTheEventLoopInsteadOfEndingTheProcess) {
     TTerminationSignals watched([this](int received) { FReceived.push_back(received); });
     ASSERT_EQ(std::raise(signal), 0);
     EXPECT_TRUE(FReceived.empty()) << "the call waits for the event loop";
-    DeliverUntil(1);
+    ASSERT_GE(watched.Fd(), 0);
+    DeliverUntil(watched, 1);
     EXPECT_EQ(FReceived, std::vector<int>{signal});
     ASSERT_EQ(std::raise(signal), 0);
-    DeliverUntil(2);
+    DeliverUntil(watched, 2);
     EXPECT_EQ(FReceived, (std::vector<int>{signal, signal})) << "each signal is one call";
   }
   EXPECT_EQ(Disposition(signal), &Marker) << "the previous handler comes back";
@@ -59,7 +59,9 @@ TEST_P(TerminationSignals, OneStartedIgnoredStaysIgnored) {
     TTerminationSignals watched([this](int received) { FReceived.push_back(received); });
     EXPECT_EQ(Disposition(signal), SIG_IGN);
     ASSERT_EQ(std::raise(signal), 0);
-    QCoreApplication::processEvents();
+    pollfd readable = {watched.Fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&readable, 1, 100), 0) << "nothing came";
+    watched.Receive();
     EXPECT_TRUE(FReceived.empty());
   }
   EXPECT_EQ(Disposition(signal), SIG_IGN);

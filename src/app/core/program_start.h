@@ -1,0 +1,18 @@
+#pragma once
+// What every start does before it needs a window: the command line's
+// answers, the file's lock, the one read of the file and the start-up
+// decision. The check at login with nothing due ends here, without
+// loading anything of the windows.
+#include "task_session.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct TProgramStart {
+  std::optional<int> ExitStatus;         // the program ends with this status
+  std::string Refusal;                   // or, with status 1, says first why it cannot go on (UTF-8)
+  std::unique_ptr<TaskSession> Session;  // else the windows go on with this
+};
+
+TProgramStart StartProgram(int argc, char** argv);

@@ -1,0 +1,143 @@
+#include "task_session.h"
+
+#include "platform/dates/clock.h"
+#include "platform/dates/date_time_moment.h"
+#include "platform/os/directories.h"
+#include "platform/os/single_instance.h"
+#include "store/task_merge.h"
+#include "store/task_store.h"
+
+#include <chrono>
+#include <thread>
+
+TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
+    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)) {}
+
+TaskSession::~TaskSession() = default;
+
+TNewFileHook TaskSession::LockFollowsNewFile() const {
+  if (!FLock) return {};
+  return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
+}
+
+void TaskSession::Load(const TDateTime& now) {
+  try {
+    EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
+    FFile.emplace(FIniFileName, LockFollowsNewFile());
+  } catch (const EIniFileError& error) {
+    FFile.reset();
+    FError = error;
+    return;
+  }
+  FTasks = LoadTasks(*FFile);
+  if (!FTasks.Damaged) ScanDue(now);
+}
+
+TStartUpStep TaskSession::NextStep() const {
+  return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
+}
+
+void TaskSession::Repair(const TDateTime& now) {
+  FTasks.Damaged = false;
+  try {
+    RepairTasks(*FFile, FTasks);
+    FFile.emplace(FFile->Snapshot());  // what the file holds now, for a later save to compare with
+  } catch (const EIniFileError& error) {
+    FError = error;
+    return;
+  }
+  ScanDue(now);
+}
+
+std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FError, std::nullopt); }
+
+std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
+
+void TaskSession::ScanDue(const TDateTime& now) {
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+}
+
+std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+  // Most checks of the timer find nothing that can have come due: the
+  // tasks are not parsed again for them.
+  if (FReminders.NothingNewAt(MomentOf(now))) return {};
+  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+}
+
+void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
+  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+  for (const Reminder& reminder : FReminders.TakeListed()) {
+    const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
+    if (!index) continue;  // deleted since
+    FTasks.Rows.SetPutOff(*index, until);
+    FTasks.Rows.SetEnabled(*index, true);
+    TaskSet(*index);
+  }
+  if (OnTasksChanged) OnTasksChanged();
+}
+
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
+
+void TaskSession::InsertTask(std::size_t index, const Task& task) {
+  FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
+  TaskSet(index);
+}
+void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
+void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
+  FTasks.Rows.SetDateText(index, dateText);
+  FTasks.Rows.SetPutOff(index, {});
+  TaskSet(index);
+}
+void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
+void TaskSession::SetEnabled(std::size_t index, bool enabled) {
+  FTasks.Rows.SetEnabled(index, enabled);
+  TaskSet(index);
+}
+
+void TaskSession::SetAutoDeactivate(bool on) {
+  if (FTasks.Settings.AutoDeactivateTasks == on) return;
+  FTasks.Settings.AutoDeactivateTasks = on;
+  if (OnSettingChanged) OnSettingChanged();
+}
+
+void TaskSession::Save() {
+  // Another program may write the file between the look and the write: the
+  // write then finds out (EIniFileChanged), and the merge is made anew.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      SaveOnce();
+      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
+      return;
+    } catch (const EIniFileChanged&) {
+      if (attempt == 5) throw;
+      // A program that writes on and on gets a moment to finish.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+    }
+  }
+}
+
+void TaskSession::SaveOnce() {
+  // Unchanged since it was read, the file takes the tasks as they stand,
+  // into the text as read.
+  if (FFile && !FFile->ChangedOnDisk()) {
+    SaveTasks(*FFile, FTasks);
+    return;
+  }
+  // Gone since: no other program's work is in it; it is written anew, with
+  // the other sections and keys it held when it was read.
+  if (FFile && !PathExists(FIniFileName)) {
+    FFile.emplace(FFile->AsReadForAGoneFile());
+    SaveTasks(*FFile, FTasks);
+    return;
+  }
+  // Another program saved it meanwhile, or this start could not read it:
+  // what it holds now stays, and this program's changes go into it.
+  const StoredTasks base = FFile ? LoadTasks(FFile->AsRead()) : StoredTasks{};
+  if (FTasks.Rows == base.Rows && FTasks.Settings == base.Settings) return;
+  TIniFile current(FIniFileName, LockFollowsNewFile());
+  StoredTasks merged = MergeTasks(base, FTasks, LoadTasks(current));
+  SaveTasks(current, merged);
+  FFile.emplace(std::move(current));
+  FTasks = std::move(merged);
+  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+}

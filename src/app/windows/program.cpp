@@ -1,0 +1,109 @@
+#include "program.h"
+
+#include "app/core/task_session.h"
+#include "app/core/windows_module.h"
+#include "editing/edit_task_dialog.h"
+#include "main_window.h"
+#include "platform/forms/application.h"
+#include "platform/forms/attention.h"
+#include "platform/forms/display.h"
+#include "platform/forms/error_handler.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/message_dialog.h"
+#include "platform/forms/qt_text.h"
+#include "platform/forms/read_watch.h"
+#include "platform/os/single_instance.h"
+#include "reminder_window.h"
+#include "session_end.h"
+#include "windows_session.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+
+#include <cstdio>
+
+namespace {
+// The desktop links the windows to the menu entry by its id (the Wayland
+// app id) and by the window class (X11's WM_CLASS, the entry's
+// StartupWMClass), whatever the executable is called; it shows the
+// installed icon, or the one built in.
+void NameProgramForTheDesktop() {
+  QCoreApplication::setApplicationName(QStringLiteral("nudgel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.nudgel.Nudgel"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nudgel"), QIcon(QStringLiteral(":/icons/nudgel.svg"))));
+}
+
+// A later start on the same file: the window the program shows comes
+// forward, a dialog open above it first. Before the start-up has shown one,
+// there is none yet, and the start-up shows it anyway.
+void BringProgramForward() {
+  QWidget* window = QApplication::activeModalWidget();
+  if (!window) window = Form2->isVisible() ? static_cast<QWidget*>(Form2) : Form1;
+  if (window->isVisible()) BringWindowForward(window);
+}
+}  // namespace
+
+TaskSession* Session = nullptr;
+
+int ShowRefusedStart(int argc, char** argv, const std::string& text) {
+  PreferX11WhereBothServe();
+  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray());
+  Application.SetTitle(QStringLiteral("Nudgel"));
+  NameProgramForTheDesktop();
+  MessageDlg(FromUtf8(text), TMsgDlgType::mtError, mbOK);
+  return 1;
+}
+
+void CreateProgramForms(TaskSession& session) {
+  Session = &session;
+  Application.CreateForm(Form1);
+  Application.CreateForm(Form2);
+  Application.CreateForm(fmEditTask, Form1->LView);
+  // Both windows' boxes show the one setting.
+  session.OnSettingChanged = [] {
+    Form1->AutoDeact->setChecked(Session->AutoDeactivate());
+    Form2->AutoDeact->setChecked(Session->AutoDeactivate());
+  };
+  session.OnSettingChanged();
+  session.OnTasksChanged = [] { Form1->LView->RowsChanged(); };
+}
+
+void DestroyProgramForms() {
+  if (Session) Session->OnSettingChanged = nullptr, Session->OnTasksChanged = nullptr;
+  delete fmEditTask;
+  delete Form2;
+  delete Form1;
+  fmEditTask = nullptr;
+  Form2 = nullptr;
+  Form1 = nullptr;
+  Session = nullptr;
+  Application.Reset();
+}
+
+int RunWindows(int argc, char** argv, TaskSession& session) {
+  PreferX11WhereBothServe();
+  const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray::fromStdString(NoWindowLine(session)));
+  Application.ShowMainForm = false;
+  Application.SetTitle(QStringLiteral("Nudgel"));
+  NameProgramForTheDesktop();
+  if (TSingleInstance* lock = session.Lock(); lock && !lock->Warning().empty())
+    MessageDlg(FromUtf8(lock->Warning()), TMsgDlgType::mtWarning, mbOK);
+  CreateProgramForms(session);
+  // A later normal start wants the window; a check at login (at the day
+  // change) hands its check over.
+  std::unique_ptr<TReadWatch> requests;
+  if (TSingleInstance* lock = session.Lock()) {
+    const int channel = lock->ListenForRequests([](TRequest request) {
+      if (request == TRequest::Show)
+        BringProgramForward();
+      else
+        Guarded([] { Form1->CheckHandedOver(); });
+    });
+    requests = std::make_unique<TReadWatch>(channel, [lock] { lock->ReceiveRequests(); });
+  }
+  const TSessionEnd sessionEnd(*app);
+  const int status = Application.Run();
+  DestroyProgramForms();
+  return status;
+}

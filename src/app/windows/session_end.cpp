@@ -1,0 +1,36 @@
+#include "session_end.h"
+
+#include "main_window.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace {
+// Saves as the closing does, once; then the message loop (and every
+// dialog's loop within it) ends.
+void EndAtSessionEnd() {
+  static bool ended = false;
+  if (ended) return;
+  ended = true;
+  QCoreApplication::exit(Form1->SaveAtSessionEnd() ? 0 : 1);
+}
+
+// Where the session manager lets the user answer, the close guard asks, and
+// its Cancel cancels the logout; otherwise the tasks are saved unasked.
+void CommitData(QSessionManager& manager) {
+  if (manager.allowsInteraction()) {
+    const bool canClose = Form1->SessionEndQuery();
+    manager.release();
+    if (!canClose) {
+      manager.cancel();
+      return;
+    }
+  }
+  EndAtSessionEnd();
+}
+}  // namespace
+
+TSessionEnd::TSessionEnd(QGuiApplication& app)
+    : FSignals([](int) { EndAtSessionEnd(); }), FSignalsWatch(FSignals.Fd(), [this] { FSignals.Receive(); }) {
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, CommitData, Qt::DirectConnection);
+}

@@ -1,0 +1,108 @@
+#include "platform/forms/app_events.h"
+#include "support/program_fixture.h"
+
+#include <QCheckBox>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ReminderWindow : public ProgramFixture {
+ protected:
+  void StartWithReminders(const char* argument = nullptr) {
+    GivenFile(TasksFile({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}}));
+    Start(argument);
+    ASSERT_TRUE(Form2->isVisible());
+  }
+  void ExpectHandedOverToTheMainWindow() {
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Ended());
+  }
+  void ExpectEndedWithSave() {
+    EXPECT_TRUE(Ended());
+    EXPECT_NE(FileNow().find("[Settings]"), std::string::npos) << "the closing saved the file";
+  }
+};
+
+TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
+  StartWithReminders();
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei"}));
+  EXPECT_EQ(FBeeps, 1);
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ReminderWindow, LaterRemindersOnlyAddTheTasksNotRemindedOf) {
+  StartWithReminders();
+  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 30, 1)}; });
+  Form1->DueTimerTimer();
+  EXPECT_EQ(FBeeps, 2) << "new lines sound in the window shown already";
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei",
+                                          "16.12.2026 10:30 - extra", "16.12.2026 10:30 - extra"}));
+}
+
+TEST_F(ReminderWindow, TaskEditButtonHandsOver) {
+  StartWithReminders();
+  Form2->btnTaskEdit->click();
+  ExpectHandedOverToTheMainWindow();
+  EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [3 Task(s)]");
+}
+
+TEST_F(ReminderWindow, DoubleClickHandsOver) {
+  StartWithReminders();
+  QTest::mouseDClick(Form2->MsgLB->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+  ExpectHandedOverToTheMainWindow();
+}
+
+TEST_F(ReminderWindow, EscapeInNormalModeHandsOver) {
+  StartWithReminders();
+  QTest::keyClick(Form2->MsgLB, Qt::Key_Escape);
+  ExpectHandedOverToTheMainWindow();
+}
+
+TEST_F(ReminderWindow, EscapeInCheckOnlyModeEndsTheProgram) {
+  StartWithReminders("CHECKONLY");
+  QTest::keyClick(Form2->MsgLB, Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, OtherKeysDoNothing) {
+  StartWithReminders("CHECKONLY");
+  QTest::keyClick(Form2->MsgLB, Qt::Key_Return);
+  QTest::keyClick(Form2->MsgLB, Qt::Key_A);
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(Ended());
+}
+
+TEST_F(ReminderWindow, CloseButtonEndsTheProgram) {
+  StartWithReminders();
+  Form2->btnClose->click();
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, ClosingTheWindowInCheckOnlyShowsTheMainWindow) {
+  StartWithReminders("CHECKONLY");
+  Form2->close();  // the title-bar close button
+  ExpectHandedOverToTheMainWindow();
+}
+
+TEST_F(ReminderWindow, AutoDeactivateBoxesMirrorEachOther) {
+  StartWithReminders();
+  Form2->AutoDeact->click();
+  EXPECT_TRUE(Form1->AutoDeact->isChecked());
+  EXPECT_TRUE(Form2->AutoDeact->isChecked());
+  Form1->AutoDeact->click();
+  EXPECT_FALSE(Form1->AutoDeact->isChecked());
+  EXPECT_FALSE(Form2->AutoDeact->isChecked());
+  Form2->AutoDeact->click();
+  EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true})) << "rows already reminded of stay ticked";
+  Form2->btnClose->click();
+  EXPECT_EQ(FileNow(),
+            "[Settings]\nAutoDeactivateTasks=1\n" +
+                TasksFile({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}}));
+}
+
+}  // namespace
