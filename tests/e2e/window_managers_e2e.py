@@ -17,6 +17,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -232,13 +233,13 @@ def a_reminder_while_the_user_types_in_the_main_window(wm_keeps_state):
     until("the main window to have the keyboard", lambda: active_window() == main)
     typed = ""
     reminder = None
-    for word in (f"w{i} " for i in range(1, 60)):
+    deadline = time.monotonic() + TIMEOUT  # the user types on until the reminder comes, within the limit
+    while not reminder and time.monotonic() < deadline:
+        word = f"w{len(typed.split()) + 1} "
         run("xdotool", "type", "--delay", "20", word, check=True)
         typed += word
         reminder = next(iter(run("xdotool", "search", "--onlyvisible", "--name", f"^{REMINDER}$",
                                  capture_output=True, text=True).stdout.split()), None)
-        if reminder:
-            break
     assert reminder, "no reminder came at 13:47"
     until("the window manager to put it on top", lambda: "_NET_WM_STATE_ABOVE" in net_wm_state(reminder))
     for word in ("nach ", "der ", "Erinnerung"):
