@@ -60,7 +60,8 @@ for elf in usr/bin/nudgel usr/lib/$(gcc -print-multiarch)/nudgel/nudgel-windows.
   needed=$(readelf -d "$root/$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   [ -n "$needed" ] || fail "readelf found no needed libraries in $elf"
   for library in $needed; do
-    path=$(ldd "$root/$elf" | awk -v l="$library" '$1 == l { print $3 }')
+    # ldd names the dynamic loader by its path, every other library by its name and then its path.
+    path=$(ldd "$root/$elf" | awk -v l="$library" '{ n = split($1, part, "/") } $1 == l { print $3 } n > 1 && part[n] == l { print $1 }')
     if [ -z "$path" ] || [ ! -e "$path" ]; then
       fail "$library of $elf is not found"
       continue

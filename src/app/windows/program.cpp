@@ -15,11 +15,11 @@
 #include "platform/os/single_instance.h"
 #include "reminder_window.h"
 #include "session_end.h"
+#include "window_icon.h"
 #include "windows_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -31,7 +31,7 @@ namespace {
 void NameProgramForTheDesktop() {
   QCoreApplication::setApplicationName(QStringLiteral("nudgel"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.nudgel.Nudgel"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nudgel"), QIcon(QStringLiteral(":/icons/nudgel.svg"))));
+  QApplication::setWindowIcon(WindowIcon());
 }
 
 // A later start on the same file: the window the program shows comes

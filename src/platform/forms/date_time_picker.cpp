@@ -43,18 +43,23 @@ QString QtDisplayFormat(const DateSettings& settings) {
   return out;
 }
 
-TDateTimePicker::TDateTimePicker(QWidget* parent, const DateSettings& settings) : QDateEdit(parent) {
+TDateTimePicker::TDateTimePicker(QWidget* parent, const DateSettings& settings)
+    : QDateEdit(parent), FCalendarLocale(CalendarLocale()) {
   // The date text writes ASCII digits in every locale; the picker's own
   // locale would write the locale's digits (Arabic-Indic in ar_EG). The
   // calendar speaks the user's locale: it has one of its own.
   setLocale(QLocale::c());
   setDisplayFormat(QtDisplayFormat(settings));
   setCalendarPopup(true);
-  auto* calendar = new QCalendarWidget(this);
-  calendar->setLocale(CalendarLocale());
-  calendar->setFirstDayOfWeek(calendar->locale().firstDayOfWeek());
-  setCalendarWidget(calendar);
   setDate(QDate::currentDate());
+}
+
+void TDateTimePicker::MakeCalendar() {
+  if (FCalendar) return;
+  FCalendar = new QCalendarWidget(this);
+  FCalendar->setLocale(FCalendarLocale);
+  FCalendar->setFirstDayOfWeek(FCalendarLocale.firstDayOfWeek());
+  setCalendarWidget(FCalendar);
 }
 
 TDate TDateTimePicker::Date() const { return DateOf(date()); }
@@ -63,6 +68,7 @@ void TDateTimePicker::SetDate(const TDate& value) { setDate(QDateOf(value)); }
 
 void TDateTimePicker::DropDown() {
   if (DroppedDown()) return;
+  MakeCalendar();
   // Qt drops the calendar only for a press on the arrow: press it there.
   QStyleOptionComboBox option;
   option.initFrom(this);
@@ -76,7 +82,7 @@ void TDateTimePicker::DropDown() {
 
 bool TDateTimePicker::DroppedDown() const {
   const QWidget* popup = QApplication::activePopupWidget();
-  return popup && calendarWidget()->window() == popup;
+  return FCalendar && popup && FCalendar->window() == popup;
 }
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
@@ -91,6 +97,12 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDateEdit::keyPressEvent(event);
+}
+
+// A press on the arrow drops the calendar down: it is there first.
+void TDateTimePicker::mousePressEvent(QMouseEvent* event) {
+  MakeCalendar();
+  QDateEdit::mousePressEvent(event);
 }
 
 void TDateTimePicker::resizeEvent(QResizeEvent* event) {

@@ -4,7 +4,12 @@
 #include "platform/dates/date_time.h"
 
 #include <QDateEdit>
+#include <QLocale>
 
+class QCalendarWidget;
+
+// The calendar is made when it first drops down: its navigation buttons'
+// icons would load every image-format plugin before the window maps.
 class TDateTimePicker : public QDateEdit {
  public:
   explicit TDateTimePicker(QWidget* parent, const DateSettings& settings = CurrentDateSettings());
@@ -17,10 +22,15 @@ class TDateTimePicker : public QDateEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void MakeCalendar();
   void FitWidestDate();
+
+  QLocale FCalendarLocale;  // the user's, when the picker was made
+  QCalendarWidget* FCalendar = nullptr;
 };
 
 // The short date format in Qt's display-format letters ("dd.mm.yyyy" -> "dd.MM.yyyy").
