@@ -17,8 +17,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (close, NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks, type_text,
-                    until, us_date, window, write)
+from driver import (close, NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks,
+                    turn_to, type_text, until, us_date, window, write)
 
 IS_ROOT = os.geteuid() == 0
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
@@ -116,6 +116,7 @@ def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     # The next check at login finds the task (dated today, so due) in the same file.
     p = user.start(exe, "CHECKONLY")
     reminders = window(REMINDER)
+    turn_to(reminders)
     keys(reminders, "Escape")
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
@@ -264,6 +265,41 @@ def no_display_is_one_line_not_an_abort():
         assert len(lines) == 1 and lines[0].startswith("nudgel: ") and "Anzeige" in lines[0], (what, err)
 
 
+def processes_marked(name, value):
+    """The processes whose environment holds name=value: what a start left running."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"{name}={value}".encode() in f.read().split(b"\0"):
+                    with open(f"/proc/{pid}/cmdline", "rb") as c:
+                        found.append((pid, c.read().replace(b"\0", b" ").decode(errors="replace")))
+        except OSError:
+            pass
+    return found
+
+
+def windowed_start_without_a_session_bus_leaves_none_behind():
+    """A bare X session (or ssh -X): DISPLAY, no bus named, none in the runtime
+    directory. libdbus would launch one (dbus-launch --autolaunch) that
+    outlives the program; the program starts none."""
+    assert shutil.which("dbus-launch"), "dbus-launch is missing (scripts/install-deps installs dbus-x11)"
+    marker = os.urandom(8).hex()
+    for args in ([], ["CHECKONLY"]):
+        p = Program(tasks((us_date(TODAY), "Zahnarzt", True)))
+        env = base_env(NUDGEL_BUS_MARKER=marker)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        p.start(*args, env=env)
+        window(REMINDER)
+        p.proc.send_signal(signal.SIGTERM)
+        status, err = p.wait()
+        left = processes_marked("NUDGEL_BUS_MARKER", marker)
+        for pid, _ in left:  # ended here, so that a failure leaves nothing either
+            os.kill(int(pid), signal.SIGKILL)
+        assert status == 0, (args, status, err)
+        assert left == [], (args, left)
+
+
 class Weston:
     """A headless Wayland compositor; its socket is live once it answers."""
 
@@ -319,6 +355,7 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
         until("_NET_WM_STATE_ABOVE on the reminder window",
               lambda: "_NET_WM_STATE_ABOVE" in run("xprop", "-id", reminders, "_NET_WM_STATE",
                                                   capture_output=True, text=True).stdout)
+        turn_to(reminders)
         keys(reminders, "Escape")
         status, err = finish(p)
         assert status == 0, (status, err)
@@ -333,6 +370,7 @@ CASES = [system_wide_install_keeps_the_users_tasks_in_the_data_directory,
          session_signal_saves_with_the_reminder_window_showing,
          session_signal_with_a_failed_save_says_so_and_ends,
          check_at_login_without_a_display_names_a_file_it_cannot_read_or_write, no_display_is_one_line_not_an_abort,
+         windowed_start_without_a_session_bus_leaves_none_behind,
          reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland]
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ WINDOWS = os.path.join(os.path.dirname(NUDGEL), "nudgel-windows.so")  # loaded b
 TODAY = datetime.date.today()
 
 STARTED = []  # every process a case started, so that a failed case leaves none behind
+MADE = []  # the directories of the programs a case made, gone with the case (each holds a copy of the program)
 
 # As on a fresh machine: no session bus, and none launched by libdbus (its
 # dbus-launch --autolaunch forks a daemon that outlives the case and that
@@ -88,6 +89,17 @@ def end_all():
         if proc.poll() is None:
             proc.wait(timeout=TIMEOUT)
     STARTED.clear()
+    remove_made()
+
+
+def remove_made():
+    """Removes the programs' directories a case made, once nothing of it runs;
+    one that has a mount point in it is left alone."""
+    for path in MADE:
+        mounted = any(os.path.ismount(os.path.join(top, d)) for top, dirs, _ in os.walk(path) for d in dirs)
+        if not mounted and not os.path.ismount(path):
+            shutil.rmtree(path, ignore_errors=True)
+    MADE.clear()
 
 
 def finish(proc):
@@ -112,6 +124,7 @@ class Program:
 
     def __init__(self, ini=None, prefix="nudgel-e2e-"):
         self.dir = tempfile.mkdtemp(prefix=prefix)
+        MADE.append(self.dir)
         self.exe = os.path.join(self.dir, "nudgel")
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         shutil.copy(NUDGEL, self.exe)
@@ -172,6 +185,12 @@ def close(win):
             if win not in now or now - before:
                 return
             time.sleep(0.05)
+
+
+def turn_to(reminder):
+    """The user turns to a check's reminder window, as one does to read it: a
+    click into its list. Until then (or a pause in the typing) it takes no key."""
+    click(reminder, 240, 100)
 
 
 def type_text(win, text):

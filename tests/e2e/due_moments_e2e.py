@@ -20,8 +20,8 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (TIMEOUT, Program, activate, at, close, finish, keys, launch, run, run_cases, tasks, type_text, until,
-                    us_date, window, window_gone, windows)
+from driver import (MADE, TIMEOUT, Program, activate, at, close, finish, keys, launch, run, run_cases, tasks, turn_to,
+                    type_text, until, us_date, window, window_gone, windows)
 
 REMINDER = "Aktuelle Termine - Nudgel"
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
@@ -44,6 +44,7 @@ class ServiceManager:
 
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="nudgel-e2e-manager-")
+        MADE.append(self.dir)
         self.runtime = os.path.join(self.dir, "runtime")
         os.makedirs(os.path.join(self.runtime, "systemd"), mode=0o700)
         os.chmod(self.runtime, 0o700)
@@ -96,6 +97,7 @@ def a_put_off_ends_the_check_and_reminds_at_its_end_not_before():
     p = Program(tasks((us_date(DAY), "Müll", True), settings="AutoDeactivateTasks=1"))
     p.start("CHECKONLY", env=at(moment(10, 0)))
     reminder = window(REMINDER)
+    turn_to(reminder)  # a check's reminder takes no key before
     keys(reminder, "alt+s")  # "&Später erinnern"
     until("the menu", lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(p.proc.pid),
                                   capture_output=True, text=True).stdout.split() != [reminder])
@@ -113,6 +115,7 @@ def a_put_off_ends_the_check_and_reminds_at_its_end_not_before():
     # The check at the eleventh minute lists the task again.
     p.start("CHECKONLY", env=at(moment(10, 11)))
     reminder = window(REMINDER)
+    turn_to(reminder)
     keys(reminder, "Escape")
     status, err = p.wait()
     assert status == 0, (status, err)
@@ -139,6 +142,7 @@ def every_check_that_saves_arms_the_timer_of_the_next_due_moment():
         # The armed timer starts the check that reminds.
         launch(*command, env=at(moment(9, 0, 1, DAY + datetime.timedelta(days=1))))
         reminder = window(REMINDER)
+        turn_to(reminder)
         keys(reminder, "Escape")
         window_gone(REMINDER)
         # A check with nothing to arm starts no process.
@@ -159,6 +163,7 @@ def every_check_that_saves_arms_the_timer_of_the_next_due_moment():
 
 def a_real_user_manager_arms_the_timer_where_one_can_run():
     runtime = tempfile.mkdtemp(prefix="nudgel-e2e-runtime-")
+    MADE.append(runtime)
     os.chmod(runtime, 0o700)
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     manager = launch("/lib/systemd/systemd", "--user", env=env)

@@ -12,7 +12,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import Program, keys, launch, run_cases, tasks, until, us_date, window, window_gone
+from driver import Program, keys, launch, run_cases, tasks, turn_to, until, us_date, window, window_gone
 
 PAST = us_date(datetime.date.today() - datetime.timedelta(days=3))
 FUTURE = us_date(datetime.date.today() + datetime.timedelta(days=300))
@@ -50,6 +50,7 @@ def check_at_login_with_a_task_due():
     program = traced(Program(tasks((PAST, "fällig", True), (FUTURE, "später", True))), "CHECKONLY")
     reminder = window("Aktuelle Termine - Nudgel")
     assert reads(program) == (1, 0), "opens of the file by the time the reminder shows: %s" % (reads(program),)
+    turn_to(reminder)
     keys(reminder, "Escape")  # in check-only mode Esc ends the program
     window_gone("Aktuelle Termine - Nudgel")
     status, _ = program.wait()
@@ -65,7 +66,7 @@ def check_at_login_with_nothing_due():
 
 # What a window needs and the check at login does not: the windows module,
 # Qt's GUI libraries, X11 and OpenGL, the sound library.
-WINDOW_LIBRARIES = re.compile(r"nudgel-windows|libQt6(Gui|Widgets|Network|DBus|XcbQpa)|libX11|libxcb|libGL|libEGL|"
+WINDOW_LIBRARIES = re.compile(r"nudgel-windows|libQt6(Gui|Widgets|Network|DBus|XcbQpa)|libdbus|libX11|libxcb|libGL|libEGL|"
                               r"libcanberra|libasound")
 
 

@@ -13,7 +13,7 @@ import time
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from driver import (close, TIMEOUT, TODAY, Program, finish, keys, launch, run, run_cases, tasks, type_text, until, us_date,
-                    window, window_gone)
+                    turn_to, window, window_gone)
 
 
 def mapped_windows_while(action):
@@ -101,6 +101,7 @@ def check_only_reminder_then_escape_stores_the_row_unticked():
                       settings="AutoDeactivateTasks=1"))
     p.start("CHECKONLY")
     reminders = window("Aktuelle Termine - Nudgel")
+    turn_to(reminders)
     keys(reminders, "Escape")
     status, err = p.wait()
     assert status == 0, (status, err)

@@ -17,7 +17,7 @@ import time
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from driver import (at, close, NUDGEL, TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
-                    us_date, window, window_gone, windows)
+                    turn_to, us_date, window, window_gone, windows)
 
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
 MAIN_TWO = r"Nudgel 2 - \[2 Task\(s\)\]"
@@ -282,6 +282,7 @@ def a_program_left_running_across_midnight_reminds_of_the_new_day():
     status, err = finish(launch(p.exe, "CHECKONLY", env=at(datetime.datetime(2027, 1, 1, 0, 0, 5))))
     assert status == 0 and err == "", (status, err)
     reminder = window(REMINDER)
+    turn_to(reminder)  # a check's reminder, handed over
     keys(reminder, "Escape")  # a normal start's reminder hands over to the main window
     window_gone(REMINDER)
     keys(main, "Return")  # the message typed before midnight is still there, dated by the picker's new day

@@ -21,7 +21,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import STARTED, TIMEOUT, TODAY, Program, at, launch, read, run, tasks, until, us_date
+from driver import STARTED, TIMEOUT, TODAY, Program, at, launch, read, remove_made, run, tasks, until, us_date
 
 REMINDER = "Aktuelle Termine - Nudgel"
 URGENCY_HINT = 1 << 8  # ICCCM WM_HINTS flags: XUrgencyHint
@@ -60,8 +60,15 @@ class Desktop:
                                       "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(self.logs, "xvfb.log"), "w"))
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], TIMEOUT)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
+        # The server writes the number and the line's end apart: the pipe stays
+        # open until both came, or the second write would end the server.
+        got = b""
+        while not got.endswith(b"\n") and select.select([read_end], [], [], TIMEOUT)[0]:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            got += chunk
+        number = got.decode().strip() if got.endswith(b"\n") else ""
         os.close(read_end)
         if not number:
             self.stop()
@@ -290,6 +297,7 @@ def main():
                             proc.kill()
                             proc.wait(timeout=TIMEOUT)
                     STARTED.clear()
+                    remove_made()
         finally:
             desktop.stop()
     sys.exit(1 if failed else 0)

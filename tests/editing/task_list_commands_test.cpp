@@ -36,7 +36,8 @@ TEST_F(TaskListCommands, AddPutsTheTaskAtTheTopAsTyped) {
   EXPECT_TRUE(Form1->edNewTask->text().isEmpty());
   EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [3 Task(s)]");
   EXPECT_EQ(Form1->DTPicker->Date(), MakeDate(2027, 3, 4)) << "the picker keeps its date";
-  QTRY_COMPARE(QApplication::focusWidget(), Form1->edNewTask);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Form1->edNewTask; }))
+      << "the focus goes back into the message field";
   EXPECT_TRUE(FBoxes.Boxes().empty());
 }
 

@@ -300,6 +300,9 @@ class Run:
         elif kind == "window":  # ("window", (title, keys), instance): a box or window appears; keys answer it
             title, keys = s[1]
             w, _ = self.wait_window(instance, lambda n: n == title, "window \"%s\"" % title)
+            if title == REMINDER_TITLE:  # the user turns to it first: a click into its list
+                xdotool("windowactivate", "--sync", w)
+                xdotool("mousemove", "--window", w, "240", "100", "click", "1")
             self.press(w, *keys.split())
             self.log.append("answered %s with %s" % (title, keys))
         elif kind == "main":  # ("main", task count or None for a stopped start, instance)

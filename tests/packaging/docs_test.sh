@@ -33,6 +33,8 @@ OPTIONS|counts
 ONE PROGRAM PER FILE|XDG_RUNTIME_DIR
 DAY CHANGE|nudgel-check.timer
 DAY CHANGE|systemctl --user
+THE REMINDER ON EACH DESKTOP|XWayland
+THE REMINDER ON EACH DESKTOP|org.freedesktop.Notifications
 ROWS
 
 svg="$packaging/nudgel.svg"

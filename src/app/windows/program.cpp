@@ -48,6 +48,7 @@ TaskSession* Session = nullptr;
 
 int ShowRefusedStart(int argc, char** argv, const std::string& text) {
   PreferX11WhereBothServe();
+  UseOnlyARunningSessionBus();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray());
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();
@@ -83,6 +84,7 @@ void DestroyProgramForms() {
 
 int RunWindows(int argc, char** argv, TaskSession& session) {
   PreferX11WhereBothServe();
+  UseOnlyARunningSessionBus();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray::fromStdString(NoWindowLine(session)));
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));

@@ -6,8 +6,10 @@
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
 #include "platform/forms/beep.h"
+#include "platform/forms/desktop_notification.h"
 #include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/key_guard.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/popup_menu.h"
 #include "platform/forms/qt_text.h"
@@ -26,6 +28,8 @@ TForm2::TForm2()
       btnTaskEdit(new TSpeedButton(QStringLiteral("&Task bearbeiten..."), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
       AppEvents(new TAppEvents(this)),
+      KeyGuard(new TKeyGuard(this)),
+      Notification(new TDesktopNotification(this)),
       btnRemindLater(new TSpeedButton(QStringLiteral("&Später erinnern"), this)),
       pmRemindLater(new TPopupMenu(this)),
       miIn10Minutes(pmRemindLater->AddItem(QStringLiteral("In &10 Minuten"))),
@@ -52,6 +56,7 @@ TForm2::TForm2()
   Bind(miTomorrow, &QAction::triggered, this, &TForm2::miTomorrowClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
+  Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
 }
 
 // At the start the main window is not shown yet; a reminder that comes
@@ -97,10 +102,19 @@ void TForm2::AddReminders(const std::vector<Reminder>& reminders, bool fromCheck
   // A check's reminder comes without the user asking: it leaves the keyboard
   // where it is, as a program in the background always does.
   SetShowWithoutActivating(fromCheck);
-  if (isVisible())
+  if (isVisible()) {
     MessageBeep(MB_ICONASTERISK);  // shown already: the new lines still sound
-  else
+  } else {
+    // Where the desktop gives it the keyboard all the same, the keys typed
+    // for the other program meanwhile must not answer it.
+    if (fromCheck) KeyGuard->Arm();
     Show();
+  }
+  if (isVisible() && !WindowCanStayOnTop()) {
+    QStringList all;
+    for (int i = 0; i < MsgLB->count(); ++i) all << MsgLB->item(i)->text();
+    Notification->Show(Caption(), all);
+  }
 }
 
 // The program in the background requests the focus: the window stays on
@@ -115,6 +129,17 @@ void TForm2::AppEventsDeactivate() {
 }
 
 void TForm2::FormClose() { Application.MainForm()->Show(); }
+
+// The window is answered: its notification goes with it.
+void TForm2::FormHide() { Notification->Close(); }
+
+// The user chose the notification: the window comes forward and takes the
+// keys, as after a click into it.
+void TForm2::NotificationClick(const QString& token) {
+  if (!isVisible()) return;
+  KeyGuard->Disarm();
+  BringWindowForward(this, token);
+}
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;

@@ -13,6 +13,8 @@ class QAction;
 class QCheckBox;
 class TSpeedButton;
 class TAppEvents;
+class TDesktopNotification;
+class TKeyGuard;
 class TListBox;
 class TPopupMenu;
 
@@ -25,6 +27,13 @@ class TForm2 : public TForm {
   TSpeedButton* btnTaskEdit;
   QCheckBox* AutoDeact;
   TAppEvents* AppEvents;
+  // A check's reminder may get the keyboard while the user types elsewhere
+  // (Wayland gives it to every new window): it takes no key until the user
+  // has turned to it.
+  TKeyGuard* KeyGuard;
+  // Where the window cannot stay on top (Wayland, weston's X window manager),
+  // the desktop's notification says what is due as well, until answered.
+  TDesktopNotification* Notification;
   TSpeedButton* btnRemindLater;
   TPopupMenu* pmRemindLater;
   QAction* miIn10Minutes;
@@ -40,6 +49,7 @@ class TForm2 : public TForm {
   void miIn10MinutesClick();
   void miIn1HourClick();
   void miTomorrowClick();
+  void NotificationClick(const QString& token);
 
   // Lists the reminders the session found and shows the window when any
   // came; `fromCheck`: they come from a check (at login, handed over, or
@@ -50,6 +60,7 @@ class TForm2 : public TForm {
  protected:
   void FormShow() override;
   void FormClose() override;
+  void FormHide() override;
   void FormKeyPress(QChar& Key) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "attention.h"
 
+#include "wayland_attention.h"
 #include "x11_window.h"
 
 #include <QApplication>
@@ -64,9 +65,13 @@ class AttentionRequest : public QObject {
 
 void RequestAttention(QWidget* window) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-    // Elsewhere Qt's own request is the one there is; it asks nothing of an active window.
+    // Elsewhere Qt's own request is the one there is, and on Wayland the
+    // compositor's xdg-activation, which Qt 6.4 does not use for it. An
+    // active window asks nothing: it has the user already.
     QTimer::singleShot(kAttentionStepMs, window, [guarded = QPointer<QWidget>(window)] {
-      if (guarded && guarded->isVisible()) QApplication::alert(guarded, 0);
+      if (!guarded || !guarded->isVisible() || guarded->isActiveWindow()) return;
+      QApplication::alert(guarded, 0);
+      WaylandAskForAttention(guarded->windowHandle());
     });
     return;
   }
@@ -75,9 +80,18 @@ void RequestAttention(QWidget* window) {
   new AttentionRequest(window);
 }
 
+bool WindowCanStayOnTop() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb")) return X11WindowManagerKeepsAbove();
+  return !platform.startsWith(QLatin1String("wayland"));  // offscreen and the like: nobody covers it
+}
+
 void ShowWithoutTakingKeyboard(QWidget* window) {
   if (!window->isVisible()) {
-    const bool takeIt = QGuiApplication::platformName() == QLatin1String("xcb") && !X11SomeWindowHasKeyboard();
+    // On XWayland no X window has the keyboard while a Wayland window has
+    // it: there the program never knows that nobody has it, so it never takes it.
+    const bool takeIt = QGuiApplication::platformName() == QLatin1String("xcb") && !X11ServerIsXWayland() &&
+                        !X11SomeWindowHasKeyboard();
     // Qt on xcb maps such a window with _NET_WM_USER_TIME 0, the EWMH sign
     // for "do not focus it": openbox, xfwm4 and mutter all honour it.
     window->setAttribute(Qt::WA_ShowWithoutActivating, !takeIt);
@@ -92,7 +106,10 @@ void ShowWithoutTakingKeyboard(QWidget* window) {
   RequestAttention(window);
 }
 
-void BringWindowForward(QWidget* window) {
+void BringWindowForward(QWidget* window, const QString& activationToken) {
+  // Qt's Wayland client activates with the token it finds there, once.
+  if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
   if (window->isMinimized()) window->showNormal();
   window->raise();
   window->activateWindow();

@@ -2,6 +2,8 @@
 // Asking for the user's attention the way the desktop means it: the
 // window's task-bar button flashes (urgency, _NET_WM_STATE_DEMANDS_ATTENTION
 // on X11), and the keyboard stays with the program the user is in.
+#include <QString>
+
 class QWidget;
 
 // Asks for attention for the window, every time it is called, as soon as the
@@ -12,10 +14,18 @@ void RequestAttention(QWidget* window);
 
 // Shows the window without taking the keyboard from the window that has it:
 // for a window the user did not just ask for. It asks for attention instead.
-// Where no window has the keyboard (right after a login) it takes it.
+// Where no window has the keyboard (right after a login on X11) it takes it;
+// on XWayland, where that cannot be known, never.
 void ShowWithoutTakingKeyboard(QWidget* window);
 
 // Brings the window forward for a request from outside (a later start of
-// the program): raised and activated where the desktop allows it; where it
-// does not, the window asks for attention.
-void BringWindowForward(QWidget* window);
+// the program, a click on its notification): raised and activated where the
+// desktop allows it; where it does not, the window asks for attention. On
+// Wayland, `activationToken` is what the desktop gave for the click
+// (xdg-activation), and lets the window take the keyboard.
+void BringWindowForward(QWidget* window, const QString& activationToken = {});
+
+// The desktop keeps the window above all others, as the window asks: X11
+// window managers that know _NET_WM_STATE_ABOVE. Not on Wayland, where a
+// window cannot ask for it, nor under weston's X window manager.
+bool WindowCanStayOnTop();

@@ -1,9 +1,11 @@
 #include "display.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 int gRealStderr = -1;
@@ -54,6 +56,17 @@ void PreferX11WhereBothServe() {
   const char* display = std::getenv("DISPLAY");
   if ((platform && *platform) || !display || !*display) return;
   ::setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
+}
+
+void UseOnlyARunningSessionBus() {
+  const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (named && *named) return;
+  // libdbus finds $XDG_RUNTIME_DIR/bus by itself, as systemd's user manager makes it.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+    struct stat bus {};
+    if (::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+  }
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 std::unique_ptr<TQtApplication> OpenDisplay(int& argc, char** argv, const QByteArray& failureLine) {

@@ -12,6 +12,13 @@
 // Must run before the application object exists.
 void PreferX11WhereBothServe();
 
+// Where no session bus runs (a bare X session, ssh -X), libdbus would launch
+// one the first time Qt asks for it (dbus-launch --autolaunch), and that bus
+// outlives the program. Unless one is named, or the runtime directory has
+// one, the program says there is none: it starts no bus of its own. Must run
+// before the application object exists.
+void UseOnlyARunningSessionBus();
+
 // The application object. While Qt opens the display, stderr is held back;
 // should no display open, `failureLine` is written instead and the process
 // ends with status 1.

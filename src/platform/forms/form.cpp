@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -127,6 +128,11 @@ void TForm::closeEvent(QCloseEvent* event) {
   // The window system only asks; the closing path decides and hides the window itself.
   event->ignore();
   Guarded([this] { Close(); });
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) Guarded([this] { FormHide(); });  // not a minimize
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

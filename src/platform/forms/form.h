@@ -71,9 +71,12 @@ class TForm : public QWidget {
   virtual void FormShow() {}
   virtual void FormCloseQuery(bool& /*CanClose*/) {}
   virtual void FormClose() {}
+  // The window has gone from the screen, by whatever way.
+  virtual void FormHide() {}
   virtual void FormKeyPress(QChar& /*Key*/) {}
 
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "x11_window.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -35,15 +36,16 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   return atom;
 }
 
-// A property's 32-bit values; `found` says whether the window has it at all.
+// A property's 32-bit values, up to `most` of them; `found` says whether the
+// window has it at all.
 struct Values {
   bool found = false;
   std::vector<uint32_t> items;
 };
-Values Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+Values Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, uint32_t most = 64) {
   Values out;
   xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, most), nullptr);
   if (reply && reply->type != XCB_ATOM_NONE && reply->format == 32) {
     out.found = true;
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -95,6 +97,31 @@ bool X11SomeWindowHasKeyboard() {
       focus && focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus->focus != Root(c);
   std::free(focus);
   return some;
+}
+
+bool X11ServerIsXWayland() {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  // Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1, ... (Qt's screen
+  // names are the outputs'); from version 23.1 on it also has an extension
+  // of that name.
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->name().startsWith(QLatin1String("XWAYLAND"))) return true;
+  static constexpr char kExtension[] = "XWAYLAND";
+  xcb_query_extension_reply_t* extension =
+      xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(std::strlen(kExtension)), kExtension), nullptr);
+  const bool present = extension && extension->present;
+  std::free(extension);
+  return present;
+}
+
+bool X11WindowManagerKeepsAbove() {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+  for (uint32_t atom : Property(c, Root(c), Atom(c, "_NET_SUPPORTED"), 4096).items)
+    if (atom == above) return true;
+  return false;
 }
 
 bool X11DemandsAttention(QWidget* window) {

@@ -10,8 +10,16 @@ bool X11WindowIsManaged(QWidget* window);
 // The window manager counts the window as the active one (_NET_ACTIVE_WINDOW).
 bool X11WindowIsActiveForWindowManager(QWidget* window);
 // Some window, ours or another program's, has the keyboard: false right after
-// a login, when the desktop has focused nothing yet.
+// a login, when the desktop has focused nothing yet. On XWayland it says
+// nothing about Wayland's windows: see X11ServerIsXWayland.
 bool X11SomeWindowHasKeyboard();
+// The X server is XWayland, a part of a Wayland desktop: the X input focus is
+// None whenever one of the desktop's Wayland windows has the keyboard, which
+// is nearly always.
+bool X11ServerIsXWayland();
+// The window manager keeps a window above the others (_NET_WM_STATE_ABOVE is
+// among the root window's _NET_SUPPORTED). Where none answers, false.
+bool X11WindowManagerKeepsAbove();
 // _NET_WM_STATE_DEMANDS_ATTENTION is among the window's state as the window
 // manager keeps it.
 bool X11DemandsAttention(QWidget* window);

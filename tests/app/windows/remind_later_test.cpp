@@ -22,11 +22,14 @@ class RemindLater : public ProgramFixture {
     ASSERT_TRUE(Form2->isVisible());
   }
   // Alt+S, as the user presses it in the reminder window once turned to it.
+  // (A click into it first: a check's reminder takes no key before.)
   void OpenTheMenu() {
     Form2->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
     QTest::keyClick(Form2->MsgLB, Qt::Key_S, Qt::AltModifier);
-    QTRY_VERIFY(Form2->pmRemindLater->isVisible());
+    // Qt's QTRY_ macros return quietly inside a gtest test: the wait is asserted.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form2->pmRemindLater->isVisible(); })) << "Alt+S opens the menu";
   }
   void Choose(Qt::Key key) {
     OpenTheMenu();
@@ -49,9 +52,25 @@ TEST_F(RemindLater, TheMenuOffersThreeChoicesTheFirstChosenAtOnce) {
   EXPECT_EQ(captions, (QStringList{"In &10 Minuten", "In 1 &Stunde", "&Morgen"}));
   EXPECT_EQ(Form2->pmRemindLater->activeAction(), Form2->miIn10Minutes);
   QTest::keyClick(Form2->pmRemindLater, Qt::Key_Escape);
-  QTRY_VERIFY(!Form2->pmRemindLater->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Form2->pmRemindLater->isVisible(); }));
   EXPECT_TRUE(Form2->isVisible()) << "Esc closes the menu only";
   EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"}));
+}
+
+TEST_F(RemindLater, BeforeTheUserTurnsToTheChecksReminderAltSAndReturnDoNothing) {
+  StartWith("", "CHECKONLY");
+  const std::string before = FileNow();
+  QApplication::setActiveWindow(Form2);
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_S, Qt::KeyboardModifiers(Qt::AltModifier)},
+                                       std::pair{Qt::Key_Return, Qt::KeyboardModifiers()}}) {
+    QTest::keyClick(Form2->windowHandle(), key, modifiers);
+    // Alt+letter puts its button down at once, and clicks it a moment later.
+    ASSERT_FALSE(Form2->btnRemindLater->isDown()) << key;
+    ASSERT_FALSE(Form2->pmRemindLater->isVisible()) << key;
+  }
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(Ended());
+  EXPECT_EQ(FileNow(), before);
 }
 
 TEST_F(RemindLater, ReturnPutsOffTenMinutesAndEndsTheCheckTicked) {

@@ -1,6 +1,8 @@
 #include "platform/forms/app_events.h"
+#include "platform/forms/key_guard.h"
 #include "support/program_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
@@ -103,6 +105,79 @@ TEST_F(ReminderWindow, AutoDeactivateBoxesMirrorEachOther) {
   EXPECT_EQ(FileNow(),
             "[Settings]\nAutoDeactivateTasks=1\n" +
                 TasksFile({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}}));
+}
+
+// Keys typed for another program while a check's reminder appears reach it
+// where the desktop hands a new window the keyboard (Wayland): they come
+// through the window system, as there. Nothing they would do happens.
+TEST_F(ReminderWindow, KeysTypedAsTheChecksReminderAppearsDoNothing) {
+  const std::string file = TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1");
+  GivenFile(file);
+  Start("CHECKONLY");
+  ASSERT_TRUE(Form2->isVisible());
+  QApplication::setActiveWindow(Form2);
+  const std::string before = FileNow();
+  struct Typed {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Typed& typed :
+       {Typed{Qt::Key_Escape, {}}, Typed{Qt::Key_Return, {}}, Typed{Qt::Key_B, Qt::AltModifier},
+        Typed{Qt::Key_T, Qt::AltModifier}, Typed{Qt::Key_A, Qt::AltModifier}, Typed{Qt::Key_Space, {}},
+        Typed{Qt::Key_Tab, {}}, Typed{Qt::Key_Space, {}}, Typed{Qt::Key_Escape, {}}}) {
+    QTest::keyClick(Form2->windowHandle(), typed.key, typed.modifiers);
+    ASSERT_TRUE(Form2->isVisible()) << typed.key;
+    // Alt+letter puts its button down at once, and clicks it a moment later.
+    ASSERT_FALSE(Form2->btnClose->isDown() || Form2->btnTaskEdit->isDown()) << typed.key;
+  }
+  EXPECT_FALSE(Ended());
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_TRUE(Form2->AutoDeact->isChecked());
+  EXPECT_EQ(FileNow(), before);
+  EXPECT_EQ(Form2->KeyGuard->Pause(), 1000);
+}
+
+TEST_F(ReminderWindow, AfterAClickIntoTheChecksReminderEscapeEndsTheCheck) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  QApplication::setActiveWindow(Form2);
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(Form2->isVisible());
+  QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, AfterAPauseTheChecksReminderTakesTheKeys) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  QApplication::setActiveWindow(Form2);
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Form2->KeyGuard->Armed(); }, 10000));
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Ended(); }));
+}
+
+// Choosing the reminder's notification is turning to it: it comes forward and
+// its keys act at once.
+TEST_F(ReminderWindow, AClickOnItsNotificationLetsTheChecksReminderTakeKeys) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  ASSERT_TRUE(Form2->KeyGuard->Armed());
+  Form2->NotificationClick(QString());
+  EXPECT_FALSE(Form2->KeyGuard->Armed());
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2; }));
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, TheReminderOfANormalStartTakesKeysAtOnce) {
+  StartWithReminders();
+  EXPECT_FALSE(Form2->KeyGuard->Armed()) << "the user just asked for it";
+  QApplication::setActiveWindow(Form2);
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectHandedOverToTheMainWindow();
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ class Tooltips : public ProgramFixture {
                          {"14.12.2026", "Müll", true}}));
     Start();
     Form1->Show();
-    QTRY_VERIFY(!QToolTip::isVisible());  // no tip of an earlier test is left
+    // No tip of an earlier test is left. (Qt's QTRY_ macros return quietly
+    // inside a gtest test when they time out, so the wait is asserted here.)
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
   }
   // The tip the user sees while resting the mouse on the cell, or "" for none.
   static QString TipAt(QAbstractItemView* view, const QModelIndex& cell) {

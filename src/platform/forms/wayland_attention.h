@@ -1,0 +1,12 @@
+#pragma once
+// The attention request of a window on Wayland itself, through the
+// compositor's xdg-activation: a token asked for without any input of the
+// user cannot activate the window, and mutter and KWin answer its use by
+// marking the window as demanding attention (the task bar flashes) while the
+// keyboard stays where it is. Qt's QWindow::alert does the same from Qt 6.6
+// on; Debian 12's Qt 6.4 does nothing there.
+class QWindow;
+
+// False where the window is not on Wayland or the compositor has no
+// xdg-activation (weston).
+bool WaylandAskForAttention(QWindow* window);
