@@ -7,7 +7,9 @@ WORK holds results.txt (lines "KEY COUNT VALUE": file sizes in bytes, peak
 memory in kB, start medians in seconds, whether the file stayed untouched),
 the hyperfine exports checkCOUNT.ROUND.json, copyCOUNT.ROUND.json and, with
 the page cache dropped before every run, coldCOUNT.ROUND.json (one run of
-each command a round; cold_skipped says why there are none), and the Google
+each command a round; cold_skipped says why there are none), the check
+that arms the service manager's timer, arming1.ROUND.json (arming_manager
+names the manager it armed), and the Google
 Benchmark exports store.json and list.json. Every time is a median; every
 memory figure is the peak resident set. MB are 10^6 bytes.
 """
@@ -97,6 +99,17 @@ if cold:
            for n, c in cold.items()])
 elif cold_skipped:
     print(f"The check at login with the page cache dropped was skipped: {cold_skipped}\n")
+
+if glob.glob(os.path.join(work, "arming1.*.json")):
+    manager = open(os.path.join(work, "arming_manager")).read().strip()
+    arming, arming_remind = median("arming", 1, "arming"), median("arming", 1, "remind")
+    print(f"The check at login that arms the timer of the next due moment (one task due tomorrow; {manager}),"
+          " medians, against the check with nothing coming and `remind -q`, one task each\n")
+    table(["arming check, ms", "check, nothing coming, ms", "`remind -q`, ms", "arming ÷ nothing coming",
+           "arming ÷ `remind -q`"],
+          [[f"{arming * 1000:.1f}", f"{times[1]['check'] * 1000:.1f}" if 1 in times else "–",
+            f"{arming_remind * 1000:.1f}", cell(arming / times[1]["check"] if 1 in times else None),
+            cell(arming / arming_remind)]])
 
 print("Peak memory, MB; \"above one\" is the growth over the same start with one task, in multiples of the file size\n")
 table(["tasks", "file", "check", "check above one ÷ file", "normal start", "normal start above one ÷ file",

@@ -4,7 +4,7 @@
 //   file is not touched.
 // - A damaged count (missing, negative, beyond the keys, or short of a row
 //   key) is reported; every row that still has one of its keys (DateN,
-//   MessageN, EnabledN) comes back in index order with the values the file
+//   MessageN, EnabledN, SnoozeN) comes back in index order with the values the file
 //   held, no row without a key appears, the repaired file loads again as
 //   sound, and every other section is kept as it was.
 // - Saving the loaded rows and loading them again gives the same rows.
@@ -53,11 +53,11 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The row a key belongs to: "date" / "message" / "enabled" in any case,
+// The row a key belongs to: "date" / "message" / "enabled" / "snooze" in any case,
 // then the index in plain decimal without leading zeros.
 std::optional<int> RowOf(const std::string& key) {
   const std::string lower = Lower(key);
-  for (const std::string prefix : {"date", "message", "enabled"}) {
+  for (const std::string prefix : {"date", "message", "enabled", "snooze"}) {
     if (lower.size() <= prefix.size() || lower.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string digits = lower.substr(prefix.size());
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // The task list: one task a row, each a date text, a message and whether it
-// is enabled, in UTF-8; row 0 is the top of the list. The store reads it
+// is enabled, in UTF-8, and where the user put it off, the moment it is due
+// again; row 0 is the top of the list. The store reads it
 // from the file, the session owns it while the program runs, the store
 // saves it.
 //
@@ -8,18 +9,29 @@
 // source text (the INI file as read) and copies only what is set later. A
 // list of 100,000 tasks so costs its file's bytes and 40 bytes a task,
 // instead of a converted copy of every text.
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// Who a task is while the program runs, whatever its texts and its place:
+// given by the list that takes the task in, never written to the file.
+using TaskId = std::uint32_t;
 
 struct Task {
   std::string_view DateText;
   std::string_view Message;
   bool Enabled = true;
+  TaskId Id = 0;  // 0: none yet; the list gives one
 
-  friend bool operator==(const Task&, const Task&) = default;
+  // The same task content; who it is does not count.
+  friend bool operator==(const Task& a, const Task& b) {
+    return a.DateText == b.DateText && a.Message == b.Message && a.Enabled == b.Enabled;
+  }
 };
 
 class TaskList {
@@ -38,13 +50,24 @@ class TaskList {
   std::vector<Task>::const_iterator end() const { return FRows.end(); }
 
   void Append(std::string_view dateText, std::string_view message, bool enabled);
-  void Append(const Task& task) { Append(task.DateText, task.Message, task.Enabled); }
+  // The task keeps who it is, where it has an id already.
+  void Append(const Task& task, std::string_view putOff = {});
   void Insert(std::size_t index, std::string_view dateText, std::string_view message, bool enabled);
+  void Insert(std::size_t index, const Task& task);
   void Erase(std::size_t index);
   void SetDateText(std::size_t index, std::string_view dateText);
   void SetMessage(std::size_t index, std::string_view message);
   void SetEnabled(std::size_t index, bool enabled) { FRows[index].Enabled = enabled; }
   void Reserve(std::size_t rows) { FRows.reserve(rows); }
+
+  // The end of the task's put-off as the file keeps it (local_moment.h), or
+  // empty. Few tasks are put off: they are kept apart, by the task's id, so
+  // that a list of 100,000 tasks grows by nothing for them.
+  std::string_view PutOff(std::size_t index) const;
+  void SetPutOff(std::size_t index, std::string_view putOff);
+  bool AnyPutOff() const { return !FPutOffs.empty(); }
+  // Where the task with that id stands, if it is in the list.
+  std::optional<std::size_t> IndexOf(TaskId id) const;
 
   friend bool operator==(const TaskList& a, const TaskList& b);
 
@@ -60,4 +83,5 @@ class TaskList {
 
   std::shared_ptr<Texts> FTexts;
   std::vector<Task> FRows;
+  std::unordered_map<TaskId, std::string_view> FPutOffs;
 };

@@ -2,28 +2,38 @@
 
 #include "merge_counts.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
 namespace {
 
+// A task's whole content: its keys in the file, a put-off too.
+struct TaskContent {
+  Task Row;
+  std::string_view PutOff;
+  friend bool operator==(const TaskContent&, const TaskContent&) = default;
+};
+
+TaskContent ContentOf(const TaskList& tasks, std::size_t index) { return {tasks[index], tasks.PutOff(index)}; }
+
 struct TaskHash {
-  std::size_t operator()(const Task& task) const {
+  std::size_t operator()(const TaskContent& task) const {
     const std::hash<std::string_view> h;
-    return h(task.DateText) * 31 + h(task.Message) * 2 + (task.Enabled ? 1 : 0);
+    return h(task.Row.DateText) * 31 + h(task.Row.Message) * 2 + (task.Row.Enabled ? 1 : 0) + h(task.PutOff) * 7;
   }
 };
 
 // How often each task stands in a list.
-using TaskCounts = std::unordered_map<Task, std::size_t, TaskHash>;
+using TaskCounts = std::unordered_map<TaskContent, std::size_t, TaskHash>;
 
 TaskCounts CountsOf(const TaskList& tasks) {
   TaskCounts counts;
-  for (const Task& task : tasks) ++counts[task];
+  for (std::size_t i = 0; i < tasks.size(); ++i) ++counts[ContentOf(tasks, i)];
   return counts;
 }
 
-std::size_t CountIn(const TaskCounts& counts, const Task& task) {
+std::size_t CountIn(const TaskCounts& counts, const TaskContent& task) {
   const auto it = counts.find(task);
   return it == counts.end() ? 0 : it->second;
 }
@@ -48,20 +58,23 @@ StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const S
   // viewed where the file holds them now.
   merged.Rows = TaskList(theirs.Rows.Source());
   TaskCounts placed;
-  for (const Task& task : theirs.Rows)
-    if (placed[task] < kept[task] - inOurPlaces[task]) {
+  for (std::size_t i = 0; i < theirs.Rows.size(); ++i)
+    if (const TaskContent task = ContentOf(theirs.Rows, i); placed[task] < kept[task] - inOurPlaces[task]) {
       ++placed[task];
-      merged.Rows.Append(task);
+      merged.Rows.Append(task.Row, task.PutOff);
     }
-  // Then ours in our order. A task the file holds too is taken as the file
-  // holds it, so that its bytes are the file's own (a value read in another
-  // character set stays as it was).
+  // Then ours in our order, each keeping who it is. A task the file holds
+  // too is taken with the file's texts, so that its bytes are the file's own
+  // (a value read in another character set stays as it was).
   placed.clear();
-  for (const Task& task : ours.Rows)
-    if (placed[task] < inOurPlaces[task]) {
+  for (std::size_t i = 0; i < ours.Rows.size(); ++i)
+    if (const TaskContent task = ContentOf(ours.Rows, i); placed[task] < inOurPlaces[task]) {
       ++placed[task];
       const auto inFile = now.find(task);
-      merged.Rows.Append(inFile != now.end() ? inFile->first : task);
+      const TaskContent& texts = inFile != now.end() ? inFile->first : task;
+      Task row = texts.Row;
+      row.Id = task.Row.Id;
+      merged.Rows.Append(row, texts.PutOff);
     }
   return merged;
 }

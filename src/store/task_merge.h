@@ -8,7 +8,8 @@
 // the file holds now. Tasks are matched by their whole content (date text,
 // message, enabled), so an edit or a tick is a task taken away and another
 // put in. The result is `ours` without the tasks the other program took
-// away, with the tasks it put in at the top, in its order. A task the two
+// away, with the tasks it put in at the top, in its order; a put-off is part
+// of a task's content, and our tasks keep who they are. A task the two
 // changed differently stays in both forms: nothing is lost; the same change
 // made by both is made once (merge_counts.h): nothing is doubled. The
 // setting is ours where this program changed it, else theirs.

@@ -20,8 +20,11 @@ constexpr std::string_view kTaskCount = "TaskCount";
 constexpr std::string_view kDate = "Date";
 constexpr std::string_view kMessage = "Message";
 constexpr std::string_view kEnabled = "Enabled";
+// The end of a put-off ("Später erinnern"), a key of its own: a program
+// that knows only the three above reads the task as it was.
+constexpr std::string_view kSnooze = "Snooze";
 
-enum RowField : std::uint8_t { kDateField = 1, kMessageField = 2, kEnabledField = 4 };
+enum RowField : std::uint8_t { kDateField = 1, kMessageField = 2, kEnabledField = 4, kSnoozeField = 8 };
 
 struct RowKey {
   RowField Field;
@@ -40,6 +43,8 @@ std::optional<RowKey> RowKeyOf(std::string_view key) {
     case 'm': name = kMessage, field = kMessageField; break;
     case 'E':
     case 'e': name = kEnabled, field = kEnabledField; break;
+    case 'S':
+    case 's': name = kSnooze, field = kSnoozeField; break;
     default: return std::nullopt;
   }
   if (key.size() <= name.size() || (!key.starts_with(name) && !SameIniName(key.substr(0, name.size()), name)))
@@ -76,9 +81,9 @@ class TaskSection {
   TaskList RecoveredRows() const {
     TaskList rows(FRows.Source());
     for (std::size_t i = 0; i < FRows.size(); ++i)
-      if (FFound[i]) rows.Append(FRows[i].DateText, FRows[i].Message, FRows[i].Enabled);
+      if (FFound[i]) rows.Append({FRows[i].DateText, FRows[i].Message, FRows[i].Enabled}, FRows.PutOff(i));
     for (const auto& [index, entry] : FSparse)
-      rows.Append(entry.first.DateText, entry.first.Message, entry.first.Enabled);
+      rows.Append({entry.Row.DateText, entry.Row.Message, entry.Row.Enabled}, entry.PutOff);
     return rows;
   }
 
@@ -96,10 +101,10 @@ class TaskSection {
     // A row index beyond any count the section's keys could hold is kept
     // apart, so that a key like Date99999999 asks for no room.
     if (k->Index >= FDenseLimit) {
-      auto& [row, found] = FSparse[k->Index];
-      if (!found) FRowsFound = std::max(FRowsFound, k->Index + 1);
-      if (found & k->Field) return;
-      found |= k->Field;
+      SparseRow& row = FSparse[k->Index];
+      if (!row.Found) FRowsFound = std::max(FRowsFound, k->Index + 1);
+      if (row.Found & k->Field) return;
+      row.Found |= k->Field;
       Set(row, k->Field, value);
       return;
     }
@@ -112,20 +117,28 @@ class TaskSection {
       case kDateField: FRows.SetDateText(k->Index, value); break;
       case kMessageField: FRows.SetMessage(k->Index, value); break;
       case kEnabledField: FRows.SetEnabled(k->Index, ParseIniBool(value, true)); break;
+      case kSnoozeField: FRows.SetPutOff(k->Index, value); break;
     }
   }
 
-  static void Set(Task& row, RowField field, std::string_view value) {
+  struct SparseRow {
+    Task Row;
+    std::string_view PutOff;
+    std::uint8_t Found = 0;  // the fields found
+  };
+
+  static void Set(SparseRow& row, RowField field, std::string_view value) {
     switch (field) {
-      case kDateField: row.DateText = value; break;
-      case kMessageField: row.Message = value; break;
-      case kEnabledField: row.Enabled = ParseIniBool(value, true); break;
+      case kDateField: row.Row.DateText = value; break;
+      case kMessageField: row.Row.Message = value; break;
+      case kEnabledField: row.Row.Enabled = ParseIniBool(value, true); break;
+      case kSnoozeField: row.PutOff = value; break;
     }
   }
 
   TaskList FRows;
   std::vector<std::uint8_t> FFound;  // the fields found of each row
-  std::map<std::size_t, std::pair<Task, std::uint8_t>> FSparse;
+  std::map<std::size_t, SparseRow> FSparse;
   const std::size_t FDenseLimit;
   std::size_t FKeys = 0;
   std::size_t FRowsFound = 0;  // one more than the highest row index with a key
@@ -148,6 +161,7 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows, std::string_view sect
     section.Add(keyOf(kDate), rows[i].DateText);
     section.Add(keyOf(kMessage), rows[i].Message);
     section.Add(keyOf(kEnabled), rows[i].Enabled ? "1" : "0");
+    if (const std::string_view putOff = rows.PutOff(i); !putOff.empty()) section.Add(keyOf(kSnooze), putOff);
   }
   section.Commit();
 }

@@ -20,11 +20,24 @@ WINDOWS = os.path.join(os.path.dirname(NUDGEL), "nudgel-windows.so")  # loaded b
 TODAY = datetime.date.today()
 
 STARTED = []  # every process a case started, so that a failed case leaves none behind
+MADE = []  # the directories of the programs a case made, gone with the case (each holds a copy of the program)
 
 # As on a fresh machine: no session bus, and none launched by libdbus (its
 # dbus-launch --autolaunch forks a daemon that outlives the case and that
 # strace -f would wait for).
 os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+
+
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def at(moment, env=None, **more):
+    """The environment (`env`, else this one's) of a program whose clock starts at `moment` and runs on."""
+    # In a sanitizer build its runtime is no longer the first library: that is meant here.
+    base = os.environ if env is None else env
+    asan = ":".join(filter(None, [base.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    return dict(base, LD_PRELOAD=FAKETIME, FAKETIME="@" + moment.strftime("%Y-%m-%d %H:%M:%S"),
+                FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan, **more)
 
 
 def us_date(d):  # the C.UTF-8 short date format, mm/dd/yy
@@ -76,6 +89,17 @@ def end_all():
         if proc.poll() is None:
             proc.wait(timeout=TIMEOUT)
     STARTED.clear()
+    remove_made()
+
+
+def remove_made():
+    """Removes the programs' directories a case made, once nothing of it runs;
+    one that has a mount point in it is left alone."""
+    for path in MADE:
+        mounted = any(os.path.ismount(os.path.join(top, d)) for top, dirs, _ in os.walk(path) for d in dirs)
+        if not mounted and not os.path.ismount(path):
+            shutil.rmtree(path, ignore_errors=True)
+    MADE.clear()
 
 
 def finish(proc):
@@ -100,6 +124,7 @@ class Program:
 
     def __init__(self, ini=None, prefix="nudgel-e2e-"):
         self.dir = tempfile.mkdtemp(prefix=prefix)
+        MADE.append(self.dir)
         self.exe = os.path.join(self.dir, "nudgel")
         self.ini = os.path.join(self.dir, "nudgel.Ini")
         shutil.copy(NUDGEL, self.exe)

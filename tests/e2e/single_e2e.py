@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (close, NUDGEL, TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
+from driver import (at, close, NUDGEL, TIMEOUT, TODAY, Program, activate, finish, keys, launch, run, run_cases, tasks, type_text, until,
                     turn_to, us_date, window, window_gone, windows)
 
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
@@ -268,17 +268,6 @@ def the_lock_goes_with_the_file_the_first_start_writes():
     assert windows(REMINDER) + windows(MAIN_ANY) == shown, (shown, windows(REMINDER), windows(MAIN_ANY))
     first.kill()
     first.wait(timeout=TIMEOUT)
-
-
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-
-
-def at(moment):
-    """The environment of a program whose clock starts at `moment` and runs on."""
-    # In a sanitizer build its runtime is no longer the first library: that is meant here.
-    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    return dict(os.environ, LD_PRELOAD=FAKETIME, FAKETIME="@" + moment.strftime("%Y-%m-%d %H:%M:%S"),
-                FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan)
 
 
 def a_program_left_running_across_midnight_reminds_of_the_new_day():

@@ -3,11 +3,13 @@
 xfwm4 and mutter (X11), each on an X server of its own. The user types in
 an xterm while the check's reminder appears, and clicks back into the
 xterm while it is shown: every key lands in the xterm, and the reminder
-stays on top and asks for attention each time. A window manager that cannot
+stays on top and asks for attention each time. A reminder that comes while
+the user types in the main window leaves it shown, with the keyboard. A window manager that cannot
 run here is skipped with a line that says so.
 
   window_managers_e2e.py <nudgel>
 """
+import datetime
 import os
 import select
 import shutil
@@ -15,10 +17,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import STARTED, TIMEOUT, TODAY, Program, launch, read, run, tasks, until, us_date
+from driver import STARTED, TIMEOUT, TODAY, Program, at, launch, read, remove_made, run, tasks, until, us_date
 
 REMINDER = "Aktuelle Termine - Nudgel"
 URGENCY_HINT = 1 << 8  # ICCCM WM_HINTS flags: XUrgencyHint
@@ -224,7 +227,45 @@ def switching_back_to_the_xterm(wm_keeps_state):
     assert "Enabled0=1\n" in program.file(), program.file()
 
 
-SITUATIONS = [check_while_the_user_types, switching_back_to_the_xterm]
+def a_reminder_while_the_user_types_in_the_main_window(wm_keeps_state):
+    """A task's time comes while the user types a message in the main window:
+    the reminder appears above it, and every key still lands in the message."""
+    start = datetime.datetime.combine(TODAY, datetime.time(13, 46, 55))
+    program = Program(tasks((f"{us_date(TODAY)} 13:47", "Zahnarzt", True)))
+    program.start(env=at(start, env_for_programs()))
+    main = until("the main window", lambda: next(iter(
+        run("xdotool", "search", "--onlyvisible", "--name", r"^Nudgel 2 - \[1 Task\(s\)\]$", capture_output=True,
+            text=True).stdout.split()), None))
+    run("xdotool", "windowactivate", "--sync", main, check=True)
+    until("the main window to have the keyboard", lambda: active_window() == main)
+    typed = ""
+    reminder = None
+    deadline = time.monotonic() + TIMEOUT  # the user types on until the reminder comes, within the limit
+    while not reminder and time.monotonic() < deadline:
+        word = f"w{len(typed.split()) + 1} "
+        run("xdotool", "type", "--delay", "20", word, check=True)
+        typed += word
+        reminder = next(iter(run("xdotool", "search", "--onlyvisible", "--name", f"^{REMINDER}$",
+                                 capture_output=True, text=True).stdout.split()), None)
+    assert reminder, "no reminder came at 13:47"
+    until("the window manager to put it on top", lambda: "_NET_WM_STATE_ABOVE" in net_wm_state(reminder))
+    for word in ("nach ", "der ", "Erinnerung"):
+        run("xdotool", "type", "--delay", "20", word, check=True)
+        typed += word
+    assert active_window() == main, "the reminder took the keyboard"
+    assert main in run("xdotool", "search", "--onlyvisible", "--name", r"^Nudgel 2 - ", capture_output=True,
+                       text=True).stdout.split(), "the reminder hid the main window"
+    run("xdotool", "key", "Return", check=True)
+    until("the task typed to be added", lambda: run("xdotool", "search", "--onlyvisible", "--name",
+                                                     r"^Nudgel 2 - \[2 Task\(s\)\]$", capture_output=True,
+                                                     text=True).stdout.split())
+    program.proc.send_signal(signal.SIGTERM)
+    status, err = program.wait()
+    assert status == 0, (status, err)
+    assert f"Message0={typed}\n" in program.file(), (typed, program.file())
+
+
+SITUATIONS = [check_while_the_user_types, switching_back_to_the_xterm, a_reminder_while_the_user_types_in_the_main_window]
 
 
 def main():
@@ -256,6 +297,7 @@ def main():
                             proc.kill()
                             proc.wait(timeout=TIMEOUT)
                     STARTED.clear()
+                    remove_made()
         finally:
             desktop.stop()
     sys.exit(1 if failed else 0)

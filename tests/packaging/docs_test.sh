@@ -20,6 +20,9 @@ FILES|.Ini
 FILES|AutoDeactivateTasks
 FILES|TaskCount
 FILES|Unable to write to
+FILES|Snooze<i>
+ON TIME|systemd-run --user --on-calendar
+ON TIME|slept
 EXIT STATUS|DISPLAY
 AUTOSTART|~/.config/autostart
 AUTOSTART|Hidden=true

@@ -91,3 +91,29 @@ TEST(TaskMerge, TheSettingIsOursWhereWeChangedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+StoredTasks WithPutOff(std::vector<TaskRow> rows, std::size_t index, const char* putOff) {
+  StoredTasks tasks = Of(std::move(rows));
+  tasks.Rows.SetPutOff(index, putOff);
+  return tasks;
+}
+
+// A put-off is part of the task: putting it off is a change like a tick.
+TEST(TaskMerge, APutOffGoesThroughTheMergeWithItsTask) {
+  const char* kLater = "2030-01-01 10:10:00";
+  const StoredTasks ours = WithPutOff({kA, kB}, 0, kLater);
+  const StoredTasks merged = MergeTasks(Of({kA, kB}), ours, Of({kA, kB, kC}));
+  ASSERT_EQ(RowsOf(merged.Rows), (std::vector<TaskRow>{kC, kA, kB}));
+  EXPECT_EQ(merged.Rows.PutOff(1), kLater) << "our put-off stays with its task";
+  EXPECT_EQ(merged.Rows.PutOff(0), "");
+  EXPECT_EQ(merged.Rows[1].Id, ours.Rows[0].Id) << "our task keeps who it is";
+
+  const StoredTasks theirs = WithPutOff({kA, kB}, 1, kLater);
+  const StoredTasks kept = MergeTasks(Of({kA, kB}), Of({kA, kB, kC}), theirs);
+  ASSERT_EQ(RowsOf(kept.Rows), (std::vector<TaskRow>{kB, kA, kC})) << "their put-off task as one they changed";
+  EXPECT_EQ(kept.Rows.PutOff(0), kLater) << "another program's put-off stays";
+}
+
+}  // namespace

@@ -297,3 +297,78 @@ TEST_F(TaskStore, FirstOfDuplicateKeysWinsAlsoForAFarRowNumber) {
   EXPECT_TRUE(tasks.Damaged) << "no count";
   EXPECT_EQ(RowsOf(tasks.Rows), (std::vector<TaskRow>{{"1.1.2030", "erste", false}}));
 }
+
+namespace {
+
+std::vector<std::string> PutOffsOf(const TaskList& rows) {
+  std::vector<std::string> putOffs;
+  for (std::size_t i = 0; i < rows.size(); ++i) putOffs.emplace_back(rows.PutOff(i));
+  return putOffs;
+}
+
+// A put-off lives in a key of the task's own, beside its date, which stays
+// as it was: a program that knows only the other three keys reads the task
+// as before.
+TEST_F(TaskStore, APutOffIsATaskKeyOfItsOwnAndReadsBackByteForByte) {
+  const struct {
+    const char* name;
+    std::string section;
+    std::vector<TaskRow> rows;
+    std::vector<std::string> putOffs;
+    bool damaged;
+  } cases[] = {
+      {"one put off",
+       "TaskCount=2\nDate0=16.12.2026\nMessage0=a\nEnabled0=1\nSnooze0=2026-12-16 10:10:00\nDate1=x\nMessage1=b\n"
+       "Enabled1=0\n",
+       {{"16.12.2026", "a", true}, {"x", "b", false}},
+       {"2026-12-16 10:10:00", ""},
+       false},
+      {"any case, first of two, any value",
+       "TaskCount=1\nSNOOZE0=morgen früh\nsnooze0=2026-12-16 10:10:00\nDate0=d\n",
+       {{"d", "", true}},
+       {"morgen früh"},
+       false},
+      {"a put-off alone is a row key",
+       "TaskCount=1\nDate0=d\nSnooze1=2026-12-16 10:10:00\n",
+       {{"d", "", true}, {"", "", true}},
+       {"", "2026-12-16 10:10:00"},
+       true},
+      {"a far row's put-off",
+       "Date99999999=far\nSnooze99999999=2027-01-01 00:00:00\n",
+       {{"far", "", true}},
+       {"2027-01-01 00:00:00"},
+       true},
+      {"not a row key", "TaskCount=1\nDate0=d\nSnooze=x\nSnooze01=y\nSnoozed0=z\n", {{"d", "", true}}, {""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Ini(), "[Tasks]\n" + c.section);
+    TIniFile ini(Ini());
+    const StoredTasks tasks = LoadTasks(ini);
+    EXPECT_EQ(tasks.Damaged, c.damaged);
+    EXPECT_EQ(RowsOf(tasks.Rows), c.rows);
+    EXPECT_EQ(PutOffsOf(tasks.Rows), c.putOffs);
+    if (tasks.Damaged) RepairTasks(ini, tasks);
+    SaveTasks(Ini(), tasks);
+    const StoredTasks again = LoadFrom(Ini());
+    EXPECT_FALSE(again.Damaged);
+    EXPECT_EQ(RowsOf(again.Rows), c.rows);
+    EXPECT_EQ(PutOffsOf(again.Rows), c.putOffs) << ReadFile(Ini());
+  }
+}
+
+TEST_F(TaskStore, APutOffIsWrittenAfterItsTasksKeysAndOnlyWhereThereIsOne) {
+  StoredTasks tasks{{false}, ItemsOf({{"16.12.2026", "a", true}, {"17.12.2026", "b", true}}), false};
+  tasks.Rows.SetPutOff(1, "2026-12-17 00:00:00");
+  SaveTasks(Ini(), tasks);
+  EXPECT_EQ(ReadFile(Ini()),
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=2\nDate0=16.12.2026\nMessage0=a\nEnabled0=1\n"
+            "Date1=17.12.2026\nMessage1=b\nEnabled1=1\nSnooze1=2026-12-17 00:00:00\n");
+  tasks.Rows.SetPutOff(1, {});
+  tasks.Rows.Erase(0);
+  SaveTasks(Ini(), tasks);
+  EXPECT_EQ(ReadFile(Ini()),
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\nDate0=17.12.2026\nMessage0=b\nEnabled0=1\n");
+}
+
+}  // namespace

@@ -20,6 +20,7 @@ void ProgramFixture::SetUp() {
     EXPECT_EQ(type, MB_ICONASTERISK);
     ++FBeeps;
   });
+  SetUserTimerForTesting([this](const UserTimer& timer) { FArmed.push_back(timer); });
   FProgramName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
   char* argv[] = {FProgramName.data()};
   SetCommandLine(1, argv);
@@ -32,6 +33,7 @@ void ProgramFixture::TearDown() {
   RemoveFiles();
   SetClockForTesting({});
   SetBeepForTesting({});
+  SetUserTimerForTesting({});
 }
 
 void ProgramFixture::RemoveFiles() {

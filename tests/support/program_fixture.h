@@ -18,6 +18,7 @@
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
 #include "platform/os/command_line.h"
+#include "platform/os/user_timer.h"
 #include "support/date_printers.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_dir.h"
@@ -61,6 +62,7 @@ class ProgramFixture : public ::testing::Test {
   std::string FIni;
   MessageBoxRecorder FBoxes;
   int FBeeps = 0;
+  std::vector<UserTimer> FArmed;  // the service manager's timers the program armed, none of them for real
 };
 
 // A [Tasks] section with the given rows (date, message, enabled).

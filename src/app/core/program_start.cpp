@@ -1,8 +1,11 @@
 #include "program_start.h"
 
 #include "command_line_help.h"
+#include "due_check_timer.h"
 #include "platform/dates/clock.h"
+#include "platform/dates/date_time_moment.h"
 #include "platform/os/command_line.h"
+#include "platform/os/exe_path.h"
 #include "platform/os/notices.h"
 #include "platform/os/single_instance.h"
 #include "store/task_store.h"
@@ -29,6 +32,10 @@ TProgramStart StartProgram(int argc, char** argv) {
     if (asked.State != TRequestState::LockTaken) return {1, asked.Text, nullptr};
   }
   auto session = std::make_unique<TaskSession>(iniFileName, checkOnly, std::move(lock));
+  // Every save arms the check at the next due moment.
+  session->OnNextDueMoment = [iniFileName](LocalMoment next) {
+    ArmUserTimer(DueCheckTimer(ExeName(), iniFileName, next, MomentOf(Now())));
+  };
   session->Load(Now());
   if (session->NextStep() == TStartUpStep::SaveAndEnd) {
     try {

@@ -1,6 +1,7 @@
 #include "task_session.h"
 
-#include "due_rule.h"
+#include "platform/dates/clock.h"
+#include "platform/dates/date_time_moment.h"
 #include "platform/os/directories.h"
 #include "platform/os/file_error.h"
 #include "platform/os/notices.h"
@@ -68,7 +69,7 @@ void TaskSession::TakeInRecoveredChanges() {
 }
 
 TStartUpStep TaskSession::NextStep() const {
-  return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FReminders.empty(), FCheckOnly);
+  return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
 }
 
 void TaskSession::Repair(const TDateTime& now) {
@@ -85,25 +86,48 @@ void TaskSession::Repair(const TDateTime& now) {
 
 std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FError, std::nullopt); }
 
-std::vector<std::string> TaskSession::TakeReminders() { return std::exchange(FReminders, {}); }
+std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
 
 void TaskSession::ScanDue(const TDateTime& now) {
-  FReminders = DueScan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
 }
 
-std::vector<std::string> TaskSession::CheckAgain(const TDateTime& now) {
-  return DueScan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
+std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+  // Most checks of the timer find nothing that can have come due: the
+  // tasks are not parsed again for them.
+  if (FReminders.NothingNewAt(MomentOf(now))) return {};
+  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
 }
+
+void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
+  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+  for (const Reminder& reminder : FReminders.TakeListed()) {
+    const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
+    if (!index) continue;  // deleted since
+    FTasks.Rows.SetPutOff(*index, until);
+    FTasks.Rows.SetEnabled(*index, true);
+    TaskSet(*index);
+  }
+  if (OnTasksChanged) OnTasksChanged();
+}
+
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
 
 void TaskSession::InsertTask(std::size_t index, const Task& task) {
-  FTasks.Rows.Insert(index, task.DateText, task.Message, task.Enabled);
+  FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
+  TaskSet(index);
 }
 void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
 void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
   FTasks.Rows.SetDateText(index, dateText);
+  FTasks.Rows.SetPutOff(index, {});
+  TaskSet(index);
 }
 void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
-void TaskSession::SetEnabled(std::size_t index, bool enabled) { FTasks.Rows.SetEnabled(index, enabled); }
+void TaskSession::SetEnabled(std::size_t index, bool enabled) {
+  FTasks.Rows.SetEnabled(index, enabled);
+  TaskSet(index);
+}
 
 void TaskSession::SetAutoDeactivate(bool on) {
   if (FTasks.Settings.AutoDeactivateTasks == on) return;
@@ -119,6 +143,7 @@ void TaskSession::Save() {
     try {
       SaveOnce();
       ForgetRecovered();
+      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
       return;
     } catch (const EIniFileChanged& error) {
       if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
@@ -193,4 +218,5 @@ void TaskSession::SaveOnce() {
   SaveTasks(current, merged);
   FFile.emplace(std::move(current));
   FTasks = std::move(merged);
+  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
 }

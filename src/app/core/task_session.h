@@ -6,6 +6,8 @@
 // the windows show it and change it through it.
 #include "platform/dates/date_time.h"
 #include "platform/ini/ini_file.h"
+#include "put_off.h"
+#include "run_reminders.h"
 #include "start_up.h"
 #include "store/stored_tasks.h"
 
@@ -44,12 +46,24 @@ class TaskSession {
   std::optional<EIniFileError> TakeError();
   const std::optional<EIniFileError>& Error() const { return FError; }
   void SetError(const EIniFileError& error) { FError = error; }
-  // The reminder lines the start found (UTF-8), for the reminder window; afterwards none.
-  std::vector<std::string> TakeReminders();
-  // A check handed over by a later start (the day change): the due rule
-  // on the tasks as they are now, with the setting as it is now. Gives a
-  // reminder line for every due task, unticking them with auto-deactivate.
-  std::vector<std::string> CheckAgain(const TDateTime& now);
+  // The reminders the start found, for the reminder window; afterwards none.
+  std::vector<Reminder> TakeReminders();
+  // A check while the program runs (handed over by a later start, or the
+  // timer's): the due rule on the tasks as they are now, with the setting
+  // as it is now. Gives a reminder for every task that came due and was not
+  // reminded of in this run, unticking them with auto-deactivate.
+  std::vector<Reminder> CheckAgain(const TDateTime& now);
+  // What the reminder window lists.
+  const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
+  // "Später erinnern": every listed task is put off, stays ticked, and is
+  // due again from the end of the put-off; none is listed then.
+  void PutOffListed(TPutOff choice, const TDateTime& now);
+  // The earliest coming moment at which a task comes due, as far as the
+  // session knows: none where no enabled task ever will.
+  std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
+  // Called after every save with the next due moment, so that a check
+  // starts then even where the program no longer runs.
+  std::function<void(LocalMoment)> OnNextDueMoment;
 
   // The start read the file (else the list holds only what was added since).
   bool HasRead() const { return FFile.has_value(); }
@@ -57,6 +71,7 @@ class TaskSession {
   const TaskList& Tasks() const { return FTasks.Rows; }
   void InsertTask(std::size_t index, const Task& task);
   void DeleteTask(std::size_t index);
+  // A date set anew (the edit dialog's OK) ends the task's put-off.
   void SetDateText(std::size_t index, std::string_view dateText);
   void SetMessage(std::size_t index, std::string_view message);
   void SetEnabled(std::size_t index, bool enabled);
@@ -64,6 +79,8 @@ class TaskSession {
   void SetAutoDeactivate(bool on);
   // Called when the setting changed, so that all that shows it follows.
   std::function<void()> OnSettingChanged;
+  // Called when the session itself changed tasks (a put-off ticks them).
+  std::function<void()> OnTasksChanged;
 
   // Writes the setting and every task. Where the file is no longer the one
   // read (another program saved it, or this start could not read it), the
@@ -89,6 +106,7 @@ class TaskSession {
   EIniFileError KeepUnsaved(const EIniFileError& error);
   // The recovery files whose changes the file holds now go.
   void ForgetRecovered();
+  void TaskSet(std::size_t index);
   // The file's lock follows every new file a save puts in the file's place.
   TNewFileHook LockFollowsNewFile() const;
 
@@ -97,7 +115,8 @@ class TaskSession {
   std::unique_ptr<TSingleInstance> FLock;
   std::optional<TIniFile> FFile;  // the file as last read or written; none where it could not be read
   StoredTasks FTasks;
-  std::vector<std::string> FReminders;
+  RunReminders FReminders;
+  std::vector<Reminder> FStartReminders;
   std::optional<EIniFileError> FError;
   std::vector<std::string> FRecovered;  // recovery files taken in, as the system names them
   std::string FKeptIn;                  // the recovery file the last failed save wrote

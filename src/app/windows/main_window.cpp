@@ -1,11 +1,12 @@
 #include "main_window.h"
 
-#include "app/core/due_rule.h"
+#include "app/core/due_wait.h"
 #include "app/core/program_start.h"
 #include "app/core/task_session.h"
 #include "editing/edit_task_dialog.h"
 #include "platform/dates/clock.h"
 #include "platform/dates/date_text.h"
+#include "platform/dates/date_time_moment.h"
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/error_handler.h"
 #include "platform/forms/events.h"
@@ -57,6 +58,7 @@ TForm1::TForm1()
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene T. deaktivieren"), this)),
       StartUp(RunningTimer(1, this)),
       Timer1(RunningTimer(1000, this)),
+      DueTimer(new QTimer(this)),
       FTaskRows(*Session),
       FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
@@ -87,6 +89,8 @@ TForm1::TForm1()
 
   Bind(StartUp, &QTimer::timeout, this, &TForm1::StartUpTimerTimer);
   Bind(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  DueTimer->setSingleShot(true);
+  Bind(DueTimer, &QTimer::timeout, this, &TForm1::DueTimerTimer);
   Bind(btnClose, &TSpeedButton::clicked, this, &TForm1::btnCloseClick);
   Bind(btnAddTask, &TSpeedButton::clicked, this, &TForm1::btnAddTaskClick);
   Bind(btnDelTask, &TSpeedButton::clicked, this, &TForm1::btnDelTaskClick);
@@ -112,6 +116,7 @@ void TForm1::StartUpTimerTimer() {
   // What the start met in the file's place and dealt with: a journal kept
   // aside, changes of an earlier session taken in.
   for (const std::string& line : TakeNotices()) MessageDlg(FromUtf8(line), TMsgDlgType::mtInformation, mbOK);
+  WaitForNextDueMoment();
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
@@ -157,10 +162,28 @@ void TForm1::CheckHandedOver() {
     return;
   }
   Timer1Timer();  // the clock and the picker at the new day
-  const std::vector<std::string> lines = Session->CheckAgain(Now());
+  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
   LView->RowsChanged();
   CaptionUpdate();
-  Form2->AddReminders(lines, true);
+  Form2->AddReminders(reminders, true);
+  WaitForNextDueMoment();
+}
+
+void TForm1::DueTimerTimer() {
+  if (QApplication::activeModalWidget()) {  // a box or the edit dialog: its answer first
+    DueTimer->start(1000);
+    return;
+  }
+  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
+  if (!reminders.empty()) {
+    LView->RowsChanged();  // auto-deactivate unticked them
+    Form2->AddReminders(reminders, true);
+  }
+  WaitForNextDueMoment();
+}
+
+void TForm1::WaitForNextDueMoment() {
+  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), MomentOf(Now())).count()));
 }
 
 void TForm1::btnCloseClick() { Close(); }

@@ -33,10 +33,12 @@ class TForm1 : public TForm {
   QCheckBox* AutoDeact;
   QTimer* StartUp;
   QTimer* Timer1;
+  QTimer* DueTimer;
 
   void FormCreate() override;
   void StartUpTimerTimer();
   void Timer1Timer();
+  void DueTimerTimer();
   void btnCloseClick();
   void btnAddTaskClick();
   void btnDelTaskClick();
@@ -48,7 +50,8 @@ class TForm1 : public TForm {
   void CaptionUpdate();
   // A check at login met this program on its file (the day changed while
   // it ran): the due rule on the tasks as they are now, and the reminder
-  // window for what is due and not listed yet. Waits for an open dialog.
+  // window for what came due and was not reminded of yet. Waits for an open
+  // dialog.
   void CheckHandedOver();
 
   // The session ends (a signal, the session manager's quit request): the
@@ -64,6 +67,10 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The due timer waits for the next due moment, a minute at most, so that
+  // a suspend or a changed clock delays a reminder by no more than that.
+  void WaitForNextDueMoment();
+
   TDate FPickerDay;    // the day the date picker was last set to; the user has not moved it while it shows it
   TaskRows FTaskRows;  // the list view's adapter over the session's tasks
   TaskListCommands FCommands;

@@ -8,6 +8,7 @@
 #include "platform/forms/attention.h"
 #include "platform/forms/display.h"
 #include "platform/forms/error_handler.h"
+#include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/forms/qt_text.h"
 #include "platform/forms/read_watch.h"
@@ -66,10 +67,11 @@ void CreateProgramForms(TaskSession& session) {
     Form2->AutoDeact->setChecked(Session->AutoDeactivate());
   };
   session.OnSettingChanged();
+  session.OnTasksChanged = [] { Form1->LView->RowsChanged(); };
 }
 
 void DestroyProgramForms() {
-  if (Session) Session->OnSettingChanged = nullptr;
+  if (Session) Session->OnSettingChanged = nullptr, Session->OnTasksChanged = nullptr;
   delete fmEditTask;
   delete Form2;
   delete Form1;

@@ -1,6 +1,7 @@
 #include "reminder_window.h"
 
 #include "app/core/task_session.h"
+#include "platform/dates/clock.h"
 #include "platform/forms/app_events.h"
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
@@ -10,24 +11,30 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/key_guard.h"
 #include "platform/forms/list_box.h"
+#include "platform/forms/popup_menu.h"
 #include "platform/forms/qt_text.h"
 #include "platform/forms/speed_button.h"
 #include "windows_session.h"
 
+#include <QAction>
 #include <QCheckBox>
-#include <QHash>
 
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2()
-    : TForm(490, 171, TBorderStyle::bsSingle, TFormStyle::fsStayOnTop),
+    : TForm(490, 200, TBorderStyle::bsSingle, TFormStyle::fsStayOnTop),
       MsgLB(new TListBox(this, 13)),
       btnClose(new TSpeedButton(QStringLiteral("&Beenden"), this)),
       btnTaskEdit(new TSpeedButton(QStringLiteral("&Task bearbeiten..."), this)),
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
       AppEvents(new TAppEvents(this)),
       KeyGuard(new TKeyGuard(this)),
-      Notification(new TDesktopNotification(this)) {
+      Notification(new TDesktopNotification(this)),
+      btnRemindLater(new TSpeedButton(QStringLiteral("&Später erinnern"), this)),
+      pmRemindLater(new TPopupMenu(this)),
+      miIn10Minutes(pmRemindLater->AddItem(QStringLiteral("In &10 Minuten"))),
+      miIn1Hour(pmRemindLater->AddItem(QStringLiteral("In 1 &Stunde"))),
+      miTomorrow(pmRemindLater->AddItem(QStringLiteral("&Morgen"))) {
   SetCaption(QStringLiteral("Aktuelle Termine - Nudgel"));
   SetKeyPreview(true);
   Place(MsgLB, 4, 6, 481, 131);
@@ -36,21 +43,25 @@ TForm2::TForm2()
   Place(btnClose, 4, 144, 100, 23);
   Place(btnTaskEdit, 110, 144, 100, 23);
   Place(AutoDeact, 278, 147, 207, 17);
+  Place(btnRemindLater, 4, 173, 100, 23);
   setTabOrder(MsgLB, AutoDeact);
   MsgLB->setFocus();
 
   Bind(btnClose, &TSpeedButton::clicked, this, &TForm2::btnCloseClick);
   Bind(btnTaskEdit, &TSpeedButton::clicked, this, &TForm2::btnTaskEditClick);
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm2::AutoDeactClick);
+  Bind(btnRemindLater, &TSpeedButton::clicked, this, &TForm2::btnRemindLaterClick);
+  Bind(miIn10Minutes, &QAction::triggered, this, &TForm2::miIn10MinutesClick);
+  Bind(miIn1Hour, &QAction::triggered, this, &TForm2::miIn1HourClick);
+  Bind(miTomorrow, &QAction::triggered, this, &TForm2::miTomorrowClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
 }
 
-void TForm2::FormShow() {
-  Application.MainForm()->Hide();
-  MessageBeep(MB_ICONASTERISK);
-}
+// At the start the main window is not shown yet; a reminder that comes
+// later leaves it shown, so that the typing in it goes on.
+void TForm2::FormShow() { MessageBeep(MB_ICONASTERISK); }
 
 // Ends the program as the main window's Beenden does: by its close.
 void TForm2::btnCloseClick() { Application.MainForm()->Close(); }
@@ -64,20 +75,30 @@ void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
 void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
 
-void TForm2::AddReminders(const std::vector<std::string>& lines, bool fromCheck) {
-  QHash<QString, int> listed;
-  for (int i = 0; i < MsgLB->count(); ++i) ++listed[MsgLB->item(i)->text()];
-  bool added = false;
-  for (const std::string& text : lines) {
-    const QString line = FromUtf8(text);
-    if (int& shown = listed[line]; shown > 0) {
-      --shown;
-      continue;
-    }
-    MsgLB->addItem(line);
-    added = true;
+void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
+
+void TForm2::miIn10MinutesClick() { RemindLater(TPutOff::In10Minutes); }
+
+void TForm2::miIn1HourClick() { RemindLater(TPutOff::In1Hour); }
+
+void TForm2::miTomorrowClick() { RemindLater(TPutOff::Tomorrow); }
+
+void TForm2::RemindLater(TPutOff choice) {
+  Session->PutOffListed(choice, Now());
+  MsgLB->clear();
+  if (Session->CheckOnly()) {
+    btnCloseClick();  // the closing saves
+    return;
   }
-  if (!added) return;
+  btnTaskEditClick();
+  // In the file at once, so that a crash loses no put-off, and armed for
+  // the moment it ends.
+  Session->Save();
+}
+
+void TForm2::AddReminders(const std::vector<Reminder>& reminders, bool fromCheck) {
+  if (reminders.empty()) return;
+  for (const Reminder& reminder : reminders) MsgLB->addItem(FromUtf8(reminder.Line));
   // A check's reminder comes without the user asking: it leaves the keyboard
   // where it is, as a program in the background always does.
   SetShowWithoutActivating(fromCheck);

@@ -1,17 +1,22 @@
 #pragma once
-// The reminder window: the tasks found due at start-up, above all other
-// windows. From here the user ends the program or goes on to the main window.
+// The reminder window: the tasks that came due, above all other windows.
+// From here the user ends the program, goes on to the main window, or puts
+// the tasks off.
+#include "app/core/put_off.h"
+#include "app/core/reminder.h"
 #include "platform/forms/form.h"
 
 #include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class TSpeedButton;
 class TAppEvents;
 class TDesktopNotification;
 class TKeyGuard;
 class TListBox;
+class TPopupMenu;
 
 class TForm2 : public TForm {
  public:
@@ -29,25 +34,38 @@ class TForm2 : public TForm {
   // Where the window cannot stay on top (Wayland, weston's X window manager),
   // the desktop's notification says what is due as well, until answered.
   TDesktopNotification* Notification;
+  TSpeedButton* btnRemindLater;
+  TPopupMenu* pmRemindLater;
+  QAction* miIn10Minutes;
+  QAction* miIn1Hour;
+  QAction* miTomorrow;
 
   void btnCloseClick();
   void btnTaskEditClick();
   void MsgLBDblClick();
   void AutoDeactClick();
   void AppEventsDeactivate();
+  void btnRemindLaterClick();
+  void miIn10MinutesClick();
+  void miIn1HourClick();
+  void miTomorrowClick();
   void NotificationClick(const QString& token);
 
-  // Lists the lines not listed yet (a task the window already shows is
-  // not shown twice) and shows the window when any came; `fromCheck`: they
-  // come from a check (at login, or handed over), which the user did not
-  // just ask for, so the window leaves the keyboard where it is.
-  void AddReminders(const std::vector<std::string>& lines, bool fromCheck);
+  // Lists the reminders the session found and shows the window when any
+  // came; `fromCheck`: they come from a check (at login, handed over, or
+  // the timer's), which the user did not just ask for, so the window leaves
+  // the keyboard where it is, and a main window in use stays shown.
+  void AddReminders(const std::vector<Reminder>& reminders, bool fromCheck);
 
  protected:
   void FormShow() override;
   void FormClose() override;
   void FormHide() override;
   void FormKeyPress(QChar& Key) override;
+
+ private:
+  // Every listed task put off; then the window closes as Esc closes it.
+  void RemindLater(TPutOff choice);
 };
 
 extern TForm2* Form2;

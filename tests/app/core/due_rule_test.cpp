@@ -1,15 +1,13 @@
 #include "app/core/due_rule.h"
 #include "app/core/start_up.h"
-#include "platform/dates/clock.h"
-#include "support/date_printers.h"
 #include "support/date_settings_samples.h"
-#include "support/stored_rows.h"
+#include "support/moments.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const TDateTime kNow{MakeDate(2026, 12, 16), MakeTime(10, 0)};
+const LocalMoment kNow = At("2026-12-16 10:00");
 
 TEST(DueRule, WhichDateTextsAreDue) {
   const struct {
@@ -40,20 +38,53 @@ TEST(DueRule, WhichDateTextsAreDue) {
   }
 }
 
-TEST(DueRule, ScanListsEnabledDueRowsInOrderAndUnticksThem) {
-  SetCurrentDateSettings(GermanDateSettings());
-  const std::vector<TaskRow> rows = {{"1.1.2026", "first", true},
-                                     {"1.1.2030", "future", true},
-                                     {"2.1.2026", "off", false},
-                                     {"3.1.2026", "", true},
-                                     {"(4.1.2026)", "kept", true}};
-  for (const bool autoDeactivate : {false, true}) {
-    TaskList scanned = ItemsOf(rows);
-    EXPECT_EQ(DueScan(scanned, autoDeactivate, kNow), (std::vector<std::string>{"1.1.2026 - first", "3.1.2026 - "}));
-    EXPECT_EQ(scanned[0].Enabled, !autoDeactivate);
-    EXPECT_EQ(scanned[3].Enabled, !autoDeactivate);
-    EXPECT_TRUE(scanned[1].Enabled && !scanned[2].Enabled && scanned[4].Enabled);
+// The moment from which a task is due, with the times of its date text and
+// the end of a put-off, and whether it is due at 16.12.2026 10:00.
+TEST(DueRule, DueMomentsWithTimesAndPutOffs) {
+  const struct {
+    const char *date, *putOff, *due;  // no due moment: ""
+    bool dueNow;
+  } cases[] = {
+      {"16.12.2026", "", "2026-12-16 00:00", true},
+      {"16.12.2026 13:47", "", "2026-12-16 13:47", false},
+      {"16.12.2026 9:30:15", "", "2026-12-16 09:30:15", true},
+      {"17.12.2026", "", "2026-12-17 00:00", false},
+      {"16.12", "", "2026-12-16 00:00", true},  // this year's
+      {"1.11.98", "", "2098-11-01 00:00", false},
+      {"(16.12.2026)", "", "", false},
+      {"", "2026-12-16 09:00:00", "", false},  // a put-off makes nothing due that its date does not
+      {"(16.12.2026)", "2026-12-16 09:00:00", "", false},
+      {"kein Datum", "2026-12-16 09:00:00", "", false},
+      // Put off: due again from its end.
+      {"16.12.2026", "2026-12-16 10:10:00", "2026-12-16 10:10", false},
+      {"16.12.2026", "2026-12-16 09:59:59", "2026-12-16 09:59:59", true},
+      {"16.12.2026", "2026-12-16 10:00:00", "2026-12-16 10:00", false},  // strictly later only
+      {"1.12.2026", "2026-12-17 00:00:00", "2026-12-17 00:00", false},   // "Morgen"
+      {"16.12.2026 8:00", "2026-12-16 11:00", "2026-12-16 11:00", false},
+      {"16.12.2026 8:00", " 2026-12-16 09:00:00 ", "2026-12-16 09:00", true},
+      // A put-off that ends before the date's moment leaves the date's.
+      {"16.12.2026 13:47", "2026-12-16 09:00:00", "2026-12-16 13:47", false},
+      {"24.12.2026", "2026-12-16 09:00:00", "2026-12-24 00:00", false},
+      // One that is not a moment puts nothing off.
+      {"16.12.2026", "morgen", "2026-12-16 00:00", true},
+      {"16.12.2026", "2026-12-32 10:00:00", "2026-12-16 00:00", true},
+      {"16.12.2026", "2026-12-17 24:00:00", "2026-12-16 00:00", true},
+      {"16.12.2026", "17.12.2026 10:00", "2026-12-16 00:00", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.date << "', put off '" << c.putOff << "'");
+    const std::optional<LocalMoment> due = DueMoment(c.date, c.putOff, DayOf(kNow), GermanDateSettings());
+    if (*c.due)
+      EXPECT_EQ(due, At(c.due));
+    else
+      EXPECT_FALSE(due);
+    EXPECT_EQ(IsDueAt(due, kNow), c.dueNow);
   }
+}
+
+TEST(DueRule, ReminderLine) {
+  EXPECT_EQ(ReminderLine({"16.12.2026", "Miete überweisen", true}), "16.12.2026 - Miete überweisen");
+  EXPECT_EQ(ReminderLine({"3.1.2026", "", true}), "3.1.2026 - ");
 }
 
 TEST(DueRule, CheckOnlyArgument) {

@@ -1,6 +1,8 @@
 #include "app/core/task_session.h"
+#include "platform/dates/clock.h"
 #include "platform/os/single_instance.h"
 #include "support/date_settings_samples.h"
+#include "support/moments.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
@@ -299,6 +301,54 @@ TEST_F(Session, AMergeKeepsEachValuesCharacterSet) {
   EXPECT_NE(now.find(utf8 + "Enabled0=1\n"), std::string::npos) << now;
   EXPECT_NE(now.find(stray + "Enabled1=0\n"), std::string::npos) << now;
   EXPECT_EQ(StoredRowsOf(Ini())[0].Message, "Grüße aus München");
+}
+
+}  // namespace
+
+namespace {
+
+// What the session knows of the next due moment, and what every save hands
+// on to be armed.
+TEST_F(Session, TheNextDueMomentFollowsTheTasksThePutOffAndEverySaveHandsItOn) {
+  SetClockForTesting([] { return kNow; });
+  WriteFile(Ini(),
+            "[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=heute\nEnabled0=1\nDate1=16.12.2026 18:00\n"
+            "Message1=abends\nEnabled1=1\nDate2=17.12.2026 8:00\nMessage2=morgen\nEnabled2=1\n");
+  TaskSession session(Ini(), false, nullptr);
+  std::vector<LocalMoment> handedOn;
+  session.OnNextDueMoment = [&](LocalMoment next) { handedOn.push_back(next); };
+  session.Load(kNow);
+  ASSERT_EQ(session.TakeReminders().size(), 1u);
+  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 18:00"));
+  session.InsertTask(0, {"16.12.2026 12:00", "mittags", true});
+  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00")) << "a task added comes first";
+  session.PutOffListed(TPutOff::In10Minutes, kNow);
+  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 10:10"));
+  EXPECT_TRUE(session.Listed().empty());
+  session.Save();
+  EXPECT_EQ(handedOn, std::vector<LocalMoment>{At("2026-12-16 10:10")});
+  EXPECT_NE(ReadFile(Ini()).find("Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"),
+            std::string::npos)
+      << ReadFile(Ini());
+  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 10, 1)}; });
+  const std::vector<Reminder> again = session.CheckAgain(Now());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].Line, "16.12.2026 - heute");
+  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00"));
+  SetClockForTesting({});
+}
+
+TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
+  WriteFile(Ini(),
+            "[Tasks]\nTaskCount=2\nDate0=16.12.2026\nMessage0=a\nEnabled0=0\nDate1=(17.12.2026)\nMessage1=b\n"
+            "Enabled1=1\n");
+  TaskSession session(Ini(), true, nullptr);
+  bool handedOn = false;
+  session.OnNextDueMoment = [&](LocalMoment) { handedOn = true; };
+  session.Load(kNow);
+  EXPECT_EQ(session.NextStep(), TStartUpStep::SaveAndEnd);
+  session.Save();
+  EXPECT_FALSE(handedOn);
 }
 
 }  // namespace

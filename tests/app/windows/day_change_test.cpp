@@ -28,6 +28,7 @@ TEST_F(DayChange, TheNewDaysTaskIsRemindedAndNothingTypedIsLost) {
   EXPECT_EQ(ReminderLines(), QStringList{"17.12.2026 - morgen"});
   EXPECT_EQ(FBeeps, 1);
   EXPECT_EQ(Form1->edNewTask->text(), "getippt");
+  EXPECT_TRUE(Form1->isVisible()) << "the main window in use stays shown";
   EXPECT_EQ(Form1->DTPicker->Date(), MakeDate(2026, 12, 17)) << "the untouched picker offers the new day";
   EXPECT_EQ(Ticks(), (std::vector<bool>{true, true})) << "without auto-deactivate the task stays ticked";
 }

@@ -76,7 +76,7 @@ TEST_F(Layout, MainWindow) {
 
 TEST_F(Layout, ReminderWindow) {
   CreateForms();
-  EXPECT_EQ(Form2->size(), QSize(490, 171));
+  EXPECT_EQ(Form2->size(), QSize(490, 200)) << "grown by a row for the put-off";
   EXPECT_EQ(Form2->Caption(), "Aktuelle Termine - Nudgel");
   EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(Form2->KeyPreview());
@@ -85,6 +85,7 @@ TEST_F(Layout, ReminderWindow) {
       {"btnClose", [] { return Form2->btnClose; }, {4, 144, 100, 23}, "&Beenden"},
       {"btnTaskEdit", [] { return Form2->btnTaskEdit; }, {110, 144, 100, 23}, "&Task bearbeiten..."},
       {"AutoDeact", [] { return Form2->AutoDeact; }, {278, 147, 207, 17}, "Abgelaufene Tasks autom. deaktivieren"},
+      {"btnRemindLater", [] { return Form2->btnRemindLater; }, {4, 173, 100, 23}, "&Später erinnern"},
   });
   EXPECT_TRUE(Form2->MsgLB->font().bold());
   Form2->MsgLB->addItem("x");

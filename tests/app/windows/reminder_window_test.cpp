@@ -35,12 +35,15 @@ TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
   EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST_F(ReminderWindow, LaterRemindersOnlyAddTheLinesNotListed) {
+TEST_F(ReminderWindow, LaterRemindersOnlyAddTheTasksNotRemindedOf) {
   StartWithReminders();
-  Form2->AddReminders({"2.12.2026 - zwei", "extra", "extra"}, false);
+  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 30, 1)}; });
+  Form1->DueTimerTimer();
   EXPECT_EQ(FBeeps, 2) << "new lines sound in the window shown already";
-  EXPECT_EQ(ReminderLines(),
-            (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei", "extra", "extra"}));
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei",
+                                          "16.12.2026 10:30 - extra", "16.12.2026 10:30 - extra"}));
 }
 
 TEST_F(ReminderWindow, TaskEditButtonHandsOver) {
