@@ -204,7 +204,14 @@ void TForm1::CaptionUpdate() { SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)
 
 void TForm1::FormCloseQuery(bool& CanClose) { CanClose = FCommands.CloseGuard(); }
 
-void TForm1::FormClose() { Session->Save(); }
+void TForm1::FormClose() {
+  // What the save met and dealt with (a journal set aside, say) is said
+  // whether it wrote or not: the program may end right after it.
+  struct Said {
+    ~Said() { PrintNotices(); }
+  } said;
+  Session->Save();
+}
 
 bool TForm1::SessionEndQuery() {
   bool canClose = true;

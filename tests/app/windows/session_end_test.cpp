@@ -9,6 +9,9 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using SessionEnd = ProgramFixture;
@@ -83,6 +86,33 @@ TEST_F(SessionEnd, ASignalThatStartedTheSaveLeavesTheSignalsIgnoredToTheEnd) {
   ::sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN) << "a signal after the save's end would end the program by itself";
   std::signal(SIGTERM, before);
+}
+
+// What a save met and dealt with is said, also where the program ends
+// right after it (a close): here something at the journal's name that is
+// no journal.
+TEST_F(SessionEnd, WhatTheCloseSetAsideIsSaidOnStderr) {
+  GivenFile(kOneFutureRow);
+  Start();
+  Form1->LView->SetChecked(0, false);  // a change of its own to save
+  const std::string second = FIni + ".second";
+  ASSERT_EQ(::link(FIni.c_str(), second.c_str()), 0);  // saved in place, under a journal
+  struct stat info {};
+  ASSERT_EQ(::stat(FIni.c_str(), &info), 0);
+  const std::string journal = FIni.substr(0, FIni.rfind('/')) + "/.nudgel-journal-" + std::to_string(info.st_dev) +
+                              '-' + std::to_string(info.st_ino);
+  ASSERT_TRUE(Link("/nonexistent", journal));
+  ::testing::internal::CaptureStderr();
+  Form1->btnClose->click();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(err, "nudgel: Die Datei " + journal +
+                     " ist kein Journal dieses Benutzers; sie wurde nicht benutzt und "
+                     "heißt jetzt " +
+                     journal + ".not-own.\n");
+  EXPECT_EQ(FileNow(), kSaved + TasksFile({{"24.12.2026", "Geschenke kaufen", false}}));
+  RemoveFile(second);
+  RemoveFile(journal + ".not-own");
 }
 
 TEST_F(SessionEnd, WhereTheSessionManagerLetsAskTheCloseGuardAsks) {
