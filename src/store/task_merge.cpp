@@ -1,44 +1,9 @@
 #include "task_merge.h"
 
 #include "merge_counts.h"
+#include "task_content.h"
 
 #include <algorithm>
-#include <functional>
-#include <unordered_map>
-
-namespace {
-
-// A task's whole content: its keys in the file, a put-off too.
-struct TaskContent {
-  Task Row;
-  std::string_view PutOff;
-  friend bool operator==(const TaskContent&, const TaskContent&) = default;
-};
-
-TaskContent ContentOf(const TaskList& tasks, std::size_t index) { return {tasks[index], tasks.PutOff(index)}; }
-
-struct TaskHash {
-  std::size_t operator()(const TaskContent& task) const {
-    const std::hash<std::string_view> h;
-    return h(task.Row.DateText) * 31 + h(task.Row.Message) * 2 + (task.Row.Enabled ? 1 : 0) + h(task.PutOff) * 7;
-  }
-};
-
-// How often each task stands in a list.
-using TaskCounts = std::unordered_map<TaskContent, std::size_t, TaskHash>;
-
-TaskCounts CountsOf(const TaskList& tasks) {
-  TaskCounts counts;
-  for (std::size_t i = 0; i < tasks.size(); ++i) ++counts[ContentOf(tasks, i)];
-  return counts;
-}
-
-std::size_t CountIn(const TaskCounts& counts, const TaskContent& task) {
-  const auto it = counts.find(task);
-  return it == counts.end() ? 0 : it->second;
-}
-
-}  // namespace
 
 StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const StoredTasks& theirs) {
   StoredTasks merged;

@@ -1,6 +1,7 @@
 #include "unsaved_changes.h"
 
 #include "merge_counts.h"
+#include "task_content.h"
 #include "task_store.h"
 
 #include <algorithm>
@@ -14,38 +15,19 @@ constexpr std::string_view kAdded = "Added";
 constexpr std::string_view kRemoved = "Removed";
 constexpr std::string_view kRecovery = "Recovery";
 
-struct TaskHash {
-  std::size_t operator()(const Task& task) const {
-    const std::hash<std::string_view> h;
-    return h(task.DateText) * 31 + h(task.Message) * 2 + (task.Enabled ? 1 : 0);
-  }
-};
-
-using TaskCounts = std::unordered_map<Task, std::size_t, TaskHash>;
-
-TaskCounts CountsOf(const TaskList& tasks) {
-  TaskCounts counts;
-  for (const Task& task : tasks) ++counts[task];
-  return counts;
-}
-
-std::size_t CountIn(const TaskCounts& counts, const Task& task) {
-  const auto it = counts.find(task);
-  return it == counts.end() ? 0 : it->second;
-}
-
 // The tasks of `from` that `without` does not hold (as many times as it
 // lacks them), in from's order, and the rows they stand in.
 TaskList Beyond(const TaskList& from, const TaskList& without, std::vector<std::size_t>* rows = nullptr) {
   TaskCounts left = CountsOf(without);
   TaskList beyond;
   for (std::size_t i = 0; i < from.size(); ++i) {
-    const auto it = left.find(from[i]);
+    const TaskContent task = ContentOf(from, i);
+    const auto it = left.find(task);
     if (it != left.end() && it->second > 0) {
       --it->second;
       continue;
     }
-    beyond.Append(from[i]);
+    beyond.Append(task.Row, task.PutOff);
     if (rows) rows->push_back(i);
   }
   return beyond;
@@ -68,7 +50,7 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
   // and held those it added, with the file now as the other side.
   const TaskCounts removed = CountsOf(changes.Removed), added = CountsOf(changes.Added), now = CountsOf(current.Rows);
   TaskCounts kept;
-  const auto keep = [&](const Task& task) {
+  const auto keep = [&](const TaskContent& task) {
     if (!kept.contains(task))
       kept[task] = MergedCount(CountIn(removed, task), CountIn(added, task), CountIn(now, task));
     if (kept[task] == 0) return false;
@@ -79,15 +61,15 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
   merged.Settings = changes.Settings.value_or(current.Settings);
   merged.Rows = TaskList(current.Rows.Source());
   // The file's tasks where it holds them, the added ones back in their rows.
-  std::vector<Task> rows;
-  for (const Task& task : current.Rows)
-    if (keep(task)) rows.push_back(task);
+  std::vector<TaskContent> rows;
+  for (std::size_t i = 0; i < current.Rows.size(); ++i)
+    if (const TaskContent task = ContentOf(current.Rows, i); keep(task)) rows.push_back(task);
   for (std::size_t i = 0; i < changes.Added.size(); ++i)
-    if (keep(changes.Added[i])) {
+    if (const TaskContent task = ContentOf(changes.Added, i); keep(task)) {
       const std::size_t at = i < changes.AddedAt.size() ? std::min(changes.AddedAt[i], rows.size()) : rows.size();
-      rows.insert(rows.begin() + std::ptrdiff_t(at), changes.Added[i]);
+      rows.insert(rows.begin() + std::ptrdiff_t(at), task);
     }
-  for (const Task& task : rows) merged.Rows.Append(task);
+  for (const TaskContent& task : rows) merged.Rows.Append(task.Row, task.PutOff);
   return merged;
 }
 

@@ -36,6 +36,19 @@ TEST(UnsavedChanges, TheChangesGoIntoWhatTheFileHoldsThen) {
   }
 }
 
+// A put-off is part of a task: a task put off here and not saved is put
+// off in the file at the next start, and the file's own put-offs stay.
+TEST(UnsavedChanges, PutOffsGoWithTheirTasks) {
+  StoredTasks base = Of({kA, kB}), ours = Of({kA, kB}), then = Of({kA, kB, kC});
+  ours.Rows.SetPutOff(0, "2030-01-01 10:10:00");
+  then.Rows.SetPutOff(2, "2030-01-03 08:00:00");
+  const StoredTasks result = WithChanges(then, ChangesBetween(base, ours));
+  ASSERT_EQ(RowsOf(result.Rows), (std::vector<TaskRow>{kA, kB, kC}));
+  EXPECT_EQ(result.Rows.PutOff(0), "2030-01-01 10:10:00");
+  EXPECT_EQ(result.Rows.PutOff(1), "");
+  EXPECT_EQ(result.Rows.PutOff(2), "2030-01-03 08:00:00");
+}
+
 TEST(UnsavedChanges, TheSettingWhereThisProgramChangedIt) {
   EXPECT_FALSE(ChangesBetween(Of({}, true), Of({}, true)).Settings);
   const UnsavedChanges changed = ChangesBetween(Of({}, false), Of({}, true));
