@@ -195,11 +195,18 @@ void TaskSession::ForgetRecovered() {
   FKeptIn.clear();
 }
 
+// What a save wrote is what the next save of this run compares with, as if
+// read so: otherwise a task another program deleted after it would come back.
+void TaskSession::TakeWrittenAsRead() {
+  if (FFile->Written()) FFile.emplace(FFile->Snapshot());
+}
+
 void TaskSession::SaveOnce() {
   // Unchanged since it was read, the file takes the tasks as they stand,
   // into the text as read.
   if (FFile && !FFile->ChangedOnDisk()) {
     SaveTasks(*FFile, FTasks);
+    TakeWrittenAsRead();
     return;
   }
   // Gone since: no other program's work is in it; it is written anew, with
@@ -207,6 +214,7 @@ void TaskSession::SaveOnce() {
   if (FFile && !PathExists(FIniFileName)) {
     FFile.emplace(FFile->AsReadForAGoneFile());
     SaveTasks(*FFile, FTasks);
+    TakeWrittenAsRead();
     return;
   }
   // Another program saved it meanwhile, or this start could not read it:
@@ -217,6 +225,7 @@ void TaskSession::SaveOnce() {
   StoredTasks merged = MergeTasks(base, FTasks, LoadTasks(current));
   SaveTasks(current, merged);
   FFile.emplace(std::move(current));
+  TakeWrittenAsRead();
   FTasks = std::move(merged);
   FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
 }

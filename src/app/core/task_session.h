@@ -99,6 +99,7 @@ class TaskSession {
 
  private:
   void SaveOnce();
+  void TakeWrittenAsRead();
   void ScanDue(const TDateTime& now);
   void TakeInRecoveredChanges();
   // The changes of this program written to a recovery file, where it has

@@ -229,7 +229,6 @@ bool TForm1::SaveAtSessionEnd() {
     std::fprintf(stderr, "nudgel: Die Tasks wurden beim Beenden nicht gespeichert: %s%s%s\n", error.what(),
                  kept.empty() ? "" : ". ", kept.c_str());
   }
-  PrintNotices();
   return saved;
 }
 

@@ -24,5 +24,5 @@ void HandleException(const std::exception& error) {
   if (const auto* e = dynamic_cast<const Exception*>(&error))
     ShowException(FromUtf8(e->Message()));
   else
-    ShowException(QString::fromUtf8(error.what()));
+    ShowException(FromUtf8(error.what()));
 }

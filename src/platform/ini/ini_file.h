@@ -28,6 +28,8 @@ class TIniFile {
   // The file as this object holds it now, as if read so: after a write,
   // what the file holds.
   TIniFile Snapshot() const;
+  // UpdateFile wrote the file since it was read.
+  bool Written() const { return FWritten; }
   // The file's text in UTF-8, which every value VisitSection gives views.
   const std::shared_ptr<const std::string>& Text() const { return FFile.Text(); }
 

@@ -55,6 +55,23 @@ TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
   EXPECT_EQ(session.Tasks().size(), 4u) << "the session holds what it wrote";
 }
 
+// A second save in the same run merges against what the first one wrote,
+// not against the file as first read: a task another program deleted in
+// between stays deleted.
+TEST_F(Session, ASecondSaveMergesAgainstWhatTheFirstWrote) {
+  WriteFile(Ini(), kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  session.InsertTask(0, kMine);
+  session.Save();
+  // An editor deletes our task again, and the program saves once more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a stamp of its own
+  WriteFile(Ini(), "[Settings]\nAutoDeactivateTasks=0\n" + kTwo);
+  session.Save();
+  EXPECT_EQ(StoredRowsOf(Ini()), (std::vector<TaskRow>{{"1.1.2030", "a", true}, {"2.1.2030", "b", true}}))
+      << ReadFile(Ini());
+}
+
 TEST_F(Session, WithoutChangesOfItsOwnAnotherProgramsFileStaysAsItIs) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
