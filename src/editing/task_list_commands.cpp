@@ -5,31 +5,44 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/forms/qt_text.h"
+#include "platform/forms/time_edit.h"
 #include "tools/tools.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 
-TaskListCommands::TaskListCommands(TDateTimePicker* picker, QLineEdit* newTask, TListView* list,
+TaskListCommands::TaskListCommands(TDateTimePicker* picker, TTimeEdit* newTime, QLineEdit* newTask, TListView* list,
                                    QAbstractButton* deleteButton, QAbstractButton* editButton,
                                    std::function<void()> captionUpdate)
     : DTPicker(picker),
+      edNewTime(newTime),
       edNewTask(newTask),
       LView(list),
       btnDelTask(deleteButton),
       btnEditTask(editButton),
       FCaptionUpdate(std::move(captionUpdate)) {}
 
-void TaskListCommands::Add() {
+bool TaskListCommands::Add() {
+  bool added = false;
   if (StripBlanks(ToUtf8(edNewTask->text())).empty()) {
     MessageDlg(kNoMessageText, TMsgDlgType::mtInformation, mbOK);
+  } else if (!edNewTime->Valid()) {
+    MessageDlg(NoTimeOfDayText(edNewTime->text()), TMsgDlgType::mtInformation, mbOK);
+    FCaptionUpdate();
+    edNewTime->setFocus();
+    return false;
   } else {
-    // The picker keeps its date, so several tasks for one day go in one after another.
-    LView->Insert(0, {FromUtf8(DateToStr(DTPicker->Date())), edNewTask->text(), true});
+    // The picker and the time field keep their values, so several tasks for
+    // one day go in one after another; the time shows as it is written.
+    const std::optional<TTime> time = edNewTime->Time();
+    edNewTime->SetTime(time);
+    LView->Insert(0, {FromUtf8(DateAndTimeToStr({DTPicker->Date(), time})), edNewTask->text(), true});
     edNewTask->clear();
+    added = true;
   }
   FCaptionUpdate();
   edNewTask->setFocus();
+  return added;
 }
 
 void TaskListCommands::DeleteSelected() {
@@ -48,7 +61,7 @@ void TaskListCommands::SelectionChanged() {
 bool TaskListCommands::CloseGuard() {
   if (StripBlanks(ToUtf8(edNewTask->text())).empty()) return true;
   switch (MessageDlg(kUnaddedTaskText, TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel)) {
-    case TModalResult::mrYes: Add(); return true;
+    case TModalResult::mrYes: return Add();  // a time that is no time: said, and the window stays
     case TModalResult::mrNo: return true;
     default: return false;
   }

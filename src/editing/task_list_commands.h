@@ -9,6 +9,7 @@ class QAbstractButton;
 class QLineEdit;
 class TDateTimePicker;
 class TListView;
+class TTimeEdit;
 
 inline const QString kNoMessageText = QStringLiteral("Sie können keinen Task ohne Meldungstext hinzufügen.");
 inline const QString kConfirmDeleteText = QStringLiteral("Task wirklich löschen?");
@@ -17,11 +18,13 @@ inline const QString kUnaddedTaskText =
 
 class TaskListCommands {
  public:
-  TaskListCommands(TDateTimePicker* picker, QLineEdit* newTask, TListView* list, QAbstractButton* deleteButton,
-                   QAbstractButton* editButton, std::function<void()> captionUpdate);
+  TaskListCommands(TDateTimePicker* picker, TTimeEdit* newTime, QLineEdit* newTask, TListView* list,
+                   QAbstractButton* deleteButton, QAbstractButton* editButton, std::function<void()> captionUpdate);
 
-  // A new enabled row at the top, dated from the picker, with the message as typed.
-  void Add();
+  // A new enabled row at the top, dated from the picker and the time field,
+  // with the message as typed. A time field that holds no time is said, and
+  // nothing is added. Returns whether a row was added.
+  bool Add();
   // The selected row, after the user confirmed it.
   void DeleteSelected();
   // Delete and edit make sense only with a row selected.
@@ -31,6 +34,7 @@ class TaskListCommands {
 
  private:
   TDateTimePicker* DTPicker;
+  TTimeEdit* edNewTime;
   QLineEdit* edNewTask;
   TListView* LView;
   QAbstractButton* btnDelTask;

@@ -1,4 +1,5 @@
 #include "platform/forms/date_time_picker.h"
+#include "platform/forms/time_edit.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@ class EditTaskDialog : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
+    StartAnew();
+  }
+  void StartAnew() {
     GivenFile(TasksFile({{"1.11.98", "Welcome to Nudgel 2.0!", false},
                          {"(1.1.2020)", "geparkt", true},
                          {"5.1.2030 10:00", "mit Uhrzeit", true},
@@ -34,7 +38,7 @@ class EditTaskDialog : public ProgramFixture {
     user.setSingleShot(true);
     QObject::connect(&user, &QTimer::timeout, [&] {
       shown = fmEditTask->isVisible();
-      FShown = {fmEditTask->dtpEditTimer->Date(), fmEditTask->edEditTimer->text(),
+      FShown = {fmEditTask->dtpEditTimer->Date(), fmEditTask->edEditTime->text(), fmEditTask->edEditTimer->text(),
                 fmEditTask->cbTimActive->isChecked()};
       inDialog();
     });
@@ -46,6 +50,7 @@ class EditTaskDialog : public ProgramFixture {
   TListItem Row(int i) const { return Form1->LView->Item(i); }
   struct {
     TDate date;
+    QString time;
     QString message;
     bool active;
   } FShown;
@@ -109,8 +114,70 @@ TEST_F(EditTaskDialog, CancelChangesNothing) {
   }
 }
 
+// A task with a time of day opens with its date and its time, and OK writes
+// what the dialog shows, in the locale's form; Cancel keeps the task.
+TEST_F(EditTaskDialog, ATimedTaskOpensChangesAndKeepsOnCancel) {
+  const auto typed = [](const char* time) {
+    return [time] {
+      fmEditTask->edEditTime->setFocus();
+      fmEditTask->edEditTime->selectAll();
+      QTest::keyClicks(fmEditTask->edEditTime, time);
+    };
+  };
+  const struct {
+    const char* name;
+    int row;
+    std::function<void()> change;
+    std::function<void()> close;
+    const char* caption;
+  } cases[] = {
+      {"opened and OK", 2, [] {}, [] { fmEditTask->btnOK->click(); }, "05.01.2030 10:00"},
+      {"another time", 2, typed("18:30"), [] { fmEditTask->btnOK->click(); }, "05.01.2030 18:30"},
+      {"an hour alone", 2, typed("7"), [] { QTest::keyClick(fmEditTask->edEditTime, Qt::Key_Return); },
+       "05.01.2030 07:00"},
+      {"another date", 2, [] { fmEditTask->dtpEditTimer->SetDate(MakeDate(2030, 2, 1)); },
+       [] { fmEditTask->btnOK->click(); }, "01.02.2030 10:00"},
+      {"emptied: the whole day", 2, [] { fmEditTask->edEditTime->clear(); }, [] { fmEditTask->btnOK->click(); },
+       "05.01.2030"},
+      {"a time for a date alone", 3, typed("6 pm"), [] { fmEditTask->btnOK->click(); }, "24.12.2030 18:00"},
+      {"changed, then Cancel", 2, typed("18:30"), [] { fmEditTask->btnCancel->click(); }, "5.1.2030 10:00"},
+      {"changed, then Esc", 2, typed("18:30"), [] { QTest::keyClick(fmEditTask->edEditTime, Qt::Key_Escape); },
+       "5.1.2030 10:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAnew();
+    ASSERT_TRUE(Edit(c.row, [&] {
+      c.change();
+      c.close();
+    }));
+    EXPECT_EQ(FShown.date, c.row == 2 ? MakeDate(2030, 1, 5) : MakeDate(2030, 12, 24));
+    EXPECT_EQ(FShown.time, c.row == 2 ? "10:00" : "");
+    EXPECT_EQ(Row(c.row).Caption, c.caption);
+    EXPECT_TRUE(FBoxes.Boxes().empty());
+  }
+}
+
+TEST_F(EditTaskDialog, ATimeThatIsNoTimeIsSaidAndTheDialogStays) {
+  bool stayed = false;
+  ASSERT_TRUE(Edit(2, [&] {
+    fmEditTask->edEditTime->setText("25:00");
+    fmEditTask->btnOK->click();
+    stayed = fmEditTask->isVisible();
+    fmEditTask->btnCancel->click();
+  }));
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(FBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(FBoxes.Boxes()[0].Text, QString::fromUtf8("„25:00“ ist keine Uhrzeit.\nBitte Stunden und Minuten eingeben "
+                                                      "(z. B. 18:00), oder nichts für den ganzen Tag."));
+  EXPECT_EQ(Row(2).Caption, "5.1.2030 10:00");
+}
+
+// A date in parentheses keeps its rule: never due, and no date for the dialog.
 TEST_F(EditTaskDialog, DateTextThatIsNoDateShowsTheErrorAndOpensNothing) {
-  for (int row : {1, 2}) {
+  GivenFile(TasksFile({{"(1.1.2020)", "geparkt", true}, {"", "ohne Datum", true}, {"12/24/2026", "US", true}}));
+  Start();
+  for (int row : {0, 1, 2}) {
     SCOPED_TRACE(row);
     const TListItem before = Row(row);
     const std::size_t boxes = FBoxes.Boxes().size();

@@ -1,6 +1,7 @@
 #include "editing/task_list_commands.h"
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/message_box_widget.h"
+#include "platform/forms/time_edit.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
@@ -39,6 +40,58 @@ TEST_F(TaskListCommands, AddPutsTheTaskAtTheTopAsTyped) {
   EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Form1->edNewTask; }))
       << "the focus goes back into the message field";
   EXPECT_TRUE(FBoxes.Boxes().empty());
+}
+
+// The time field beside the date picker: typed as the user writes a time,
+// written into the task in the locale's form, kept for the next task; empty
+// is the whole day.
+TEST_F(TaskListCommands, ATimeOfDayTypedGoesWithTheDate) {
+  const struct {
+    const char* typed;
+    const char* caption;
+    const char* shown;  // in the field afterwards
+  } cases[] = {
+      {"18:00", "04.03.2027 18:00", "18:00"},
+      {"7", "04.03.2027 07:00", "07:00"},
+      {" 6:30 PM ", "04.03.2027 18:30", "18:30"},
+      {"0:00", "04.03.2027 00:00", "00:00"},
+      {"", "04.03.2027", ""},
+      {"   ", "04.03.2027", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Form1->edNewTime->setFocus();
+    QTest::keyClicks(Form1->edNewTime, c.typed);
+    Form1->edNewTask->setText("mit Uhrzeit");
+    QTest::keyClick(Form1->edNewTask, Qt::Key_Return);
+    EXPECT_EQ(List()->Item(0).Caption, c.caption);
+    EXPECT_EQ(Form1->edNewTime->text(), c.shown) << "the field keeps the time, as it was written";
+    Form1->edNewTime->clear();
+  }
+  EXPECT_TRUE(FBoxes.Boxes().empty());
+}
+
+TEST_F(TaskListCommands, ATimeThatIsNoTimeIsSaidAndNothingIsAdded) {
+  for (const char* typed : {"25:00", "18:", "abends", "18.00"}) {
+    SCOPED_TRACE(typed);
+    Form1->edNewTime->setText(typed);
+    Form1->edNewTask->setText("Termin");
+    const std::size_t boxes = FBoxes.Boxes().size();
+    Form1->btnAddTask->click();
+    ASSERT_EQ(FBoxes.Boxes().size(), boxes + 1);
+    EXPECT_EQ(FBoxes.Boxes().back().Text,
+              QString::fromUtf8("„") + typed +
+                  QString::fromUtf8("“ ist keine Uhrzeit.\nBitte Stunden und Minuten "
+                                    "eingeben (z. B. 18:00), oder nichts für den ganzen Tag."));
+    EXPECT_EQ(List()->Count(), 2);
+    EXPECT_EQ(Form1->edNewTask->text(), "Termin") << "the message stays";
+    EXPECT_EQ(Form1->edNewTime->text(), typed);
+  }
+  // The close guard's Yes meets the same: the window stays, with the text.
+  FBoxes.Answer(TModalResult::mrYes);
+  Form1->btnClose->click();
+  EXPECT_FALSE(Ended());
+  EXPECT_EQ(Form1->edNewTask->text(), "Termin");
 }
 
 TEST_F(TaskListCommands, MessageWithoutContentIsRefused) {
@@ -232,8 +285,10 @@ TEST_F(TaskListCommands, CloseGuardIgnoresBlanksOnly) {
   EXPECT_TRUE(Ended());
 }
 
+// The reminder's Beenden ends the program where the main window is not in use.
 TEST_F(TaskListCommands, CloseGuardAlsoGuardsTheReminderWindowsClose) {
   Form1->edNewTask->setText("x");
+  Form1->Hide();
   FBoxes.Answer(TModalResult::mrCancel);
   Form2->btnCloseClick();
   EXPECT_EQ(FBoxes.Boxes().size(), 1u);

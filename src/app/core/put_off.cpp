@@ -7,5 +7,7 @@ LocalMoment PutOffEnd(TPutOff choice, LocalMoment now) {
     case TPutOff::In1Hour: return now + hours(1);
     case TPutOff::Tomorrow: break;
   }
-  return StartOfNextDay(now);
+  // A wall-clock moment: across a change of daylight saving time this is
+  // the same clock time, 23 or 25 hours later.
+  return now + days(1);
 }

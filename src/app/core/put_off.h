@@ -5,7 +5,7 @@
 enum class TPutOff {
   In10Minutes,  // "In &10 Minuten"
   In1Hour,      // "In 1 &Stunde"
-  Tomorrow,     // "&Morgen": from the first moment of the next day
+  Tomorrow,     // "&Morgen": the same time of day on the next day, by the wall clock
 };
 
 // The moment from which the tasks put off at `now` are due again.

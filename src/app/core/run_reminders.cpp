@@ -1,5 +1,7 @@
 #include "run_reminders.h"
 
+#include <algorithm>
+
 std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, LocalMoment now,
                                          const DateSettings& settings) {
   const std::chrono::year_month_day today = DayOf(now);
@@ -16,6 +18,7 @@ std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, Lo
     }
     if (RemindedOf(rows[i].Id, *due)) continue;
     FRemindedAt[rows[i].Id] = *due;
+    FPutOffEnded.erase(rows[i].Id);
     if (autoDeactivate) rows.SetEnabled(i, false);
     added.push_back({rows[i].Id, *due, ReminderLine(rows[i])});
   }
@@ -32,10 +35,27 @@ void RunReminders::TaskSet(const TaskList& rows, std::size_t index, LocalMoment 
   if (!task.Enabled) return;
   const std::optional<LocalMoment> due = DueMoment(task.DateText, rows.PutOff(index), DayOf(now), settings);
   if (!due) return;
-  if (IsDueAt(due, now))
-    FRemindedAt[task.Id] = *due;
-  else
+  if (!IsDueAt(due, now))
     Coming(*due);
+  else if (FPutOffEnded.contains(task.Id))
+    Coming(now);
+  else
+    FRemindedAt[task.Id] = *due;
+}
+
+void RunReminders::PutOffEnded(TaskId task, LocalMoment now) {
+  FPutOffEnded.insert(task);
+  FRemindedAt.erase(task);
+  Coming(now);
+}
+
+std::vector<Reminder> RunReminders::TakeListed(const std::vector<std::size_t>& lines) {
+  if (lines.empty()) return std::exchange(FListed, {});
+  std::vector<Reminder> taken, kept;
+  for (std::size_t i = 0; i < FListed.size(); ++i)
+    (std::find(lines.begin(), lines.end(), i) != lines.end() ? taken : kept).push_back(FListed[i]);
+  FListed = std::move(kept);
+  return taken;
 }
 
 void RunReminders::TasksReplaced(const TaskList& rows, LocalMoment now, const DateSettings& settings) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,12 @@ class RunReminders {
   void TasksReplaced(const TaskList& rows, LocalMoment now, const DateSettings& settings = CurrentDateSettings());
 
   const std::vector<Reminder>& Listed() const { return FListed; }
-  // The listed reminders, handed over to be put off: none is listed then.
-  std::vector<Reminder> TakeListed() { return std::exchange(FListed, {}); }
+  // The listed reminders at `lines` (all of them where none is given),
+  // handed over to be put off or answered: they are listed no longer.
+  std::vector<Reminder> TakeListed(const std::vector<std::size_t>& lines = {});
+  // The user ended the task's put-off (the edit dialog's OK): where its
+  // task is due, it reminds again in this run, even once set again.
+  void PutOffEnded(TaskId task, LocalMoment now);
 
   // The earliest moment after the last scan at which an enabled task comes
   // due, with the tasks set since; none where no task ever will.
@@ -54,6 +59,7 @@ class RunReminders {
   std::vector<Reminder> FListed;
   std::unordered_map<TaskId, LocalMoment> FRemindedAt;  // the due moment reminded of (or already past), by task
   std::optional<LocalMoment> FNextDue;
+  std::unordered_set<TaskId> FPutOffEnded;  // to be reminded again where due, though set with a moment past
   // The day of the last scan: a date text without a year (or with a short
   // one) names a moment of that day's year.
   std::optional<std::chrono::year_month_day> FScannedDay;

@@ -99,9 +99,9 @@ std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
   return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
 }
 
-void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
+void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now, const std::vector<std::size_t>& lines) {
   const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
-  for (const Reminder& reminder : FReminders.TakeListed()) {
+  for (const Reminder& reminder : FReminders.TakeListed(lines)) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
     FTasks.Rows.SetPutOff(*index, until);
@@ -119,6 +119,9 @@ void TaskSession::InsertTask(std::size_t index, const Task& task) {
 }
 void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
 void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
+  const LocalMoment now = MomentOf(Now());
+  if (const std::optional<LocalMoment> until = ParseMomentText(FTasks.Rows.PutOff(index)); until && *until > now)
+    FReminders.PutOffEnded(FTasks.Rows[index].Id, now);
   FTasks.Rows.SetDateText(index, dateText);
   FTasks.Rows.SetPutOff(index, {});
   TaskSet(index);

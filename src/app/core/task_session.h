@@ -55,9 +55,13 @@ class TaskSession {
   std::vector<Reminder> CheckAgain(const TDateTime& now);
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
-  // "Später erinnern": every listed task is put off, stays ticked, and is
-  // due again from the end of the put-off; none is listed then.
-  void PutOffListed(TPutOff choice, const TDateTime& now);
+  // "Später erinnern": the listed tasks at `lines` (every one where none is
+  // given) are put off, stay ticked, and are due again from the end of the
+  // put-off; they are listed no longer.
+  void PutOffListed(TPutOff choice, const TDateTime& now, const std::vector<std::size_t>& lines = {});
+  // The reminder window was answered: nothing is listed; what was comes
+  // back only where its task is due again.
+  void ListedAnswered() { FReminders.TakeListed(); }
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
   std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
@@ -71,7 +75,8 @@ class TaskSession {
   const TaskList& Tasks() const { return FTasks.Rows; }
   void InsertTask(std::size_t index, const Task& task);
   void DeleteTask(std::size_t index);
-  // A date set anew (the edit dialog's OK) ends the task's put-off.
+  // A date set anew (the edit dialog's OK) ends the task's put-off; where
+  // the put-off still lasted, its task reminds again once due.
   void SetDateText(std::size_t index, std::string_view dateText);
   void SetMessage(std::size_t index, std::string_view message);
   void SetEnabled(std::size_t index, bool enabled);

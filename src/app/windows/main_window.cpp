@@ -16,16 +16,19 @@
 #include "platform/forms/qt_text.h"
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
+#include "platform/forms/time_edit.h"
 #include "platform/os/notices.h"
 #include "reminder_window.h"
 #include "windows_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -49,6 +52,8 @@ TForm1::TForm1()
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
       TimeText(new TStaticText(QStringLiteral("Datum..."), this)),
       DTPicker(new TDateTimePicker(this)),
+      Label3(new QLabel(QStringLiteral("Uhrzeit"), this)),
+      edNewTime(new TTimeEdit(this)),
       edNewTask(new QLineEdit(this)),
       btnAddTask(new TSpeedButton(QStringLiteral("Task &hinzufügen"), this)),
       LView(new TListView(this)),
@@ -60,21 +65,26 @@ TForm1::TForm1()
       Timer1(RunningTimer(1000, this)),
       DueTimer(new QTimer(this)),
       FTaskRows(*Session),
-      FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
+      FCommands(DTPicker, edNewTime, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
   SetKeyPreview(true);
   Place(Label1, 6, 6, 31, 13);
-  Place(Label2, 96, 6, 41, 13);
+  Place(Label3, 92, 6, 41, 13);
+  Place(Label2, 153, 6, 41, 13);
   Label1->setBuddy(DTPicker);  // a screen reader names a control by its label
+  Label3->setBuddy(edNewTime);
   Label2->setBuddy(edNewTask);
   Place(TimeText, 389, 3, 95, 13);
   TimeText->GrowLeftTo(Label2->x() + Label2->width() + 4);  // a long date and time takes the free space to its left
   Place(DTPicker, 6, 21, 82, 21);
-  Place(edNewTask, 95, 21, 271, 21);
+  Place(edNewTime, 92, 21, 57, 21);
+  Place(edNewTask, 152, 21, 214, 21);
   Place(btnAddTask, 373, 19, 111, 25);
   Place(LView, 6, 49, 480, 133);
   LView->AddColumn(QStringLiteral("Datum"), 80);
   LView->AddColumn(QStringLiteral("Meldung"), 378);
+  LView->AddColumn(QStringLiteral("Später"), 0);
+  SizeColumns();
   LView->setAccessibleName(QStringLiteral("Tasks"));
   LView->SetRows(&FTaskRows);
   Place(btnClose, 4, 188, 100, 23);
@@ -84,6 +94,7 @@ TForm1::TForm1()
   setTabOrder(edNewTask, LView);
   setTabOrder(LView, AutoDeact);
   setTabOrder(AutoDeact, DTPicker);
+  setTabOrder(DTPicker, edNewTime);
   edNewTask->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   edNewTask->setFocus();
 
@@ -98,6 +109,25 @@ TForm1::TForm1()
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm1::AutoDeactClick);
   LView->OnChange = [this] { LViewChange(); };
   LView->OnDblClick = [this] { EditSelectedTask(); };
+}
+
+void TForm1::SizeColumns() {
+  // The widest date with a time of day, in the list's font, beside the check
+  // box; the put-off as wide as its widest text. The message gets the rest.
+  const QFontMetrics metrics(LView->font());
+  const int margins = 4 * (LView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LView) + 1);
+  const int check = LView->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LView) + margins;
+  const TDate day = MakeDate(2026, 12, 28);
+  int date = 80, putOff = 0;
+  for (const TTime time : {MakeTime(10, 58), MakeTime(22, 58)}) {
+    date = std::max(date, check + metrics.horizontalAdvance(FromUtf8(DateAndTimeToStr({day, time}))));
+    const std::string until = "bis " + DayMonthToStr(day) + ' ' + TimeOfDayToStr(time);
+    putOff = std::max(putOff, margins + metrics.horizontalAdvance(FromUtf8(until)));
+  }
+  putOff = std::max(putOff, margins + LView->header()->fontMetrics().horizontalAdvance(QStringLiteral("Später")));
+  LView->header()->resizeSection(0, date);
+  LView->header()->resizeSection(1, 458 - date - putOff);
+  LView->header()->resizeSection(2, putOff);
 }
 
 // The list view outlives the adapter, a field: it must not ask it for rows then.
@@ -179,6 +209,7 @@ void TForm1::DueTimerTimer() {
     LView->RowsChanged();  // auto-deactivate unticked them
     Form2->AddReminders(reminders, true);
   }
+  LView->viewport()->update();  // a put-off that ended shows no longer
   WaitForNextDueMoment();
 }
 
@@ -195,7 +226,9 @@ void TForm1::btnDelTaskClick() { FCommands.DeleteSelected(); }
 void TForm1::LViewChange() { FCommands.SelectionChanged(); }
 
 void TForm1::EditSelectedTask() {
-  if (LView->Selected() >= 0) fmEditTask->ShowModal();
+  if (LView->Selected() < 0) return;
+  fmEditTask->ShowModal();
+  WaitForNextDueMoment();  // a put-off that OK ended reminds as soon as its task is due
 }
 
 void TForm1::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }

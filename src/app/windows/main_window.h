@@ -14,6 +14,7 @@ class TDateTimePicker;
 class TListView;
 class TSpeedButton;
 class TStaticText;
+class TTimeEdit;
 
 class TForm1 : public TForm {
  public:
@@ -24,6 +25,8 @@ class TForm1 : public TForm {
   QLabel* Label2;
   TStaticText* TimeText;
   TDateTimePicker* DTPicker;
+  QLabel* Label3;
+  TTimeEdit* edNewTime;  // the new task's time of day; empty: the whole day
   QLineEdit* edNewTask;
   TSpeedButton* btnAddTask;
   TListView* LView;
@@ -46,6 +49,9 @@ class TForm1 : public TForm {
   void EditSelectedTask();
   void AutoDeactClick();
 
+  // The row's put-off as the list shows it ("bis 14:10"), empty for none.
+  QString PutOffOf(int row) const { return FTaskRows.PutOff(row); }
+
   // "Nudgel 2 - [n Task(s)]"
   void CaptionUpdate();
   // A check at login met this program on its file (the day changed while
@@ -67,6 +73,8 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The Datum column holds a date with a time of day, the last column a put-off.
+  void SizeColumns();
   // The due timer waits for the next due moment, a minute at most, so that
   // a suspend or a changed clock delays a reminder by no more than that.
   void WaitForNextDueMoment();

@@ -61,6 +61,7 @@ void CreateProgramForms(TaskSession& session) {
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
   Application.CreateForm(fmEditTask, Form1->LView);
+  fmEditTask->PutOffOf = [](int row) { return Form1->PutOffOf(row); };
   // Both windows' boxes show the one setting.
   session.OnSettingChanged = [] {
     Form1->AutoDeact->setChecked(Session->AutoDeactivate());

@@ -14,6 +14,7 @@
 #include "platform/forms/popup_menu.h"
 #include "platform/forms/qt_text.h"
 #include "platform/forms/speed_button.h"
+#include "platform/forms/window_placement.h"
 #include "windows_session.h"
 
 #include <QAction>
@@ -43,7 +44,8 @@ TForm2::TForm2()
   Place(btnClose, 4, 144, 100, 23);
   Place(btnTaskEdit, 110, 144, 100, 23);
   Place(AutoDeact, 278, 147, 207, 17);
-  Place(btnRemindLater, 4, 173, 100, 23);
+  Place(btnRemindLater, 4, 173, 160, 23);
+  MsgLB->setSelectionMode(QAbstractItemView::ExtendedSelection);  // the put-off takes the selected lines
   setTabOrder(MsgLB, AutoDeact);
   MsgLB->setFocus();
 
@@ -55,6 +57,7 @@ TForm2::TForm2()
   Bind(miIn1Hour, &QAction::triggered, this, &TForm2::miIn1HourClick);
   Bind(miTomorrow, &QAction::triggered, this, &TForm2::miTomorrowClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
+  Bind(MsgLB, &QListWidget::itemSelectionChanged, this, &TForm2::MsgLBSelectionChange);
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
 }
@@ -63,8 +66,16 @@ TForm2::TForm2()
 // later leaves it shown, so that the typing in it goes on.
 void TForm2::FormShow() { MessageBeep(MB_ICONASTERISK); }
 
-// Ends the program as the main window's Beenden does: by its close.
-void TForm2::btnCloseClick() { Application.MainForm()->Close(); }
+bool TForm2::MainWindowInUse() { return Application.MainForm()->isVisible(); }
+
+// Ends the program as the main window's Beenden does: by its close; while
+// the main window is in use, it closes this window only.
+void TForm2::btnCloseClick() {
+  if (MainWindowInUse())
+    Hide();
+  else
+    Application.MainForm()->Close();
+}
 
 void TForm2::btnTaskEditClick() {
   Hide();
@@ -77,6 +88,26 @@ void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked(
 
 void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
 
+// The button says which lines the put-off takes.
+void TForm2::MsgLBSelectionChange() {
+  const std::size_t selected = SelectedLines().size();
+  if (selected > 0)
+    btnRemindLater->setText(QStringLiteral("Ausgewählte &später erinnern"));
+  else if (MsgLB->count() > 1)
+    btnRemindLater->setText(QStringLiteral("Alle &später erinnern"));
+  else
+    btnRemindLater->setText(QStringLiteral("&Später erinnern"));
+}
+
+std::vector<std::size_t> TForm2::SelectedLines() const {
+  std::vector<std::size_t> lines;
+  for (int i = 0; i < MsgLB->count(); ++i)
+    if (MsgLB->item(i)->isSelected()) lines.push_back(std::size_t(i));
+  // Every line selected is the same as none.
+  if (lines.size() == std::size_t(MsgLB->count())) lines.clear();
+  return lines;
+}
+
 void TForm2::miIn10MinutesClick() { RemindLater(TPutOff::In10Minutes); }
 
 void TForm2::miIn1HourClick() { RemindLater(TPutOff::In1Hour); }
@@ -84,13 +115,24 @@ void TForm2::miIn1HourClick() { RemindLater(TPutOff::In1Hour); }
 void TForm2::miTomorrowClick() { RemindLater(TPutOff::Tomorrow); }
 
 void TForm2::RemindLater(TPutOff choice) {
-  Session->PutOffListed(choice, Now());
-  MsgLB->clear();
-  if (Session->CheckOnly()) {
+  const std::vector<std::size_t> lines = SelectedLines();
+  Session->PutOffListed(choice, Now(), lines);
+  if (lines.empty()) {
+    MsgLB->clear();
+  } else {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) delete MsgLB->takeItem(int(*line));
+    MsgLBSelectionChange();
+  }
+  if (MsgLB->count() == 0 && Session->CheckOnly() && !MainWindowInUse()) {
     btnCloseClick();  // the closing saves
     return;
   }
-  btnTaskEditClick();
+  if (MsgLB->count() == 0) {
+    if (MainWindowInUse())
+      Hide();
+    else
+      btnTaskEditClick();
+  }
   // In the file at once, so that a crash loses no put-off, and armed for
   // the moment it ends.
   Session->Save();
@@ -99,6 +141,7 @@ void TForm2::RemindLater(TPutOff choice) {
 void TForm2::AddReminders(const std::vector<Reminder>& reminders, bool fromCheck) {
   if (reminders.empty()) return;
   for (const Reminder& reminder : reminders) MsgLB->addItem(FromUtf8(reminder.Line));
+  MsgLBSelectionChange();
   // A check's reminder comes without the user asking: it leaves the keyboard
   // where it is, as a program in the background always does.
   SetShowWithoutActivating(fromCheck);
@@ -108,6 +151,8 @@ void TForm2::AddReminders(const std::vector<Reminder>& reminders, bool fromCheck
     // Where the desktop gives it the keyboard all the same, the keys typed
     // for the other program meanwhile must not answer it.
     if (fromCheck) KeyGuard->Arm();
+    // The user works in the main window: the reminder leaves it uncovered.
+    if (MainWindowInUse()) MoveClearOf(this, Application.MainForm());
     Show();
   }
   if (isVisible() && !WindowCanStayOnTop()) {
@@ -130,8 +175,13 @@ void TForm2::AppEventsDeactivate() {
 
 void TForm2::FormClose() { Application.MainForm()->Show(); }
 
-// The window is answered: its notification goes with it.
-void TForm2::FormHide() { Notification->Close(); }
+// The window is answered: its notification goes with it, and its lines:
+// a later reminder lists only what came due since.
+void TForm2::FormHide() {
+  Notification->Close();
+  MsgLB->clear();
+  if (Session) Session->ListedAnswered();
+}
 
 // The user chose the notification: the window comes forward and takes the
 // keys, as after a click into it.
@@ -143,7 +193,9 @@ void TForm2::NotificationClick(const QString& token) {
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;
-  if (Session->CheckOnly())
+  if (MainWindowInUse())
+    Hide();
+  else if (Session->CheckOnly())
     btnCloseClick();
   else
     btnTaskEditClick();

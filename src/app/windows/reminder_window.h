@@ -46,6 +46,7 @@ class TForm2 : public TForm {
   void AutoDeactClick();
   void AppEventsDeactivate();
   void btnRemindLaterClick();
+  void MsgLBSelectionChange();
   void miIn10MinutesClick();
   void miIn1HourClick();
   void miTomorrowClick();
@@ -64,8 +65,14 @@ class TForm2 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
-  // Every listed task put off; then the window closes as Esc closes it.
+  // The selected lines' tasks put off, or every listed one where none is
+  // selected; once none is left, the window closes as Esc closes it.
   void RemindLater(TPutOff choice);
+  // The main window is shown: the user works there, and the reminder is
+  // one of several windows; it closes without ending the program.
+  static bool MainWindowInUse();
+  // The lines the put-off acts on: the selected ones, or none for all.
+  std::vector<std::size_t> SelectedLines() const;
 };
 
 extern TForm2* Form2;

@@ -1,7 +1,10 @@
 #include "task_rows.h"
 
 #include "app/core/task_session.h"
+#include "platform/dates/clock.h"
+#include "platform/dates/date_time_moment.h"
 #include "platform/forms/qt_text.h"
+#include "put_off_text.h"
 
 int TaskRows::Count() const { return int(FSession.Tasks().size()); }
 
@@ -11,9 +14,14 @@ TListItem TaskRows::Item(int index) const {
 }
 
 QString TaskRows::Text(int index, int column, qsizetype characters) const {
+  if (column == kPutOffColumn) return PutOff(index);
   const Task& task = FSession.Tasks()[std::size_t(index)];
   // A character takes at most four bytes: only what can be shown is converted.
   return FromUtf8((column == 0 ? task.DateText : task.Message).substr(0, 4 * std::size_t(characters))).left(characters);
+}
+
+QString TaskRows::PutOff(int index) const {
+  return FromUtf8(PutOffShown(FSession.Tasks().PutOff(std::size_t(index)), MomentOf(Now())));
 }
 
 bool TaskRows::Checked(int index) const { return FSession.Tasks()[std::size_t(index)].Enabled; }

@@ -236,22 +236,56 @@ std::string DateToStr(const TDate& date, const DateSettings& settings) {
   return out;
 }
 
-std::string TimeToStr(const TTime& time, const DateSettings& settings) {
+namespace {
+std::string TimeText(const TTime& time, const DateSettings& settings, bool withSeconds) {
   const bool twelveHour = ContainsAmPm(settings.LongTimeFormat);
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
   const long long hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60;
   std::string out;
+  std::size_t afterMinutes = std::string::npos;  // where the seconds' separator begins
   WalkFormat(settings.LongTimeFormat, [&](const FormatToken& t) {
     switch (t.Item) {
       case FormatItem::Hour: out += Padded(twelveHour ? (hour + 11) % 12 + 1 : hour, t.Width); break;
-      case FormatItem::Minute: out += Padded(minute, t.Width); break;
-      case FormatItem::Second: out += Padded(second, t.Width); break;
+      case FormatItem::Minute:
+        out += Padded(minute, t.Width);
+        afterMinutes = out.size();
+        break;
+      case FormatItem::Second:
+        if (withSeconds)
+          out += Padded(second, t.Width);
+        else if (afterMinutes != std::string::npos)
+          out.erase(afterMinutes);
+        break;
       case FormatItem::AmPm: out += hour < 12 ? settings.TimeAMString : settings.TimePMString; break;
       case FormatItem::TimeSeparator: AppendUtf8(out, settings.TimeSeparator); break;
       default: out += t.Text; break;
     }
   });
   return out;
+}
+}  // namespace
+
+std::string TimeToStr(const TTime& time, const DateSettings& settings) { return TimeText(time, settings, true); }
+
+std::string TimeOfDayToStr(const TTime& time, const DateSettings& settings) {
+  const bool seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count() % 60 != 0;
+  return TimeText(time, settings, seconds);
+}
+
+std::string DayMonthToStr(const TDate& date, const DateSettings& settings) {
+  std::string out;
+  WalkFormat(settings.ShortDateFormat, [&](const FormatToken& t) {
+    if (t.Item != FormatItem::Day && t.Item != FormatItem::Month) return;
+    if (!out.empty()) AppendUtf8(out, settings.DateSeparator);
+    out += Padded(t.Item == FormatItem::Day ? unsigned(date.day()) : unsigned(date.month()), t.Width);
+  });
+  return out;
+}
+
+std::string DateAndTimeToStr(const TDateAndTime& value, const DateSettings& settings) {
+  std::string text = DateToStr(value.Date, settings);
+  if (value.Time) text += ' ' + TimeOfDayToStr(*value.Time, settings);
+  return text;
 }
 
 std::string DateTimeToStr(const TDateTime& moment, const DateSettings& settings) {
@@ -268,13 +302,32 @@ std::optional<TDate> TryStrToDate(std::string_view text, const TDate& today, con
 }
 
 std::optional<TDateTime> TryStrToDateTime(std::string_view text, const TDate& today, const DateSettings& settings) {
+  const auto value = TryStrToDateAndTime(text, today, settings);
+  if (!value) return std::nullopt;
+  return TDateTime{value->Date, value->Time.value_or(TTime(0))};
+}
+
+std::optional<TTime> TryStrToTime(std::string_view text, const DateSettings& settings) {
+  Scanner s(text);
+  const auto time = ScanTime(s, settings);
+  if (!time || !s.AtEnd()) return std::nullopt;
+  return time;
+}
+
+std::optional<TDateAndTime> TryStrToDateAndTime(std::string_view text, const TDate& today,
+                                                const DateSettings& settings) {
   Scanner s(text);
   const auto date = ScanDate(s, today, settings);
   if (!date) return std::nullopt;
-  if (s.AtEnd()) return TDateTime{*date, TTime(0)};
+  if (s.AtEnd()) return TDateAndTime{*date, std::nullopt};
   const auto time = ScanTime(s, settings);
   if (!time || !s.AtEnd()) return std::nullopt;
-  return TDateTime{*date, *time};
+  return TDateAndTime{*date, *time};
+}
+
+TDateAndTime StrToDateAndTime(std::string_view text, const DateSettings& settings) {
+  if (auto value = TryStrToDateAndTime(text, Date(), settings)) return *value;
+  throw EConvertError("'" + std::string(text) + "' is not a valid date");
 }
 
 TDate StrToDate(std::string_view text, const DateSettings& settings) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -29,11 +30,18 @@ bool IsAltChord(const QKeyEvent& event) {
          !held.testFlag(Qt::GroupSwitchModifier);
 }
 
+bool AnotherWindowStaysOnTop(const QWidget* window) {
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && other->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+  return false;
+}
+
 void Place(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
 }
 
-TForm::TForm(int clientWidth, int clientHeight, TBorderStyle border, TFormStyle style) {
+TForm::TForm(int clientWidth, int clientHeight, TBorderStyle border, TFormStyle style)
+    : FStaysOnTop(style == TFormStyle::fsStayOnTop) {
   Qt::WindowFlags flags =
       Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   flags |= border == TBorderStyle::bsDialog ? Qt::Dialog : Qt::Window | Qt::WindowMinimizeButtonHint;
@@ -60,7 +68,8 @@ void TForm::Show() {
   FormShow();
   if (!FPlaced) {
     FPlaced = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !testAttribute(Qt::WA_Moved)) {  // not placed by the program before
       const QRect area = screen->availableGeometry();
       move(area.center() - QPoint(width() / 2, height() / 2));
     }
@@ -91,6 +100,9 @@ bool TForm::Close() {
 
 TModalResult TForm::ShowModal() {
   FModalResult = TModalResult::mrNone;
+  if (const bool onTop = FStaysOnTop || AnotherWindowStaysOnTop(this);
+      windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
   setWindowModality(Qt::ApplicationModal);
   try {
     Show();  // an error in FormShow leaves here before the window appears

@@ -1,6 +1,6 @@
 #pragma once
 // The base of every window: a fixed client area, a border kind, centred on
-// the screen at its first showing, optionally on top of all windows and
+// the screen at its first showing (unless moved before), optionally on top of all windows and
 // with key preview. Derived forms override the Form* events.
 #include "message_dialog.h"
 
@@ -21,6 +21,10 @@ enum class TFormStyle { fsNormal, fsStayOnTop };
 // Alt held as a shortcut key: not AltGr, which arrives as the group switch
 // or as Alt with Ctrl and types characters such as @ and €.
 bool IsAltChord(const QKeyEvent& event);
+
+// A window of the program other than `window` is shown on top of all
+// others: a box or dialog that opens now goes on top as well, in front of it.
+bool AnotherWindowStaysOnTop(const QWidget* window);
 
 // Places a control at its position in the client area.
 void Place(QWidget* control, int left, int top, int width, int height);
@@ -48,7 +52,8 @@ class TForm : public QWidget {
   // refused; an error raised by FormClose travels on and the window stays.
   bool Close();
 
-  // Shows the form modally until a button with a modal result, or Close, ends it.
+  // Shows the form modally until a button with a modal result, or Close,
+  // ends it; in front of a window shown on top of all others.
   TModalResult ShowModal();
   void SetModalResult(TModalResult result);
   bool IsModal() const { return FModalLoop != nullptr; }
@@ -83,6 +88,7 @@ class TForm : public QWidget {
   bool FKeyPreview = false;
   bool FShowWithoutActivating = false;
   bool FPlaced = false;
+  bool FStaysOnTop;
   QEventLoop* FModalLoop = nullptr;
   TModalResult FModalResult = TModalResult::mrNone;
   QAbstractButton* FDefaultButton = nullptr;

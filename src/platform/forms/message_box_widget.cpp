@@ -1,6 +1,7 @@
 #include "message_box_widget.h"
 
 #include "fonts.h"
+#include "form.h"
 #include "message_dialog.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ class MessageBoxDialog : public QDialog {
     setWindowTitle(request.Caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    // In front of the reminder, which stays on top: never hidden behind it.
+    if (AnotherWindowStaysOnTop(this)) setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     setFont(ProgramFont());
 

@@ -16,10 +16,14 @@ TEST(PutOff, WhereEachChoiceEnds) {
       {TPutOff::In10Minutes, "2026-12-31 23:55:00", "2027-01-01 00:05:00"},
       {TPutOff::In1Hour, "2026-12-16 10:03:27", "2026-12-16 11:03:27"},
       {TPutOff::In1Hour, "2026-02-28 23:30:00", "2026-03-01 00:30:00"},
-      {TPutOff::Tomorrow, "2026-12-16 10:03:27", "2026-12-17 00:00:00"},
+      {TPutOff::Tomorrow, "2026-12-16 20:15:00", "2026-12-17 20:15:00"},  // not at midnight
+      {TPutOff::Tomorrow, "2026-12-16 10:03:27", "2026-12-17 10:03:27"},
       {TPutOff::Tomorrow, "2026-12-16 00:00:00", "2026-12-17 00:00:00"},
-      {TPutOff::Tomorrow, "2026-12-31 23:59:59", "2027-01-01 00:00:00"},
-      {TPutOff::Tomorrow, "2028-02-28 12:00:00", "2028-02-29 00:00:00"},
+      {TPutOff::Tomorrow, "2026-12-31 23:59:59", "2027-01-01 23:59:59"},
+      {TPutOff::Tomorrow, "2028-02-28 12:00:00", "2028-02-29 12:00:00"},
+      // The wall clock across daylight saving's changes in Europe: the same clock time.
+      {TPutOff::Tomorrow, "2027-03-27 20:15:00", "2027-03-28 20:15:00"},
+      {TPutOff::Tomorrow, "2027-10-30 20:15:00", "2027-10-31 20:15:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(MomentText(PutOffEnd(c.choice, At(c.now))), c.end) << c.now;
 }

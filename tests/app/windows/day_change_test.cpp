@@ -40,7 +40,7 @@ TEST_F(DayChange, AutoDeactivateAsTickedNowUnticksWhatItReminds) {
   NextDay();
   EXPECT_EQ(ReminderLines(), QStringList{"17.12.2026 - morgen"});
   EXPECT_EQ(Ticks(), std::vector<bool>{false});
-  Form2->btnCloseClick();
+  Form1->btnClose->click();
   EXPECT_EQ(FileNow(), TasksFile({{"17.12.2026", "morgen", false}}, "AutoDeactivateTasks=1"));
 }
 

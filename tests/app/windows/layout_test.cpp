@@ -1,4 +1,5 @@
 #include "platform/forms/date_time_picker.h"
+#include "platform/forms/time_edit.h"
 #include "support/program_fixture.h"
 
 #include <QCheckBox>
@@ -46,10 +47,12 @@ TEST_F(Layout, MainWindow) {
   EXPECT_TRUE(Form1->KeyPreview());
   ExpectLayout({
       {"Label1", [] { return Form1->Label1; }, {6, 6, 31, 13}, "Datum"},
-      {"Label2", [] { return Form1->Label2; }, {96, 6, 41, 13}, "Meldung"},
+      {"Label3", [] { return Form1->Label3; }, {92, 6, 41, 13}, "Uhrzeit"},
+      {"Label2", [] { return Form1->Label2; }, {153, 6, 41, 13}, "Meldung"},
       {"TimeText", [] { return Form1->TimeText; }, {389, 3, 95, 13}, "Datum..."},
       {"DTPicker", [] { return Form1->DTPicker; }, {6, 21, 82, 21}, ""},
-      {"edNewTask", [] { return Form1->edNewTask; }, {95, 21, 271, 21}, ""},
+      {"edNewTime", [] { return Form1->edNewTime; }, {92, 21, 57, 21}, ""},
+      {"edNewTask", [] { return Form1->edNewTask; }, {152, 21, 214, 21}, ""},
       {"btnAddTask", [] { return Form1->btnAddTask; }, {373, 19, 111, 25}, "Task &hinzufügen"},
       {"LView", [] { return Form1->LView; }, {6, 49, 480, 133}, ""},
       {"btnClose", [] { return Form1->btnClose; }, {4, 188, 100, 23}, "&Beenden"},
@@ -62,10 +65,13 @@ TEST_F(Layout, MainWindow) {
   EXPECT_TRUE(Form1->btnEditTask->isEnabled());
   EXPECT_TRUE(Form1->DTPicker->calendarPopup());
   EXPECT_EQ(Form1->DTPicker->displayFormat(), "dd'.'MM'.'yyyy");
-  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 80);
-  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 378);
+  // Room for a date with a time of day, and for a put-off; the message the rest.
+  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 107);
+  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 268);
+  EXPECT_EQ(Form1->LView->header()->sectionSize(2), 83);
   EXPECT_EQ(Form1->LView->model()->headerData(0, Qt::Horizontal).toString(), "Datum");
   EXPECT_EQ(Form1->LView->model()->headerData(1, Qt::Horizontal).toString(), "Meldung");
+  EXPECT_EQ(Form1->LView->model()->headerData(2, Qt::Horizontal).toString(), "Später");
   EXPECT_EQ(Form1->LView->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(Form1->LView->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(Form1->StartUp->interval(), 1);
@@ -85,7 +91,7 @@ TEST_F(Layout, ReminderWindow) {
       {"btnClose", [] { return Form2->btnClose; }, {4, 144, 100, 23}, "&Beenden"},
       {"btnTaskEdit", [] { return Form2->btnTaskEdit; }, {110, 144, 100, 23}, "&Task bearbeiten..."},
       {"AutoDeact", [] { return Form2->AutoDeact; }, {278, 147, 207, 17}, "Abgelaufene Tasks autom. deaktivieren"},
-      {"btnRemindLater", [] { return Form2->btnRemindLater; }, {4, 173, 100, 23}, "&Später erinnern"},
+      {"btnRemindLater", [] { return Form2->btnRemindLater; }, {4, 173, 160, 23}, "&Später erinnern"},
   });
   EXPECT_TRUE(Form2->MsgLB->font().bold());
   Form2->MsgLB->addItem("x");
@@ -100,9 +106,11 @@ TEST_F(Layout, EditDialog) {
   EXPECT_FALSE(fmEditTask->windowFlags() & Qt::WindowMinimizeButtonHint);
   ExpectLayout({
       {"Label1", [] { return fmEditTask->Label1; }, {6, 6, 31, 13}, "Datum"},
-      {"Label2", [] { return fmEditTask->Label2; }, {97, 6, 41, 13}, "Meldung"},
+      {"Label3", [] { return fmEditTask->Label3; }, {92, 6, 41, 13}, "Uhrzeit"},
+      {"Label2", [] { return fmEditTask->Label2; }, {153, 6, 41, 13}, "Meldung"},
       {"dtpEditTimer", [] { return fmEditTask->dtpEditTimer; }, {6, 21, 82, 21}, ""},
-      {"edEditTimer", [] { return fmEditTask->edEditTimer; }, {96, 21, 270, 21}, ""},
+      {"edEditTime", [] { return fmEditTask->edEditTime; }, {92, 21, 57, 21}, ""},
+      {"edEditTimer", [] { return fmEditTask->edEditTimer; }, {153, 21, 213, 21}, ""},
       {"cbTimActive", [] { return fmEditTask->cbTimActive; }, {6, 56, 105, 17}, "Task &aktiviert"},
       {"btnOK", [] { return fmEditTask->btnOK; }, {200, 50, 80, 25}, "&OK"},
       {"btnCancel", [] { return fmEditTask->btnCancel; }, {286, 50, 80, 25}, "Cancel"},

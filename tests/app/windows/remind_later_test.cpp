@@ -45,7 +45,7 @@ class RemindLater : public ProgramFixture {
 
 TEST_F(RemindLater, TheMenuOffersThreeChoicesTheFirstChosenAtOnce) {
   StartWith("");
-  EXPECT_EQ(Form2->btnRemindLater->text(), "&Später erinnern");
+  EXPECT_EQ(Form2->btnRemindLater->text(), "Alle &später erinnern") << "none selected: all of them";
   OpenTheMenu();
   QStringList captions;
   for (const QAction* item : Form2->pmRemindLater->actions()) captions << item->text();
@@ -91,11 +91,11 @@ TEST_F(RemindLater, TheArrowsAndTheUnderlinedLettersChoose) {
     const char* until;
   } cases[] = {
       {{Qt::Key_Down, Qt::Key_Return}, "2026-12-16 11:00:00"},
-      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "2026-12-17 00:00:00"},
-      {{Qt::Key_Up, Qt::Key_Return}, "2026-12-17 00:00:00"},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "2026-12-17 10:00:00"},
+      {{Qt::Key_Up, Qt::Key_Return}, "2026-12-17 10:00:00"},
       {{Qt::Key_1}, "2026-12-16 10:10:00"},
       {{Qt::Key_S}, "2026-12-16 11:00:00"},
-      {{Qt::Key_M}, "2026-12-17 00:00:00"},
+      {{Qt::Key_M}, "2026-12-17 10:00:00"},
   };
   for (const auto& c : cases) {
     StartWith("", "CHECKONLY");
@@ -148,36 +148,46 @@ TEST_F(RemindLater, AStartBeforeTheEndListsNothingOneAfterItListsThemAgain) {
   EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"}));
 }
 
-TEST_F(RemindLater, TomorrowIsDueFromTheFirstMomentOfTheNextDay) {
+// A 20:15 appointment put off till tomorrow comes back at 20:15, not at midnight.
+TEST_F(RemindLater, TomorrowIsTheSameTimeOfDayOnTheNextDay) {
+  At(MakeTime(20, 15, 30));
   StartWith("", "CHECKONLY");
   Choose(Qt::Key_M);
-  At(MakeTime(23, 59, 59));
+  ASSERT_TRUE(Ended());
+  EXPECT_NE(FileNow().find("Snooze0=2026-12-17 20:15:30\n"), std::string::npos) << FileNow();
+  for (const TTime early : {MakeTime(0, 0, 1), MakeTime(20, 15, 30)}) {
+    At(early, 1);
+    Start("CHECKONLY");
+    EXPECT_TRUE(Ended()) << "nothing due yet";
+  }
+  At(MakeTime(20, 15, 31), 1);
   Start("CHECKONLY");
-  EXPECT_TRUE(Ended());
-  At(MakeTime(0, 0, 1), 1);
-  Start("CHECKONLY");
+  ASSERT_FALSE(Ended());
   EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"}));
 }
 
-TEST_F(RemindLater, ATaskDeletedMeanwhileIsLeftOut) {
+// Lines answered (here by "Task bearbeiten...") do not come back with a
+// later reminder, and its put-off leaves them and a task deleted meanwhile out.
+TEST_F(RemindLater, ATaskDeletedMeanwhileAndAnsweredLinesAreLeftOut) {
   StartWith("");
   Form2->btnTaskEdit->click();
-  Form1->LView->Delete(0);
   Form1->LView->Insert(0, {"16.12.2026 9:00", "neu", true});  // added with a moment past: not reminded of
-  At(MakeTime(10, 1));
-  Form1->DueTimerTimer();
   Form1->LView->Insert(0, {"16.12.2026 10:02", "gleich", true});
+  Form1->LView->Insert(0, {"16.12.2026 10:02", "auch", true});
   At(MakeTime(10, 3));
   Form1->DueTimerTimer();
-  ASSERT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei", "16.12.2026 10:02 - gleich"}));
+  ASSERT_EQ(ReminderLines(), (QStringList{"16.12.2026 10:02 - auch", "16.12.2026 10:02 - gleich"}));
+  Form1->LView->Delete(0);
   Choose(Qt::Key_Return);
+  EXPECT_FALSE(Form2->isVisible());
   Form1->btnClose->click();
   EXPECT_EQ(FileNow(),
-            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=4\n"
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=5\n"
             "Date0=16.12.2026 10:02\nMessage0=gleich\nEnabled0=1\nSnooze0=2026-12-16 10:13:00\n"
             "Date1=16.12.2026 9:00\nMessage1=neu\nEnabled1=1\n"
-            "Date2=24.12.2026\nMessage2=später\nEnabled2=1\n"
-            "Date3=16.12.2026\nMessage3=zwei\nEnabled3=1\nSnooze3=2026-12-16 10:13:00\n");
+            "Date2=1.12.2026\nMessage2=eins\nEnabled2=1\n"
+            "Date3=24.12.2026\nMessage3=später\nEnabled3=1\n"
+            "Date4=16.12.2026\nMessage4=zwei\nEnabled4=1\n");
 }
 
 TEST_F(RemindLater, EditingAPutOffTaskWithOkEndsThePutOffCancelKeepsIt) {
@@ -211,6 +221,107 @@ TEST_F(RemindLater, EveryCheckThatSavesArmsTheNextDueMomentAndOneWithNothingComi
   Start("CHECKONLY");
   ASSERT_TRUE(Ended());
   EXPECT_TRUE(FArmed.empty());
+}
+
+// The main window's list says until when a task is put off, the edit dialog
+// too; once the moment has come, neither says it any longer.
+TEST_F(RemindLater, ThePutOffShowsInTheListAndInTheEditDialog) {
+  StartWith("");
+  Choose(Qt::Key_Return);
+  const auto putOffColumn = [] {
+    QStringList shown;
+    for (int row = 0; row < Form1->LView->Count(); ++row)
+      shown << Form1->LView->model()->index(row, 2).data().toString();
+    return shown;
+  };
+  EXPECT_EQ(putOffColumn(), (QStringList{"bis 10:10", "", "bis 10:10"}));
+  QString note;
+  bool noteShown = false;
+  QSize size;
+  const auto openEditDialog = [&](int row) {
+    Form1->LView->SetSelected(row);
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      note = fmEditTask->lblPutOff->text();
+      noteShown = fmEditTask->lblPutOff->isVisible();
+      size = fmEditTask->size();
+      fmEditTask->btnCancel->click();
+    });
+    user.start(0);
+    Form1->btnEditTask->click();
+  };
+  openEditDialog(0);
+  EXPECT_TRUE(noteShown);
+  EXPECT_EQ(note, "Später erinnern bis 10:10; OK hebt das auf.");
+  EXPECT_EQ(size, QSize(372, 101)) << "a line more for it";
+  openEditDialog(1);
+  EXPECT_FALSE(noteShown) << "\"später\" is not put off";
+  EXPECT_EQ(size, QSize(372, 81));
+  At(MakeTime(10, 10, 1));
+  EXPECT_EQ(putOffColumn(), (QStringList{"", "", ""}));
+}
+
+TEST_F(RemindLater, APutOffTillTomorrowShowsTheDay) {
+  StartWith("");
+  Choose(Qt::Key_M);
+  EXPECT_EQ(Form1->LView->model()->index(0, 2).data().toString(), "bis 17.12 10:00");
+}
+
+// With lines selected, the put-off takes those only, and the button says so;
+// the window stays with the others until they are answered too.
+TEST_F(RemindLater, ThePutOffTakesTheSelectedLines) {
+  StartWith("", "CHECKONLY");
+  ASSERT_EQ(Form2->btnRemindLater->text(), "Alle &später erinnern");
+  Form2->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  // A click on the second line turns to the window and selects the line.
+  QTest::mouseClick(Form2->MsgLB->viewport(), Qt::LeftButton, {},
+                    Form2->MsgLB->visualItemRect(Form2->MsgLB->item(1)).center());
+  EXPECT_EQ(Form2->btnRemindLater->text(), "Ausgewählte &später erinnern");
+  QTest::keyClick(Form2->MsgLB, Qt::Key_S, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form2->pmRemindLater->isVisible(); }));
+  QTest::keyClick(Form2->pmRemindLater, Qt::Key_Return);
+  EXPECT_FALSE(Ended());
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(ReminderLines(), QStringList{"1.12.2026 - eins"});
+  EXPECT_EQ(Form2->btnRemindLater->text(), "&Später erinnern") << "one line left";
+  EXPECT_NE(FileNow().find("Snooze2=2026-12-16 10:10:00\n"), std::string::npos) << "saved at once:\n" << FileNow();
+  EXPECT_EQ(FileNow().find("Snooze0="), std::string::npos) << FileNow();
+  At(MakeTime(10, 5));
+  Choose(Qt::Key_S);
+  EXPECT_TRUE(Ended()) << "none left: the check saves and ends";
+  EXPECT_NE(FileNow().find("Snooze0=2026-12-16 11:05:00\n"), std::string::npos) << FileNow();
+  EXPECT_NE(FileNow().find("Snooze2=2026-12-16 10:10:00\n"), std::string::npos) << FileNow();
+}
+
+// OK in the edit dialog ends a put-off; its task, due by its date, reminds
+// again in this run, at once.
+TEST_F(RemindLater, APutOffEndedByOkRemindsAgainInTheSameRun) {
+  GivenFile(TasksFile({{"16.12.2026", "verschoben", true}, {"16.12.2026 9:00", "vorbei", false}}) +
+            "Snooze0=2026-12-16 11:00:00\n");
+  Start();
+  ASSERT_TRUE(Form1->isVisible()) << "put off: nothing due";
+  const auto editWithOk = [](int row) {
+    Form1->LView->SetSelected(row);
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [] { fmEditTask->btnOK->click(); });
+    user.start(0);
+    Form1->btnEditTask->click();
+  };
+  editWithOk(1);  // ticked now, due before: not reminded, as ever
+  EXPECT_EQ(Form1->DueTimer->interval(), 60000);
+  Form1->DueTimerTimer();
+  EXPECT_FALSE(Form2->isVisible());
+  editWithOk(0);
+  EXPECT_TRUE(Form1->DueTimer->isActive());
+  EXPECT_LE(Form1->DueTimer->interval(), 1) << "the check comes at once";
+  At(MakeTime(10, 0, 0) + std::chrono::milliseconds(1));
+  Form1->DueTimerTimer();
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(ReminderLines(), QStringList{"16.12.2026 - verschoben"});
+  EXPECT_TRUE(Form1->isVisible());
 }
 
 }  // namespace

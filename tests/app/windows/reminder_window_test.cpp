@@ -1,10 +1,15 @@
 #include "platform/forms/app_events.h"
 #include "platform/forms/key_guard.h"
+#include "platform/forms/message_box_widget.h"
+#include "platform/forms/popup_menu.h"
 #include "support/program_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -178,6 +183,106 @@ TEST_F(ReminderWindow, TheReminderOfANormalStartTakesKeysAtOnce) {
   QApplication::setActiveWindow(Form2);
   QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
   ExpectHandedOverToTheMainWindow();
+}
+
+// A session the check began, in which the user went on to the main window:
+// a later reminder comes while the main window is in use.
+class LaterReminder : public ReminderWindow {
+ protected:
+  void SetUp() override {
+    ReminderWindow::SetUp();
+    GivenFile(TasksFile(
+        {{"1.12.2026", "eins", true}, {"16.12.2026 10:30", "später", true}, {"16.12.2026 10:30", "auch", true}}));
+    Start("CHECKONLY");
+    ASSERT_EQ(ReminderLines(), QStringList{"1.12.2026 - eins"});
+    Form2->btnTaskEdit->click();
+    ASSERT_TRUE(Form1->isVisible());
+    SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 30, 1)}; });
+    Form1->DueTimerTimer();
+    ASSERT_TRUE(Form2->isVisible());
+  }
+  // Turned to it: a click into it.
+  void TurnToIt() {
+    QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
+    ASSERT_FALSE(Form2->KeyGuard->Armed());
+  }
+  void ExpectOnlyTheReminderClosed() {
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Ended()) << "the program runs on with its main window";
+  }
+};
+
+TEST_F(LaterReminder, ListsOnlyWhatCameDueSinceTheAnswer) {
+  EXPECT_EQ(ReminderLines(), (QStringList{"16.12.2026 10:30 - später", "16.12.2026 10:30 - auch"}));
+  EXPECT_TRUE(Form1->isVisible()) << "the main window in use stays";
+}
+
+TEST_F(LaterReminder, EscapeBeendenOrAPutOffCloseTheReminderOnly) {
+  const std::function<void()> answers[] = {
+      [] { QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape); },
+      [] { Form2->btnClose->click(); },
+      [] {
+        QTest::keyClick(Form2->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form2->pmRemindLater->isVisible(); }));
+        QTest::keyClick(Form2->pmRemindLater, Qt::Key_Return);
+      },
+  };
+  int minute = 40;
+  for (const auto& answer : answers) {
+    if (!Form2->isVisible()) {  // a task that comes due a little later
+      minute += 1;
+      Form1->LView->Insert(0, {"16.12.2026 10:" + QString::number(minute), "noch einer", true});
+      SetClockForTesting([minute] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, minute, 1)}; });
+      Form1->DueTimerTimer();
+      ASSERT_TRUE(Form2->isVisible());
+    }
+    TurnToIt();
+    answer();
+    ExpectOnlyTheReminderClosed();
+  }
+}
+
+// A line answered once does not come back, unless its task is due again.
+TEST_F(LaterReminder, AnAnsweredLineComesBackOnlyWhenDueAgain) {
+  TurnToIt();
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ASSERT_FALSE(Form2->isVisible());
+  Form1->LView->SetCaption(2, "16.12.2026 10:45");  // "auch", given a later time
+  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 45, 1)}; });
+  Form1->DueTimerTimer();
+  EXPECT_EQ(ReminderLines(), QStringList{"16.12.2026 10:45 - auch"});
+}
+
+// The boxes of the main window and its edit dialog come in front of the
+// reminder, which stays on top: they stay on top as well.
+TEST_F(LaterReminder, TheMainWindowsBoxesComeInFrontOfTheReminder) {
+  InstallMessageBoxDialogs();
+  bool boxOnTop = false, dialogOnTop = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box->close();
+  });
+  Form1->LView->SetSelected(0);
+  Form1->btnDelTask->click();  // "Task wirklich löschen?"
+  EXPECT_TRUE(boxOnTop);
+  QTimer::singleShot(0, [&] {
+    dialogOnTop = fmEditTask->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    fmEditTask->btnCancel->click();
+  });
+  Form1->btnEditTask->click();
+  EXPECT_TRUE(dialogOnTop);
+  TurnToIt();
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ASSERT_FALSE(Form2->isVisible());
+  QTimer::singleShot(0, [&] {
+    dialogOnTop = fmEditTask->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    fmEditTask->btnCancel->click();
+  });
+  Form1->btnEditTask->click();
+  EXPECT_FALSE(dialogOnTop) << "with no reminder shown, an ordinary dialog";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class Tooltips : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    GivenFile(TasksFile({{"16.12.2026 18:00", "kurz", true},
+    GivenFile(TasksFile({{"(16.12.2026 18:00, verschoben auf Januar)", "kurz", true},
                          {"1.1.2030", kLong, true},
                          {"15.12.2026", kLong, true},
                          {"14.12.2026", "Müll", true}}));
@@ -58,7 +58,7 @@ TEST_F(Tooltips, ACutMessageShowsWhole) {
 
 TEST_F(Tooltips, ACutDateShowsWhole) {
   TListView* list = Form1->LView;
-  EXPECT_EQ(TipAt(list, Cell(list, 0, 0)), "16.12.2026 18:00");
+  EXPECT_EQ(TipAt(list, Cell(list, 0, 0)), "(16.12.2026 18:00, verschoben auf Januar)");
 }
 
 TEST_F(Tooltips, ACutReminderLineShowsWhole) {

@@ -142,4 +142,80 @@ TEST(DateText, FormattedDatesParseBack) {
   }
 }
 
+// The time of day the windows show and write: hours and minutes in the
+// locale's form, seconds only where the time has some.
+TEST(DateText, TimeOfDayLeavesTheSecondsOutUnlessThereAreAny) {
+  const struct {
+    const Settings* settings;
+    TTime time;
+    const char* text;
+  } cases[] = {
+      {&kGerman, MakeTime(18, 0), "18:00"},       {&kGerman, MakeTime(0, 0), "00:00"},
+      {&kGerman, MakeTime(9, 5, 30), "09:05:30"}, {&kUS, MakeTime(18, 0), "6:00 PM"},
+      {&kUS, MakeTime(0, 30), "12:30 AM"},        {&kUS, MakeTime(12, 0, 1), "12:00:01 PM"},
+      {&kYearDayMonth, MakeTime(7, 8), "07.08"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TimeOfDayToStr(c.time, c.settings->settings), c.text) << c.settings->name;
+    EXPECT_EQ(TryStrToTime(c.text, c.settings->settings), c.time) << c.settings->name << " '" << c.text << "'";
+  }
+}
+
+TEST(DateText, TimeParserTakesWhatTheDateTimeParserTakesAfterTheDate) {
+  const struct {
+    const char* text;
+    std::optional<TTime> time;
+  } cases[] = {
+      {"18:00", MakeTime(18, 0)},
+      {" 9 ", MakeTime(9, 0)},
+      {"6 PM", MakeTime(18, 0)},
+      {"am 12:05", MakeTime(0, 5)},
+      {"23:59:59", MakeTime(23, 59, 59)},
+      {"24:00", std::nullopt},
+      {"18:", std::nullopt},
+      {"", std::nullopt},
+      {"18.00", std::nullopt},
+      {"18:00 x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TryStrToTime(c.text, GermanDateSettings()), c.time) << "'" << c.text << "'";
+}
+
+TEST(DateText, DateAndTimeReadsWhichOfTheTwoTheTextHas) {
+  const struct {
+    const char* text;
+    std::optional<TDateAndTime> value;
+  } cases[] = {
+      {"24.12.2026", TDateAndTime{MakeDate(2026, 12, 24), std::nullopt}},
+      {"24.12.2026 18:00", TDateAndTime{MakeDate(2026, 12, 24), MakeTime(18, 0)}},
+      {"24.12.2026 0:00", TDateAndTime{MakeDate(2026, 12, 24), MakeTime(0, 0)}},  // a time, though midnight
+      {"(24.12.2026)", std::nullopt},
+      {"24.12.2026 x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TryStrToDateAndTime(c.text, kToday, GermanDateSettings()), c.value) << "'" << c.text << "'";
+    if (c.value) {
+      EXPECT_EQ(StrToDateAndTime(c.text, GermanDateSettings()), *c.value);
+    }
+  }
+  EXPECT_EQ(DateAndTimeToStr({MakeDate(2026, 12, 24), MakeTime(18, 0)}, GermanDateSettings()), "24.12.2026 18:00");
+  EXPECT_EQ(DateAndTimeToStr({MakeDate(2026, 12, 24), MakeTime(0, 0)}, GermanDateSettings()), "24.12.2026 00:00");
+  EXPECT_EQ(DateAndTimeToStr({MakeDate(2026, 12, 24), std::nullopt}, USDateSettings()), "12/24/2026");
+  EXPECT_EQ(DateAndTimeToStr({MakeDate(2026, 12, 24), MakeTime(18, 0)}, USDateSettings()), "12/24/2026 6:00 PM");
+  try {
+    StrToDateAndTime("(1.1.2020)", GermanDateSettings());
+    ADD_FAILURE() << "no error raised";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'(1.1.2020)' is not a valid date");
+  }
+}
+
+TEST(DateText, DayAndMonthInTheShortFormatsOrder) {
+  const TDate date = MakeDate(2026, 3, 7);
+  EXPECT_EQ(DayMonthToStr(date, GermanDateSettings()), "07.03");
+  EXPECT_EQ(DayMonthToStr(date, USDateSettings()), "3/7");
+  EXPECT_EQ(DayMonthToStr(date, IsoDateSettings()), "03-07");
+  EXPECT_EQ(DayMonthToStr(date, kYearDayMonth.settings), "07.03");
+}
+
 }  // namespace

@@ -1,0 +1,35 @@
+#include "time_edit.h"
+
+#include "platform/dates/date_text.h"
+#include "qt_text.h"
+
+TTimeEdit::TTimeEdit(QWidget* parent, const DateSettings& settings) : QLineEdit(parent), FSettings(settings) {
+  setToolTip(QStringLiteral("Uhrzeit, z. B. %1; leer: der ganze Tag")
+                 .arg(FromUtf8(TimeOfDayToStr(MakeTime(18, 0), FSettings))));
+}
+
+bool TTimeEdit::Valid() const { return text().trimmed().isEmpty() || Time().has_value(); }
+
+std::optional<TTime> TTimeEdit::Time() const {
+  if (text().trimmed().isEmpty()) return std::nullopt;
+  return TryStrToTime(ToUtf8(text()), FSettings);
+}
+
+void TTimeEdit::SetTime(const std::optional<TTime>& time) {
+  setText(time ? FromUtf8(TimeOfDayToStr(*time, FSettings)) : QString());
+}
+
+void TTimeEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (text().trimmed().isEmpty())
+    clear();
+  else if (const std::optional<TTime> time = Time())
+    SetTime(time);
+}
+
+QString NoTimeOfDayText(const QString& typed, const DateSettings& settings) {
+  return QStringLiteral(
+             "„%1“ ist keine Uhrzeit.\nBitte Stunden und Minuten eingeben (z. B. %2), oder nichts für den "
+             "ganzen Tag.")
+      .arg(typed.trimmed(), FromUtf8(TimeOfDayToStr(MakeTime(18, 0), settings)));
+}
