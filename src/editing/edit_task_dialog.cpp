@@ -31,23 +31,26 @@ TfmEditTask::TfmEditTask(TListView* taskList)
       FTaskList(taskList) {
   SetCaption(QStringLiteral("Task bearbeiten"));
   Place(Label1, 6, 6, 31, 13);
-  Place(Label3, 92, 6, 41, 13);
-  Place(Label2, 153, 6, 41, 13);
+  // The time field, right of the message as in the main window, takes from
+  // it as much as the locale's widest time needs.
+  const int timeWidth = edEditTime->WidthFor(57), timeLeft = 366 - timeWidth;
+  Place(Label2, 97, 6, 41, 13);
+  Place(Label3, timeLeft + 1, 6, 41, 13);
   Label1->setBuddy(dtpEditTimer);  // a screen reader names a control by its label
   Label3->setBuddy(edEditTime);
   Label2->setBuddy(edEditTimer);
   Place(dtpEditTimer, 6, 21, 82, 21);
-  Place(edEditTime, 92, 21, 57, 21);
-  Place(edEditTimer, 153, 21, 213, 21);
+  Place(edEditTimer, 96, 21, timeLeft - 4 - 96, 21);
+  Place(edEditTime, timeLeft, 21, timeWidth, 21);
   edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   Place(cbTimActive, 6, 56, 105, 17);
   Place(btnOK, 200, 50, 80, 25);
   Place(btnCancel, 286, 50, 80, 25);
   Place(lblPutOff, 6, 82, 360, 13);
   lblPutOff->hide();
-  setTabOrder(edEditTimer, dtpEditTimer);
-  setTabOrder(dtpEditTimer, edEditTime);
-  setTabOrder(edEditTime, cbTimActive);
+  setTabOrder(edEditTimer, edEditTime);
+  setTabOrder(edEditTime, dtpEditTimer);
+  setTabOrder(dtpEditTimer, cbTimActive);
   setTabOrder(cbTimActive, btnOK);
   setTabOrder(btnOK, btnCancel);
   SetDefaultButton(btnOK);

@@ -52,7 +52,6 @@ TForm1::TForm1()
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
       TimeText(new TStaticText(QStringLiteral("Datum..."), this)),
       DTPicker(new TDateTimePicker(this)),
-      Label3(new QLabel(QStringLiteral("Uhrzeit"), this)),
       edNewTime(new TTimeEdit(this)),
       edNewTask(new QLineEdit(this)),
       btnAddTask(new TSpeedButton(QStringLiteral("Task &hinzufügen"), this)),
@@ -69,16 +68,20 @@ TForm1::TForm1()
   SetCaption(QStringLiteral("Nudgel 2"));
   SetKeyPreview(true);
   Place(Label1, 6, 6, 31, 13);
-  Place(Label3, 92, 6, 41, 13);
-  Place(Label2, 153, 6, 41, 13);
+  Place(Label2, 96, 6, 41, 13);
   Label1->setBuddy(DTPicker);  // a screen reader names a control by its label
-  Label3->setBuddy(edNewTime);
+  // The time field takes from the message field as much as the locale's
+  // widest time needs. It has no label: the clock may need all the room
+  // above it; its placeholder says what it holds.
+  const int timeWidth = edNewTime->WidthFor(57), timeLeft = 369 - timeWidth;
+  edNewTime->setPlaceholderText(QStringLiteral("Uhrzeit"));
+  edNewTime->setAccessibleName(QStringLiteral("Uhrzeit"));
   Label2->setBuddy(edNewTask);
   Place(TimeText, 389, 3, 95, 13);
   TimeText->GrowLeftTo(Label2->x() + Label2->width() + 4);  // a long date and time takes the free space to its left
   Place(DTPicker, 6, 21, 82, 21);
-  Place(edNewTime, 92, 21, 57, 21);
-  Place(edNewTask, 152, 21, 214, 21);
+  Place(edNewTask, 95, 21, timeLeft - 4 - 95, 21);
+  Place(edNewTime, timeLeft, 21, timeWidth, 21);
   Place(btnAddTask, 373, 19, 111, 25);
   Place(LView, 6, 49, 480, 133);
   LView->AddColumn(QStringLiteral("Datum"), 80);
@@ -91,10 +94,10 @@ TForm1::TForm1()
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
   Place(AutoDeact, 332, 192, 157, 17);
-  setTabOrder(edNewTask, LView);
+  setTabOrder(edNewTask, edNewTime);
+  setTabOrder(edNewTime, LView);
   setTabOrder(LView, AutoDeact);
   setTabOrder(AutoDeact, DTPicker);
-  setTabOrder(DTPicker, edNewTime);
   edNewTask->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   edNewTask->setFocus();
 

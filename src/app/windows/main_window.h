@@ -25,7 +25,6 @@ class TForm1 : public TForm {
   QLabel* Label2;
   TStaticText* TimeText;
   TDateTimePicker* DTPicker;
-  QLabel* Label3;
   TTimeEdit* edNewTime;  // the new task's time of day; empty: the whole day
   QLineEdit* edNewTask;
   TSpeedButton* btnAddTask;

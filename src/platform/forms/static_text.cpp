@@ -23,15 +23,8 @@ void TStaticText::SetCaption(const QString& caption) {
 void TStaticText::Fit() {
   if (FLeftmost < 0) return;
   const int right = x() + width();
-  const auto needed = [&](const QFont& font) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text()))) + contentsMargins().left() +
-           contentsMargins().right();
-  };
-  // A caption wider than all the free space (a locale's long designators)
-  // takes a smaller font rather than lose characters.
-  QFont fitted = parentWidget() ? parentWidget()->font() : font();
-  while (needed(fitted) > right - FLeftmost && fitted.pixelSize() > 8) fitted.setPixelSize(fitted.pixelSize() - 1);
-  if (fitted != font()) setFont(fitted);
-  const int wanted = std::min(std::max(FLeast, needed(fitted)), right - FLeftmost);
+  const int needed = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + contentsMargins().left() +
+                     contentsMargins().right();
+  const int wanted = std::min(std::max(FLeast, needed), right - FLeftmost);
   if (wanted != width()) setGeometry(right - wanted, y(), wanted, height());
 }

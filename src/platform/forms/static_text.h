@@ -1,8 +1,7 @@
 #pragma once
 // A right-aligned static text that keeps its right edge and, where its
 // caption is wider than the control, grows to the left over the free space
-// up to a given left edge, so that nothing of the caption is cut off; a
-// caption wider than all of that takes a smaller font.
+// up to a given left edge, so that nothing of the caption is cut off.
 #include <QLabel>
 
 class TStaticText : public QLabel {

@@ -18,6 +18,9 @@ class TTimeEdit : public QLineEdit {
   std::optional<TTime> Time() const;
   // Writes the time in the user's form; none empties the field.
   void SetTime(const std::optional<TTime>& time);
+  // The width that shows the widest time of day whole, at least `least`:
+  // some locales' designators are long ("10:58 saaku").
+  int WidthFor(int least) const;
 
  protected:
   // What was typed ("9", "6 pm") is shown as it will be written.

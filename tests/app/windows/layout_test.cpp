@@ -47,12 +47,11 @@ TEST_F(Layout, MainWindow) {
   EXPECT_TRUE(Form1->KeyPreview());
   ExpectLayout({
       {"Label1", [] { return Form1->Label1; }, {6, 6, 31, 13}, "Datum"},
-      {"Label3", [] { return Form1->Label3; }, {92, 6, 41, 13}, "Uhrzeit"},
-      {"Label2", [] { return Form1->Label2; }, {153, 6, 41, 13}, "Meldung"},
+      {"Label2", [] { return Form1->Label2; }, {96, 6, 41, 13}, "Meldung"},
       {"TimeText", [] { return Form1->TimeText; }, {389, 3, 95, 13}, "Datum..."},
       {"DTPicker", [] { return Form1->DTPicker; }, {6, 21, 82, 21}, ""},
-      {"edNewTime", [] { return Form1->edNewTime; }, {92, 21, 57, 21}, ""},
-      {"edNewTask", [] { return Form1->edNewTask; }, {152, 21, 214, 21}, ""},
+      {"edNewTask", [] { return Form1->edNewTask; }, {95, 21, 213, 21}, ""},
+      {"edNewTime", [] { return Form1->edNewTime; }, {312, 21, 57, 21}, ""},
       {"btnAddTask", [] { return Form1->btnAddTask; }, {373, 19, 111, 25}, "Task &hinzufügen"},
       {"LView", [] { return Form1->LView; }, {6, 49, 480, 133}, ""},
       {"btnClose", [] { return Form1->btnClose; }, {4, 188, 100, 23}, "&Beenden"},
@@ -60,6 +59,7 @@ TEST_F(Layout, MainWindow) {
       {"btnEditTask", [] { return Form1->btnEditTask; }, {216, 188, 100, 23}, "&Task bearbeiten"},
       {"AutoDeact", [] { return Form1->AutoDeact; }, {332, 192, 157, 17}, "Abgelaufene T. deaktivieren"},
   });
+  EXPECT_EQ(Form1->edNewTime->placeholderText(), "Uhrzeit");
   EXPECT_TRUE(Form1->TimeText->alignment() & Qt::AlignRight);
   EXPECT_FALSE(Form1->btnDelTask->isEnabled());
   EXPECT_TRUE(Form1->btnEditTask->isEnabled());
@@ -106,11 +106,11 @@ TEST_F(Layout, EditDialog) {
   EXPECT_FALSE(fmEditTask->windowFlags() & Qt::WindowMinimizeButtonHint);
   ExpectLayout({
       {"Label1", [] { return fmEditTask->Label1; }, {6, 6, 31, 13}, "Datum"},
-      {"Label3", [] { return fmEditTask->Label3; }, {92, 6, 41, 13}, "Uhrzeit"},
-      {"Label2", [] { return fmEditTask->Label2; }, {153, 6, 41, 13}, "Meldung"},
+      {"Label2", [] { return fmEditTask->Label2; }, {97, 6, 41, 13}, "Meldung"},
+      {"Label3", [] { return fmEditTask->Label3; }, {310, 6, 41, 13}, "Uhrzeit"},
       {"dtpEditTimer", [] { return fmEditTask->dtpEditTimer; }, {6, 21, 82, 21}, ""},
-      {"edEditTime", [] { return fmEditTask->edEditTime; }, {92, 21, 57, 21}, ""},
-      {"edEditTimer", [] { return fmEditTask->edEditTimer; }, {153, 21, 213, 21}, ""},
+      {"edEditTimer", [] { return fmEditTask->edEditTimer; }, {96, 21, 209, 21}, ""},
+      {"edEditTime", [] { return fmEditTask->edEditTime; }, {309, 21, 57, 21}, ""},
       {"cbTimActive", [] { return fmEditTask->cbTimActive; }, {6, 56, 105, 17}, "Task &aktiviert"},
       {"btnOK", [] { return fmEditTask->btnOK; }, {200, 50, 80, 25}, "&OK"},
       {"btnCancel", [] { return fmEditTask->btnCancel; }, {286, 50, 80, 25}, "Cancel"},

@@ -1,8 +1,11 @@
-// In every installed locale the clock shows the whole date and time, and
-// both date pickers the whole date.
+// In every installed locale the clock shows the whole date and time, both
+// date pickers the whole date, both time fields the whole time, and the task
+// list a whole date with its time.
 #include "platform/dates/date_text.h"
+#include "platform/forms/cut_text_tips.h"
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/static_text.h"
+#include "platform/forms/time_edit.h"
 #include "support/installed_locales.h"
 #include "support/program_fixture.h"
 
@@ -26,6 +29,16 @@ int RoomIn(const TDateTimePicker* picker) {
   const QMargins margins = field->textMargins() + field->contentsMargins();
   return field->width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
+
+int RoomIn(const QLineEdit* field) {
+  const QMargins margins = field->textMargins() + field->contentsMargins();
+  return field->width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+// What the list's delegate makes of a cell.
+struct CellOption : QStyledItemDelegate {
+  using QStyledItemDelegate::initStyleOption;
+};
 
 // The widest moments: two-digit days and months, 10 and 22 o'clock with
 // wide digits, before and after noon for the locales with designators.
@@ -60,6 +73,24 @@ TEST_F(LocaleFit, ClockAndPickersShowTheirWholeText) {
       const QString shown = picker->findChild<QLineEdit*>()->text();
       ASSERT_EQ(shown, FromUtf8(DateToStr(MakeDate(2026, 12, 28)))) << name;
       EXPECT_LE(WidthOf(picker, shown), RoomIn(picker)) << name << " '" << shown.toStdString() << "'";
+    }
+    // The time fields hold their widest time, the task list's Datum column a
+    // date with it.
+    for (const TDateTime& moment : kMoments) {
+      const TTime minutes = std::chrono::floor<std::chrono::minutes>(moment.Time);
+      for (TTimeEdit* field : {Form1->edNewTime, fmEditTask->edEditTime}) {
+        field->SetTime(minutes);
+        EXPECT_LE(WidthOf(field, field->text()), RoomIn(field)) << name << " '" << field->text().toStdString() << "'";
+      }
+      Form1->LView->Insert(0, {FromUtf8(DateAndTimeToStr({moment.Date, minutes})), "x", true});
+      const QModelIndex index = Form1->LView->model()->index(0, 0);
+      QStyleOptionViewItem cell;
+      cell.initFrom(Form1->LView);
+      cell.rect = Form1->LView->visualRect(index);
+      cell.widget = Form1->LView;
+      cell.font = Form1->LView->font();
+      CellOption().initStyleOption(&cell, index);
+      EXPECT_FALSE(IsTextCut(cell)) << name << " '" << cell.text.toStdString() << "'";
     }
     DestroyProgramForms();
     if (HasFailure()) break;  // one locale's failures say enough

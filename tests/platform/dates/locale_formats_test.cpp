@@ -136,6 +136,30 @@ TEST(LocaleFormats, WrittenTextOfSomeLocales) {
   }
 }
 
+// A timed task as the windows write it, in the user's locale, and read back.
+TEST(LocaleFormats, ADateWithATimeOfDayInSomeLocales) {
+  const struct {
+    const char* locale;
+    const char* evening;  // 2026-12-24 18:00
+    const char* morning;  // 2026-12-24 09:05
+  } cases[] = {
+      {"de_DE.UTF-8", "24.12.2026 18:00", "24.12.2026 09:05"},
+      {"en_US.UTF-8", "12/24/2026 06:00 PM", "12/24/2026 09:05 AM"},
+      {"cs_CZ.UTF-8", "24.12.2026 18:00", "24.12.2026 09:05"},
+      {"ja_JP.UTF-8", "2026/12/24 18:00", "2026/12/24 09:05"},
+  };
+  const TDate day = MakeDate(2026, 12, 24);
+  for (const auto& c : cases) {
+    TimeLocale locale(c.locale);
+    ASSERT_TRUE(locale.Ok()) << c.locale;
+    const DateSettings settings = DateSettings::FromLocale();
+    for (const auto& [time, text] : {std::pair{MakeTime(18, 0), c.evening}, std::pair{MakeTime(9, 5), c.morning}}) {
+      EXPECT_EQ(DateAndTimeToStr({day, time}, settings), text) << c.locale;
+      EXPECT_EQ(TryStrToDateAndTime(text, day, settings), (TDateAndTime{day, time})) << c.locale;
+    }
+  }
+}
+
 TEST(LocaleFormats, FinalSeparatorIsOptionalWhereTheLocaleHasOne) {
   TimeLocale locale("sr_RS.UTF-8");
   ASSERT_TRUE(locale.Ok());
