@@ -4,7 +4,8 @@ xfwm4 and mutter (X11), each on an X server of its own. The user types in
 an xterm while the check's reminder appears, and clicks back into the
 xterm while it is shown: every key lands in the xterm, and the reminder
 stays on top and asks for attention each time. A reminder that comes while
-the user types in the main window leaves it shown, with the keyboard. A window manager that cannot
+the user types in the main window leaves it shown and uncovered, with the
+keyboard, and Escape on it closes it alone. A window manager that cannot
 run here is skipped with a line that says so.
 
   window_managers_e2e.py <nudgel>
@@ -227,9 +228,24 @@ def switching_back_to_the_xterm(wm_keeps_state):
     assert "Enabled0=1\n" in program.file(), program.file()
 
 
+def frame(win):
+    """The window's rectangle on the screen with the frame the window manager gave it: x, y, right, bottom."""
+    out = run("xdotool", "getwindowgeometry", "--shell", win, capture_output=True, text=True).stdout
+    g = dict(line.split("=", 1) for line in out.split())
+    x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    extents = prop(win, "_NET_FRAME_EXTENTS").split("=")[-1].replace(",", " ").split()
+    left, right, top, bottom = (int(e) for e in extents) if len(extents) == 4 else (0, 0, 0, 0)
+    return x - left, y - top, x + w + right, y + h + bottom
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
 def a_reminder_while_the_user_types_in_the_main_window(wm_keeps_state):
     """A task's time comes while the user types a message in the main window:
-    the reminder appears above it, and every key still lands in the message."""
+    the reminder appears beside it, on top, and every key still lands in the
+    message. Escape on the reminder then closes the reminder alone."""
     start = datetime.datetime.combine(TODAY, datetime.time(13, 46, 55))
     program = Program(tasks((f"{us_date(TODAY)} 13:47", "Zahnarzt", True)))
     program.start(env=at(start, env_for_programs()))
@@ -255,10 +271,22 @@ def a_reminder_while_the_user_types_in_the_main_window(wm_keeps_state):
     assert active_window() == main, "the reminder took the keyboard"
     assert main in run("xdotool", "search", "--onlyvisible", "--name", r"^Nudgel 2 - ", capture_output=True,
                        text=True).stdout.split(), "the reminder hid the main window"
+    assert not overlap(frame(main), frame(reminder)), ("the reminder covers the main window", frame(main),
+                                                       frame(reminder))
     run("xdotool", "key", "Return", check=True)
     until("the task typed to be added", lambda: run("xdotool", "search", "--onlyvisible", "--name",
                                                      r"^Nudgel 2 - \[2 Task\(s\)\]$", capture_output=True,
                                                      text=True).stdout.split())
+    # Turned to and answered with Escape, the reminder goes; the program and its main window stay.
+    run("xdotool", "mousemove", "--window", reminder, "240", "100", "click", "1", check=True)
+    until("the reminder window to have the keyboard", lambda: active_window() == reminder)
+    run("xdotool", "key", "Escape", check=True)
+    until("the reminder to go", lambda: reminder not in run("xdotool", "search", "--onlyvisible", "--name",
+                                                            f"^{REMINDER}$", capture_output=True,
+                                                            text=True).stdout.split())
+    assert program.proc.poll() is None, ("the program ended", program.proc.returncode)
+    assert main in run("xdotool", "search", "--onlyvisible", "--name", r"^Nudgel 2 - ", capture_output=True,
+                       text=True).stdout.split(), "the main window went with the reminder"
     program.proc.send_signal(signal.SIGTERM)
     status, err = program.wait()
     assert status == 0, (status, err)

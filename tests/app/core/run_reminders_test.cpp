@@ -145,4 +145,29 @@ TEST_F(Reminders, TasksTakenInFromAnotherProgramGiveTheNextMoment) {
   EXPECT_EQ(FRun.NextDue(), kNow) << "due and never reminded of: now";
 }
 
+TEST_F(Reminders, TheListedLinesTakenAreListedNoLongerTheOthersStay) {
+  TaskList rows = ItemsOf({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}});
+  ASSERT_EQ(FRun.Scan(rows, false, kNow).size(), 3u);
+  EXPECT_EQ(Lines(FRun.TakeListed({0, 2})), (std::vector<std::string>{"1.12.2026 - eins", "3.12.2026 - drei"}));
+  EXPECT_EQ(Lines(FRun.Listed()), std::vector<std::string>{"2.12.2026 - zwei"});
+  EXPECT_EQ(Lines(FRun.TakeListed()), std::vector<std::string>{"2.12.2026 - zwei"});
+  EXPECT_TRUE(FRun.Listed().empty());
+  EXPECT_TRUE(FRun.Scan(rows, false, At("2026-12-16 10:05")).empty()) << "taken, they stay reminded of";
+}
+
+// A task set with a moment past is not reminded of in this run, unless the
+// user ended its put-off: then it is, once, at the next check.
+TEST_F(Reminders, APutOffTheUserEndedRemindsAgainThoughSetWithAMomentPast) {
+  TaskList rows = ItemsOf({{"16.12.2026", "heute", true}, {"16.12.2026", "auch", true}});
+  ASSERT_EQ(FRun.Scan(rows, false, kNow).size(), 2u);
+  FRun.TakeListed();
+  FRun.PutOffEnded(rows[0].Id, kNow);
+  for (std::size_t i : {0u, 1u}) FRun.TaskSet(rows, i, kNow);  // the dialog's OK sets date, message and tick
+  EXPECT_EQ(FRun.NextDue(), kNow);
+  const std::vector<Reminder> again = FRun.Scan(rows, false, At("2026-12-16 10:00:01"));
+  EXPECT_EQ(Lines(again), std::vector<std::string>{"16.12.2026 - heute"});
+  FRun.TaskSet(rows, 0, At("2026-12-16 10:01"));
+  EXPECT_TRUE(FRun.Scan(rows, false, At("2026-12-16 10:02")).empty()) << "once";
+}
+
 }  // namespace
