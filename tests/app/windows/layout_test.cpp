@@ -128,6 +128,12 @@ TEST_F(Layout, CaptionsFitTheirControls) {
       EXPECT_LE(needed, w->width()) << text.toStdString();
     }
   }
+  // The texts a control takes on later.
+  const QFontMetrics metrics(Form2->btnRemindLater->font());
+  for (const char* text : {"Alle später erinnern", "Ausgewählte später erinnern"})
+    EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(text)), Form2->btnRemindLater->width()) << text;
+  const QString putOff = QStringLiteral("Später erinnern bis 28.12 22:58; OK hebt das auf.");
+  EXPECT_LE(fmEditTask->lblPutOff->fontMetrics().horizontalAdvance(putOff), fmEditTask->lblPutOff->width());
 }
 
 }  // namespace
