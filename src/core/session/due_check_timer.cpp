@@ -1,5 +1,7 @@
 #include "due_check_timer.h"
 
+#include "core/text/fnv1a.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -7,10 +9,8 @@ namespace {
 // Short and the same for the same file in every run (FNV-1a): the timers of
 // two installs, each on its own file, never replace each other's.
 std::string FileTag(std::string_view path) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a(path)));
   return text;
 }
 }  // namespace

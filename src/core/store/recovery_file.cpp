@@ -1,12 +1,11 @@
 #include "recovery_file.h"
 
 #include "core/os/files/file_target.h"
-#include "core/os/files/notices.h"
 #include "core/os/files/set_aside.h"
 #include "core/os/files/user_dirs.h"
 #include "core/os/process/path_parts.h"
+#include "core/text/fnv1a.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,44 +17,21 @@ std::string Hex(std::uint64_t value) {
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
 }
-
-// FNV-1a of the path: one name per file in the state directory.
-std::uint64_t PathHash(const std::string& path) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
-}
-
-bool OwnRegularFile(const std::string& place, bool& exists) {
-  struct stat info {};
-  exists = ::lstat(place.c_str(), &info) == 0;
-  return exists && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-}
 }  // namespace
 
 std::vector<std::string> RecoveryFilePaths(const std::string& path) {
   const std::string target = ResolveFile(path, nullptr).value_or(path);
   std::vector<std::string> places;
   if (!OthersMayWrite(DirectoryOf(target))) places.push_back(target + ".recovery");
-  places.push_back(StateHomeDirectory() + "/nudgel/recovery-" + Hex(PathHash(target)) + ".Ini");
+  // The path's hash: one name per file in the state directory.
+  places.push_back(StateHomeDirectory() + "/nudgel/recovery-" + Hex(Fnv1a(target)) + ".Ini");
   return places;
 }
 
 bool OwnRecoveryFile(const std::string& place) {
-  bool exists = false;
-  if (OwnRegularFile(place, exists)) return true;
-  if (!exists) return false;
-  if (const auto aside = SetAside(place, ".not-own"))
-    Notice("Die Datei " + place +
-           " ist keine Wiederherstellungsdatei dieses Benutzers; sie wurde nicht übernommen "
-           "und heißt jetzt " +
-           *aside + ".");
-  else
-    Notice("Die Datei " + place + " ist keine Wiederherstellungsdatei dieses Benutzers; sie wurde nicht übernommen.");
-  return false;
+  return OwnFileOrSetAside(place, "keine Wiederherstellungsdatei dieses Benutzers", "übernommen");
 }
 
 void RemoveRecoveryFile(const std::string& place) {
-  bool exists = false;
-  if (OwnRegularFile(place, exists)) ::unlink(place.c_str());
+  if (OwnRegularFile(place)) ::unlink(place.c_str());
 }

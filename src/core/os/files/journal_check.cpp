@@ -1,5 +1,7 @@
 #include "journal_check.h"
 
+#include "core/text/fnv1a.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,11 +9,7 @@
 namespace {
 
 // FNV-1a: a block that is not the new one matches its digest by chance once in 2^64.
-std::uint64_t Digest(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
-}
+std::uint64_t Digest(std::string_view bytes) { return Fnv1a(bytes); }
 
 std::uint64_t DigestAt(std::string_view digests, std::size_t block) {
   std::uint64_t value = 0;

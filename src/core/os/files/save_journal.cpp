@@ -1,6 +1,7 @@
 #include "save_journal.h"
 
 #include "core/os/process/path_parts.h"
+#include "core/text/fnv1a.h"
 #include "directories.h"
 #include "file_error.h"
 #include "file_read.h"
@@ -23,15 +24,13 @@ namespace {
 
 constexpr std::string_view kMagicPrefix = "nudgel journal ";
 constexpr std::string_view kMagic = "nudgel journal 2\n";
-// What the names of journals set aside say.
-constexpr std::string_view kNotOwnSuffix = ".not-own";
+// What the name of a journal set aside because its file changed says.
 constexpr std::string_view kFileChangedSuffix = ".file-changed-since";
 
 // FNV-1a, 64 bits: enough to tell a torn journal from a whole one.
 std::uint64_t Checksum(std::initializer_list<std::string_view> parts) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const std::string_view part : parts)
-    for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::uint64_t hash = kFnv1aStart;
+  for (const std::string_view part : parts) hash = Fnv1a(part, hash);
   return hash;
 }
 
@@ -99,17 +98,10 @@ std::optional<TJournal> ParseJournal(std::string_view journal) {
   return parsed;
 }
 
-bool OwnRegularFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
-
-// Something at the journal's name that is no journal of the user's: it is
-// not read and not written over, and where it can be, put out of the way.
-void SetAsideForeign(const std::string& journal) {
-  const std::optional<std::string> aside = SetAside(journal, kNotOwnSuffix);
-  if (aside)
-    Notice("Die Datei " + journal + " ist kein Journal dieses Benutzers; sie wurde nicht benutzt und heißt jetzt " +
-           *aside + ".");
-  else
-    Notice("Die Datei " + journal + " ist kein Journal dieses Benutzers; sie wurde nicht benutzt.");
+// The user's own journal at the name; anything else there is not read and
+// not written over, and where it can be, put out of the way.
+bool OwnJournal(const std::string& journal) {
+  return OwnFileOrSetAside(journal, "kein Journal dieses Benutzers", "benutzt");
 }
 
 // A journal that must not be rolled back over what the file holds now: the
@@ -148,12 +140,7 @@ bool RecoverInterruptedSave(const std::string& path, std::string* reason) {
   if (::stat(target->c_str(), &info) != 0) return errno == ENOENT || FailWith(reason, errno);
   if (!S_ISREG(info.st_mode)) return true;  // the read says what it is
   for (const std::string& journal : JournalPaths(*target, info)) {
-    struct stat found {};
-    if (::lstat(journal.c_str(), &found) != 0) continue;
-    if (!OwnRegularFile(found)) {
-      SetAsideForeign(journal);
-      continue;
-    }
+    if (!OwnJournal(journal)) continue;
     const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
@@ -203,14 +190,12 @@ std::optional<std::string> WriteSaveJournal(const std::string& target, const str
     if (i > 0) MakeDirectories(DirectoryOf(path), 0700);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {
-      struct stat found {};
       // A journal of the user's left over that no start could roll back:
       // nothing is written over it. Anything else there is put out of the way.
-      if (::lstat(path.c_str(), &found) == 0 && OwnRegularFile(found)) {
+      if (OwnJournal(path)) {
         error = EEXIST;
         break;
       }
-      SetAsideForeign(path);
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (fd < 0) {

@@ -1,5 +1,7 @@
 #include "set_aside.h"
 
+#include "notices.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,4 +34,22 @@ std::optional<std::string> SetAside(const std::string& path, std::string_view su
   }
   errno = EEXIST;
   return std::nullopt;
+}
+
+bool OwnRegularFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+
+bool OwnRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && OwnRegularFile(info);
+}
+
+bool OwnFileOrSetAside(const std::string& path, std::string_view notOwn, std::string_view notUsed) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (OwnRegularFile(info)) return true;
+  const std::optional<std::string> aside = SetAside(path, ".not-own");
+  const std::string said =
+      "Die Datei " + path + " ist " + std::string(notOwn) + "; sie wurde nicht " + std::string(notUsed);
+  Notice(aside ? said + " und heißt jetzt " + *aside + "." : said + ".");
+  return false;
 }
