@@ -1,6 +1,6 @@
 #pragma once
 // The program's errors: each layer raises its own (EIniFileError in
-// platform/ini, EConvertError in platform/dates) from this one base. They
+// core/ini, EConvertError in core/dates) from this one base. They
 // travel up to the default error handler, which shows Message() in a box
 // and lets the program run on.
 #include <exception>

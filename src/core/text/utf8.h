@@ -1,7 +1,7 @@
 #pragma once
 // The program keeps its texts in UTF-8, as the INI file holds them, in
 // std::string and std::string_view; the windows convert them at their edge
-// (platform/forms/qt_text.h). Here: reading the characters of such a text.
+// (windows/kit/qt_text.h). Here: reading the characters of such a text.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // after the holder's pid, which stays the same while the file's inode
 // changes with every save. Both ends check that the other is this user.
 // The server needs an event loop to watch its socket: the windows' loop
-// does (platform/forms/read_watch.h).
+// does (windows/kit/read_watch.h).
 #include <sys/types.h>
 
 #include <functional>

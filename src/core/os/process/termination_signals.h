@@ -3,7 +3,7 @@
 // Ctrl+C) delivered to the event loop instead of ending the process on the
 // spot. The handler only writes the signal's number into a socket pair,
 // whose other end the event loop watches (the windows' loop does, through
-// platform/forms/read_watch.h) and reads with Receive; the call comes on
+// windows/kit/read_watch.h) and reads with Receive; the call comes on
 // the loop's thread. A signal the process was started ignoring (nohup)
 // stays ignored. The previous dispositions return when the object goes,
 // unless the program is ending (HoldUntilExit).

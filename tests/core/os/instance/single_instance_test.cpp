@@ -60,7 +60,7 @@ class SingleInstance : public ::testing::Test {
 
   std::string Native(const char* name) const { return FDir.Path(name); }
 
-  // Serves the channel as the windows' event loop does (platform/forms/read_watch.h:
+  // Serves the channel as the windows' event loop does (windows/kit/read_watch.h:
   // again after a moment while a connection waits for its line), until the
   // count is reached, for at most 10 s.
   static void ServeUntil(TSingleInstance& holder, int channel, const std::vector<TRequest>& got, std::size_t wanted) {
