@@ -1,0 +1,96 @@
+#include "edit_task_dialog.h"
+
+#include "core/dates/date_text.h"
+#include "windows/kit/date_time_picker.h"
+#include "windows/kit/events.h"
+#include "windows/kit/list_view.h"
+#include "windows/kit/qt_text.h"
+#include "windows/kit/time_edit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+TfmEditTask* fmEditTask = nullptr;
+
+TfmEditTask::TfmEditTask(TListView* taskList)
+    : TForm(372, 81, TBorderStyle::bsDialog),
+      Label1(new QLabel(QStringLiteral("Datum"), this)),
+      Label2(new QLabel(QStringLiteral("Meldung"), this)),
+      dtpEditTimer(new TDateTimePicker(this)),
+      Label3(new QLabel(QStringLiteral("Uhrzeit"), this)),
+      edEditTime(new TTimeEdit(this)),
+      edEditTimer(new QLineEdit(this)),
+      cbTimActive(new QCheckBox(QStringLiteral("Task &aktiviert"), this)),
+      btnOK(new QPushButton(QStringLiteral("&OK"), this)),
+      btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      lblPutOff(new QLabel(this)),
+      FTaskList(taskList) {
+  SetCaption(QStringLiteral("Task bearbeiten"));
+  Place(Label1, 6, 6, 31, 13);
+  // The time field, right of the message as in the main window, takes from
+  // it as much as the locale's widest time needs.
+  const int timeWidth = edEditTime->WidthFor(57), timeLeft = 366 - timeWidth;
+  Place(Label2, 97, 6, 41, 13);
+  Place(Label3, timeLeft + 1, 6, 41, 13);
+  Label1->setBuddy(dtpEditTimer);  // a screen reader names a control by its label
+  Label3->setBuddy(edEditTime);
+  Label2->setBuddy(edEditTimer);
+  Place(dtpEditTimer, 6, 21, 82, 21);
+  Place(edEditTimer, 96, 21, timeLeft - 4 - 96, 21);
+  Place(edEditTime, timeLeft, 21, timeWidth, 21);
+  edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
+  Place(cbTimActive, 6, 56, 105, 17);
+  Place(btnOK, 200, 50, 80, 25);
+  Place(btnCancel, 286, 50, 80, 25);
+  Place(lblPutOff, 6, 82, 360, 13);
+  lblPutOff->hide();
+  setTabOrder(edEditTimer, edEditTime);
+  setTabOrder(edEditTime, dtpEditTimer);
+  setTabOrder(dtpEditTimer, cbTimActive);
+  setTabOrder(cbTimActive, btnOK);
+  setTabOrder(btnOK, btnCancel);
+  SetDefaultButton(btnOK);
+  SetCancelButton(btnCancel);
+  Bind(btnOK, &QPushButton::clicked, this, &TfmEditTask::btnOKClick);
+  Bind(btnCancel, &QPushButton::clicked, this, &TfmEditTask::btnCancelClick);
+}
+
+void TfmEditTask::FormShow() {
+  const int row = FTaskList->Selected();
+  if (row < 0) return;
+  const TListItem& item = FTaskList->Item(row);
+  const TDateAndTime dated = StrToDateAndTime(ToUtf8(item.Caption));
+  dtpEditTimer->SetDate(dated.Date);
+  edEditTime->SetTime(dated.Time);
+  edEditTimer->setText(item.SubItem);
+  cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
+  ShowPutOff(PutOffOf ? PutOffOf(row) : QString());
+  edEditTimer->setFocus();
+}
+
+// The dialog grows by a line for it.
+void TfmEditTask::ShowPutOff(const QString& until) {
+  lblPutOff->setText(QStringLiteral("Später erinnern %1; OK hebt das auf.").arg(until));
+  lblPutOff->setVisible(!until.isEmpty());
+  setFixedSize(width(), until.isEmpty() ? 81 : 101);
+}
+
+void TfmEditTask::btnOKClick() {
+  if (!edEditTime->Valid()) {  // said, and the dialog stays open
+    MessageDlg(NoTimeOfDayText(edEditTime->text()), TMsgDlgType::mtInformation, mbOK);
+    edEditTime->setFocus();
+    return;
+  }
+  if (const int row = FTaskList->Selected(); row >= 0) {
+    FTaskList->SetCaption(row, FromUtf8(DateAndTimeToStr({dtpEditTimer->Date(), edEditTime->Time()})));
+    FTaskList->SetSubItem(row, edEditTimer->text());
+    FTaskList->SetChecked(row, cbTimActive->isChecked());
+  }
+  SetModalResult(TModalResult::mrOk);
+}
+
+void TfmEditTask::btnCancelClick() { SetModalResult(TModalResult::mrCancel); }

@@ -1,0 +1,15 @@
+#include "put_off_text.h"
+
+#include "core/dates/date_text.h"
+
+using namespace std::chrono;
+
+std::string PutOffShown(std::string_view putOff, LocalMoment now, const DateSettings& settings) {
+  const std::optional<LocalMoment> until = ParseMomentText(putOff);
+  if (!until || *until <= now) return {};
+  const local_days day = floor<days>(*until);
+  // The minute it shows is the one the reminder comes in.
+  std::string text = "bis ";
+  if (day != floor<days>(now)) text += DayMonthToStr(year_month_day(day), settings) + ' ';
+  return text + TimeOfDayToStr(floor<minutes>(*until - day), settings);
+}
