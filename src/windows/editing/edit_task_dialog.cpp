@@ -48,9 +48,9 @@ TfmEditTask::TfmEditTask(TListView* taskList)
   Place(btnCancel, 286, 50, 80, 25);
   Place(lblPutOff, 6, 82, 360, 13);
   lblPutOff->hide();
-  setTabOrder(edEditTimer, edEditTime);
-  setTabOrder(edEditTime, dtpEditTimer);
-  setTabOrder(dtpEditTimer, cbTimActive);
+  setTabOrder(edEditTimer, dtpEditTimer);
+  setTabOrder(dtpEditTimer, edEditTime);  // the time after the date it belongs to
+  setTabOrder(edEditTime, cbTimActive);
   setTabOrder(cbTimActive, btnOK);
   setTabOrder(btnOK, btnCancel);
   SetDefaultButton(btnOK);

@@ -94,10 +94,10 @@ TForm1::TForm1()
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
   Place(AutoDeact, 332, 192, 157, 17);
-  setTabOrder(edNewTask, edNewTime);
-  setTabOrder(edNewTime, LView);
+  setTabOrder(edNewTask, LView);
   setTabOrder(LView, AutoDeact);
   setTabOrder(AutoDeact, DTPicker);
+  setTabOrder(DTPicker, edNewTime);  // the time after the date it belongs to
   edNewTask->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   edNewTask->setFocus();
 
