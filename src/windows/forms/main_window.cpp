@@ -97,7 +97,7 @@ TForm1::TForm1()
   setTabOrder(edNewTask, LView);
   setTabOrder(LView, AutoDeact);
   setTabOrder(AutoDeact, DTPicker);
-  setTabOrder(DTPicker, edNewTime);  // the time after the date it belongs to
+  setTabOrder(DTPicker, edNewTime);                          // the time after the date it belongs to
   edNewTask->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   edNewTask->setFocus();
 
