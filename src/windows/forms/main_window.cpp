@@ -94,10 +94,12 @@ TForm1::TForm1()
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
   Place(AutoDeact, 332, 192, 157, 17);
+  // The time field comes before the date picker, so that the picker and
+  // the message field stay neighbours (Shift+Tab from the message is the date).
   setTabOrder(edNewTask, LView);
   setTabOrder(LView, AutoDeact);
-  setTabOrder(AutoDeact, DTPicker);
-  setTabOrder(DTPicker, edNewTime);                          // the time after the date it belongs to
+  setTabOrder(AutoDeact, edNewTime);
+  setTabOrder(edNewTime, DTPicker);
   edNewTask->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
   edNewTask->setFocus();
 
