@@ -17,7 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import NUDGEL, TIMEOUT, WINDOWS, Program, run_cases, tasks
+from driver import NUDGEL, TIMEOUT, WINDOWS, Program, bound_to, run_cases, tasks
 
 ENTRIES = {"NudgelRunWindows", "NudgelReportRefusedStart"}
 # What the linker itself defines in every executable and a loader may look up.
@@ -110,9 +110,8 @@ def a_check_binds_nothing_to_the_program():
     assert r.returncode == 0, (r.returncode, r.stderr)
     trace = "".join(open(os.path.join(program.dir, f), errors="replace").read()
                     for f in os.listdir(program.dir) if f.startswith("loader."))
-    bindings = re.findall(r"binding file (\S+) \[\d+\] to (\S+) \[\d+\]: \S+ symbol `([^']+)'", trace)
-    assert bindings, "the loader traced no binding"
-    to_us = sorted({(os.path.basename(f), s) for f, t, s in bindings if os.path.realpath(t) == os.path.realpath(program.exe)})
+    assert "binding file" in trace, "the loader traced no binding"
+    to_us = sorted(bound_to(trace, program.exe))
     assert not to_us, f"bound to the program: {to_us[:10]}"
 
 

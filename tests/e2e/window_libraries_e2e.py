@@ -19,7 +19,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TODAY, Program, finish, run, run_cases, tasks, us_date, window
+from driver import TODAY, Program, bound_to, finish, run, run_cases, tasks, us_date, window
 
 FUTURE = "12/31/2099"  # mm/dd/yy under C.UTF-8: never due
 NOT_BEFORE_THE_MAP = re.compile(r"(libQt6Svg|/imageformats/|/iconengines/|libjpeg)")
@@ -76,10 +76,7 @@ def main_window_runs_on_one_cxx_library():
     loaded, _, trace = start_to_the_window(program, r"Nudgel 2 - \[1 Task\(s\)\]", debug="files,bindings")
     cxx = [lib for lib in loaded if "libstdc++" in os.path.basename(lib)]
     assert len(cxx) == 1, f"C++ libraries mapped: {cxx}"
-    exe = os.path.realpath(program.exe)
-    bound = {(os.path.basename(f), s) for f, t, s in
-             re.findall(r"binding file (\S+) \[\d+\] to (\S+) \[\d+\]: \S+ symbol `([^']+)'", trace)
-             if os.path.realpath(t) == exe}
+    bound = bound_to(trace, program.exe)
     strangers = sorted(b for b in bound if b[0] != "nudgel-windows.so")
     assert not strangers, f"bound to the program by others than the module: {strangers[:10]}"
     assert any(b[0] == "nudgel-windows.so" for b in bound), "the module took nothing from the program"
