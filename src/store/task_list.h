@@ -66,7 +66,9 @@ class TaskList {
   std::string_view PutOff(std::size_t index) const;
   void SetPutOff(std::size_t index, std::string_view putOff);
   bool AnyPutOff() const { return !FPutOffs.empty(); }
-  // Where the task with that id stands, if it is in the list.
+  // Where the task with that id stands, if it is in the list: looked up in
+  // an index by id, made at the first look and kept in step from then on,
+  // so that a list the windows never ask costs nothing for it.
   std::optional<std::size_t> IndexOf(TaskId id) const;
 
   friend bool operator==(const TaskList& a, const TaskList& b);
@@ -81,7 +83,18 @@ class TaskList {
   // The text itself where it lies in the source, else a copy of it.
   std::string_view Keep(std::string_view text);
 
+  // A task's row by its id, sorted by id (as Transmission's model finds a
+  // torrent's row): 8 bytes a task, where a hash map would take 40.
+  struct Place {
+    TaskId Id;
+    std::uint32_t Row;
+  };
+  void Placed(std::size_t index);
+  void Unplaced(std::size_t index);
+
   std::shared_ptr<Texts> FTexts;
   std::vector<Task> FRows;
   std::unordered_map<TaskId, std::string_view> FPutOffs;
+  mutable std::vector<Place> FPlaces;
+  mutable bool FPlaced = false;  // FPlaces holds every row
 };
