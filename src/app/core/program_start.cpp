@@ -12,11 +12,26 @@
 
 #include <cstdio>
 
+namespace {
+// Every save arms the check at the next due moment, so that it starts then
+// even where the program no longer runs.
+class DueCheckArming final : public TaskSessionListener {
+ public:
+  explicit DueCheckArming(std::string iniFileName) : FIniFileName(std::move(iniFileName)) {}
+  void SavedWithNextDueMoment(LocalMoment next) override {
+    ArmUserTimer(DueCheckTimer(ExeName(), FIniFileName, next, MomentOf(Now())));
+  }
+
+ private:
+  std::string FIniFileName;
+};
+}  // namespace
+
 TProgramStart StartProgram(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (const auto answer = CommandLineAnswer(ParamStr(1))) {
     std::fputs(answer->c_str(), stdout);
-    return {0, {}, nullptr};
+    return {0, {}, nullptr, nullptr};
   }
   const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
   const std::string iniFileName = PrepareIniFileOfProgram();
@@ -24,29 +39,27 @@ TProgramStart StartProgram(int argc, char** argv) {
   // A program runs on the file already: it shows its window or takes over
   // the check, and this start ends; one it cannot reach, it names.
   const TLockResult locked = lock->TryLock();
-  if (locked.State == TLockState::HeldByOtherUser) return {1, locked.Text, nullptr};
+  if (locked.State == TLockState::HeldByOtherUser) return {1, locked.Text, nullptr, nullptr};
   if (locked.State == TLockState::CannotTell) std::fprintf(stderr, "nudgel: %s\n", locked.Text.c_str());
   if (locked.State == TLockState::HeldByThisUser) {
     const TRequestResult asked = lock->Ask(checkOnly ? TRequest::Check : TRequest::Show);
-    if (asked.State == TRequestState::Delivered) return {0, {}, nullptr};
-    if (asked.State != TRequestState::LockTaken) return {1, asked.Text, nullptr};
+    if (asked.State == TRequestState::Delivered) return {0, {}, nullptr, nullptr};
+    if (asked.State != TRequestState::LockTaken) return {1, asked.Text, nullptr, nullptr};
   }
+  auto arming = std::make_unique<DueCheckArming>(iniFileName);
   auto session = std::make_unique<TaskSession>(iniFileName, checkOnly, std::move(lock));
-  // Every save arms the check at the next due moment.
-  session->OnNextDueMoment = [iniFileName](LocalMoment next) {
-    ArmUserTimer(DueCheckTimer(ExeName(), iniFileName, next, MomentOf(Now())));
-  };
+  session->Listen(*arming);
   session->Load(Now());
   if (session->NextStep() == TStartUpStep::SaveAndEnd) {
     try {
       session->Save();
       PrintNotices();
-      return {0, {}, nullptr};
+      return {0, {}, nullptr, nullptr};
     } catch (const EIniFileError& error) {
       session->SetError(error);  // reported where a window (or a line) can say it
     }
   }
-  return {std::nullopt, {}, std::move(session)};
+  return {std::nullopt, {}, std::move(arming), std::move(session)};
 }
 
 void PrintNotices() {

@@ -1,6 +1,7 @@
 #include "task_session.h"
 
 #include "platform/dates/clock.h"
+#include "platform/dates/date_text.h"
 #include "platform/dates/date_time_moment.h"
 #include "platform/os/directories.h"
 #include "platform/os/file_error.h"
@@ -45,6 +46,7 @@ void TaskSession::Load(const TDateTime& now) {
     return;
   }
   TakeInRecoveredChanges();
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
   if (!FTasks.Damaged) ScanDue(now);
 }
 
@@ -81,6 +83,7 @@ void TaskSession::Repair(const TDateTime& now) {
     FError = error;
     return;
   }
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
   ScanDue(now);
 }
 
@@ -90,13 +93,22 @@ std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStart
 
 void TaskSession::ScanDue(const TDateTime& now) {
   FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  AnnounceUnticked(FStartReminders);
 }
 
 std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
   // Most checks of the timer find nothing that can have come due: the
   // tasks are not parsed again for them.
   if (FReminders.NothingNewAt(MomentOf(now))) return {};
-  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  std::vector<Reminder> reminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  AnnounceUnticked(reminders);
+  return reminders;
+}
+
+// Auto-deactivate unticked the tasks reminded of.
+void TaskSession::AnnounceUnticked(const std::vector<Reminder>& reminders) {
+  if (!FTasks.Settings.AutoDeactivateTasks) return;
+  for (const Reminder& reminder : reminders) Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
 }
 
 void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
@@ -107,32 +119,81 @@ void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
     FTasks.Rows.SetPutOff(*index, until);
     FTasks.Rows.SetEnabled(*index, true);
     TaskSet(*index);
+    Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
   }
-  if (OnTasksChanged) OnTasksChanged();
 }
 
 void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
 
-void TaskSession::InsertTask(std::size_t index, const Task& task) {
-  FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
-  TaskSet(index);
+void TaskSession::Listen(TaskSessionListener& listener) {
+  if (std::find(FListeners.begin(), FListeners.end(), &listener) == FListeners.end()) FListeners.push_back(&listener);
 }
-void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
-void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
-  FTasks.Rows.SetDateText(index, dateText);
-  FTasks.Rows.SetPutOff(index, {});
-  TaskSet(index);
+
+void TaskSession::StopListening(TaskSessionListener& listener) { std::erase(FListeners, &listener); }
+
+template <class Announcement>
+void TaskSession::Announce(const Announcement& announce) {
+  // A listener may stop another one, or itself, while it is told.
+  const std::vector<TaskSessionListener*> listeners = FListeners;
+  for (TaskSessionListener* listener : listeners)
+    if (std::find(FListeners.begin(), FListeners.end(), listener) != FListeners.end()) announce(*listener);
 }
-void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
-void TaskSession::SetEnabled(std::size_t index, bool enabled) {
-  FTasks.Rows.SetEnabled(index, enabled);
-  TaskSet(index);
+
+const Task* TaskSession::FindTask(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? &FTasks.Rows[*row] : nullptr;
+}
+
+TaskId TaskSession::AddTask(const Task& task) {
+  FTasks.Rows.Insert(0, Task{task.DateText, task.Message, task.Enabled});
+  TaskSet(0);
+  const TaskId added = FTasks.Rows[0].Id;
+  Announce([&](TaskSessionListener& l) { l.TaskAdded(added, 0); });
+  return added;
+}
+
+TaskId TaskSession::AddTask(const TDate& date, std::string_view message) {
+  const std::string dateText = DateToStr(date);
+  return AddTask(Task{dateText, message, true});
+}
+
+void TaskSession::DeleteTask(TaskId task) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.Erase(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskRemoved(task, *row); });
+}
+
+void TaskSession::SetEnabled(TaskId task, bool enabled) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row || FTasks.Rows[*row].Enabled == enabled) return;
+  FTasks.Rows.SetEnabled(*row, enabled);
+  TaskSet(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::SetMessage(TaskId task, std::string_view message) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.SetMessage(*row, message);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::EditTask(TaskId task, const TaskEdit& edit) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.SetDateText(*row, DateToStr(edit.Date));
+  FTasks.Rows.SetPutOff(*row, {});
+  FTasks.Rows.SetMessage(*row, edit.Message);
+  FTasks.Rows.SetEnabled(*row, edit.Enabled);
+  TaskSet(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
 }
 
 void TaskSession::SetAutoDeactivate(bool on) {
   if (FTasks.Settings.AutoDeactivateTasks == on) return;
   FTasks.Settings.AutoDeactivateTasks = on;
-  if (OnSettingChanged) OnSettingChanged();
+  Announce([](TaskSessionListener& l) { l.SettingsChanged(); });
 }
 
 void TaskSession::Save() {
@@ -143,7 +204,8 @@ void TaskSession::Save() {
     try {
       SaveOnce();
       ForgetRecovered();
-      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
+      if (const std::optional<LocalMoment> next = FReminders.NextDue())
+        Announce([&](TaskSessionListener& l) { l.SavedWithNextDueMoment(*next); });
       return;
     } catch (const EIniFileChanged& error) {
       if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
@@ -228,4 +290,5 @@ void TaskSession::SaveOnce() {
   TakeWrittenAsRead();
   FTasks = std::move(merged);
   FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
 }

@@ -60,7 +60,8 @@ TForm1::TForm1()
       Timer1(RunningTimer(1000, this)),
       DueTimer(new QTimer(this)),
       FTaskRows(*Session),
-      FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
+      FCommands(*Session, DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { return SelectedTask(); },
+                [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
   SetKeyPreview(true);
   Place(Label1, 6, 6, 31, 13);
@@ -76,7 +77,7 @@ TForm1::TForm1()
   LView->AddColumn(QStringLiteral("Datum"), 80);
   LView->AddColumn(QStringLiteral("Meldung"), 378);
   LView->setAccessibleName(QStringLiteral("Tasks"));
-  LView->SetRows(&FTaskRows);
+  FTaskRows.SetView(LView);
   Place(btnClose, 4, 188, 100, 23);
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
@@ -98,10 +99,19 @@ TForm1::TForm1()
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm1::AutoDeactClick);
   LView->OnChange = [this] { LViewChange(); };
   LView->OnDblClick = [this] { EditSelectedTask(); };
+  Session->Listen(*this);
+  SettingsChanged();
 }
 
 // The list view outlives the adapter, a field: it must not ask it for rows then.
-TForm1::~TForm1() { LView->SetRows(nullptr); }
+TForm1::~TForm1() {
+  Session->StopListening(*this);
+  FTaskRows.SetView(nullptr);
+}
+
+void TForm1::SettingsChanged() { AutoDeact->setChecked(Session->AutoDeactivate()); }
+
+TaskId TForm1::SelectedTask() const { return FTaskRows.IdAt(LView->Selected()); }
 
 void TForm1::FormCreate() {
   btnDelTask->setEnabled(false);  // no row can be selected yet
@@ -121,7 +131,6 @@ void TForm1::StartUpTimerTimer() {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
         Session->Repair(Now());
-        LView->RowsChanged();
         continue;
       case TStartUpStep::ReportError:
         // Never stay running unseen: the error, then the main window with
@@ -163,7 +172,6 @@ void TForm1::CheckHandedOver() {
   }
   Timer1Timer();  // the clock and the picker at the new day
   const std::vector<Reminder> reminders = Session->CheckAgain(Now());
-  LView->RowsChanged();
   CaptionUpdate();
   Form2->AddReminders(reminders, true);
   WaitForNextDueMoment();
@@ -175,10 +183,7 @@ void TForm1::DueTimerTimer() {
     return;
   }
   const std::vector<Reminder> reminders = Session->CheckAgain(Now());
-  if (!reminders.empty()) {
-    LView->RowsChanged();  // auto-deactivate unticked them
-    Form2->AddReminders(reminders, true);
-  }
+  if (!reminders.empty()) Form2->AddReminders(reminders, true);
   WaitForNextDueMoment();
 }
 
@@ -195,7 +200,7 @@ void TForm1::btnDelTaskClick() { FCommands.DeleteSelected(); }
 void TForm1::LViewChange() { FCommands.SelectionChanged(); }
 
 void TForm1::EditSelectedTask() {
-  if (LView->Selected() >= 0) fmEditTask->ShowModal();
+  if (SelectedTask()) fmEditTask->ShowModal();
 }
 
 void TForm1::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }

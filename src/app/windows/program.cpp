@@ -8,7 +8,6 @@
 #include "platform/forms/attention.h"
 #include "platform/forms/display.h"
 #include "platform/forms/error_handler.h"
-#include "platform/forms/list_view.h"
 #include "platform/forms/message_dialog.h"
 #include "platform/forms/qt_text.h"
 #include "platform/forms/read_watch.h"
@@ -60,18 +59,10 @@ void CreateProgramForms(TaskSession& session) {
   Session = &session;
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
-  Application.CreateForm(fmEditTask, Form1->LView);
-  // Both windows' boxes show the one setting.
-  session.OnSettingChanged = [] {
-    Form1->AutoDeact->setChecked(Session->AutoDeactivate());
-    Form2->AutoDeact->setChecked(Session->AutoDeactivate());
-  };
-  session.OnSettingChanged();
-  session.OnTasksChanged = [] { Form1->LView->RowsChanged(); };
+  Application.CreateForm(fmEditTask, session, [] { return Form1->SelectedTask(); });
 }
 
 void DestroyProgramForms() {
-  if (Session) Session->OnSettingChanged = nullptr, Session->OnTasksChanged = nullptr;
   delete fmEditTask;
   delete Form2;
   delete Form1;

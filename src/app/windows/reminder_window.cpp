@@ -57,7 +57,13 @@ TForm2::TForm2()
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
+  Session->Listen(*this);
+  SettingsChanged();
 }
+
+TForm2::~TForm2() { Session->StopListening(*this); }
+
+void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->AutoDeactivate()); }
 
 // At the start the main window is not shown yet; a reminder that comes
 // later leaves it shown, so that the typing in it goes on.
