@@ -53,17 +53,31 @@ void TaskList::Erase(std::size_t index) {
   FRows.erase(FRows.begin() + std::ptrdiff_t(index));
 }
 
-std::string_view TaskList::PutOff(std::size_t index) const {
-  if (FPutOffs.empty()) return {};
+const TaskList::PutOffEnd* TaskList::PutOffOf(std::size_t index) const {
+  if (FPutOffs.empty()) return nullptr;
   const auto it = FPutOffs.find(FRows[index].Id);
-  return it == FPutOffs.end() ? std::string_view() : it->second;
+  return it == FPutOffs.end() ? nullptr : &it->second;
+}
+
+std::string_view TaskList::PutOff(std::size_t index) const {
+  const PutOffEnd* putOff = PutOffOf(index);
+  return putOff ? putOff->Text : std::string_view();
+}
+
+std::optional<LocalMoment> TaskList::PutOffUntil(std::size_t index) const {
+  const PutOffEnd* putOff = PutOffOf(index);
+  return putOff ? putOff->Until : std::nullopt;
 }
 
 void TaskList::SetPutOff(std::size_t index, std::string_view putOff) {
   if (putOff.empty())
     FPutOffs.erase(FRows[index].Id);
   else
-    FPutOffs[FRows[index].Id] = Keep(putOff);
+    FPutOffs[FRows[index].Id] = {ParseMomentText(putOff), Keep(putOff)};
+}
+
+void TaskList::SetPutOff(std::size_t index, LocalMoment until) {
+  FPutOffs[FRows[index].Id] = {until, Keep(MomentText(until))};
 }
 
 namespace {

@@ -112,7 +112,7 @@ void TaskSession::AnnounceUnticked(const std::vector<Reminder>& reminders) {
 }
 
 void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
-  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+  const LocalMoment until = PutOffEnd(choice, MomentOf(now));
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
@@ -183,7 +183,7 @@ void TaskSession::EditTask(TaskId task, const TaskEdit& edit) {
   const std::optional<std::size_t> row = RowOf(task);
   if (!row) return;
   FTasks.Rows.SetDateText(*row, DateToStr(edit.Date));
-  FTasks.Rows.SetPutOff(*row, {});
+  FTasks.Rows.ClearPutOff(*row);
   FTasks.Rows.SetMessage(*row, edit.Message);
   FTasks.Rows.SetEnabled(*row, edit.Enabled);
   TaskSet(*row);

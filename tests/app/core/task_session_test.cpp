@@ -457,3 +457,32 @@ TEST_F(Session, ASaveThatTakesInAnotherProgramsTasksTellsOfThemOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A put-off is read once, as a moment; the one nobody changed goes back to
+// the file byte for byte (even one that is no moment), the one set anew as
+// the text of its moment.
+TEST_F(Session, APutOffNobodyChangedIsWrittenBackAsItWasOneSetAnewAsItsMoment) {
+  const std::string tasks =
+      "[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=später\nEnabled0=1\nSnooze0=2026-12-16 11:00\n"
+      "Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nDate2=16.12.2026\nMessage2=aus\nEnabled2=0\n"
+      "Snooze2=morgen früh\n";
+  WriteFile(Ini(), tasks);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  EXPECT_EQ(session.Tasks().PutOffUntil(0), At("2026-12-16 11:00"));
+  EXPECT_EQ(session.Tasks().PutOffUntil(2), std::nullopt) << "no moment, nothing put off";
+  ASSERT_EQ(session.TakeReminders().size(), 1u) << "the put-off task is not due yet";
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n" + tasks) << "nothing changed, nothing new";
+  session.PutOffListed(TPutOff::In10Minutes, kNow);
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()),
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=später\nEnabled0=1\n"
+            "Snooze0=2026-12-16 11:00\nDate1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"
+            "Date2=16.12.2026\nMessage2=aus\nEnabled2=0\nSnooze2=morgen früh\n");
+  EXPECT_EQ(session.Tasks().PutOffUntil(1), At("2026-12-16 10:10"));
+}
+
+}  // namespace
