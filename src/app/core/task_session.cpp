@@ -190,9 +190,9 @@ void TaskSession::EditTask(TaskId task, const TaskEdit& edit) {
   Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
 }
 
-void TaskSession::SetAutoDeactivate(bool on) {
-  if (FTasks.Settings.AutoDeactivateTasks == on) return;
-  FTasks.Settings.AutoDeactivateTasks = on;
+void TaskSession::SetSetting(bool TaskSettings::*setting, bool on) {
+  if (FTasks.Settings.*setting == on) return;
+  FTasks.Settings.*setting = on;
   Announce([](TaskSessionListener& l) { l.SettingsChanged(); });
 }
 

@@ -93,8 +93,10 @@ class TaskSession {
     bool Enabled = true;
   };
   void EditTask(TaskId task, const TaskEdit& edit);
-  bool AutoDeactivate() const { return FTasks.Settings.AutoDeactivateTasks; }
-  void SetAutoDeactivate(bool on);
+  // The settings (task_settings.h); a control sets its own, and every one
+  // that shows a setting follows the announcement.
+  const TaskSettings& Settings() const { return FTasks.Settings; }
+  void SetSetting(bool TaskSettings::*setting, bool on);
 
   // Writes the setting and every task. Where the file is no longer the one
   // read (another program saved it, or this start could not read it), the

@@ -109,7 +109,7 @@ TForm1::~TForm1() {
   FTaskRows.SetView(nullptr);
 }
 
-void TForm1::SettingsChanged() { AutoDeact->setChecked(Session->AutoDeactivate()); }
+void TForm1::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
 
 TaskId TForm1::SelectedTask() const { return FTaskRows.IdAt(LView->Selected()); }
 
@@ -203,7 +203,7 @@ void TForm1::EditSelectedTask() {
   if (SelectedTask()) fmEditTask->ShowModal();
 }
 
-void TForm1::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+void TForm1::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
 void TForm1::CaptionUpdate() { SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)]").arg(LView->Count())); }
 

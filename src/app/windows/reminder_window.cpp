@@ -63,7 +63,7 @@ TForm2::TForm2()
 
 TForm2::~TForm2() { Session->StopListening(*this); }
 
-void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->AutoDeactivate()); }
+void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
 
 // At the start the main window is not shown yet; a reminder that comes
 // later leaves it shown, so that the typing in it goes on.
@@ -79,7 +79,7 @@ void TForm2::btnTaskEditClick() {
 
 void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
-void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+void TForm2::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
 void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
 

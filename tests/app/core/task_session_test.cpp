@@ -130,7 +130,7 @@ TEST_F(Session, UnchangedFileTakesTheListAsItStands) {
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
   session.DeleteTask(session.Tasks()[0].Id);
-  session.SetAutoDeactivate(true);
+  session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
   session.Save();
   EXPECT_EQ(ReadFile(Ini()),
             "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=2.1.2030\nMessage0=b\nEnabled0=1\n");
@@ -158,7 +158,7 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
     session.Load(kNow);
     session.DeleteTask(session.Tasks()[0].Id);
     session.AddTask(kMine);
-    session.SetAutoDeactivate(true);
+    session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
     ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);  // for root too: no one may write it
     try {
       session.Save();
@@ -183,7 +183,7 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
                                      " gespeichert werden konnten, wurden aus " + recovery + " übernommen."});
   // The added task back in the row it stood in, a taken away, the other program's task kept.
   EXPECT_EQ(RowsOf(next.Tasks()), (std::vector<TaskRow>{{"24.12.2026", "meins", true}, {"5.1.2030", "e", true}}));
-  EXPECT_TRUE(next.AutoDeactivate());
+  EXPECT_TRUE(next.Settings().AutoDeactivateTasks);
   next.Save();
   EXPECT_EQ(StoredRowsOf(Ini()), RowsOf(next.Tasks()));
   EXPECT_FALSE(Exists(recovery)) << "its changes are in the file now";
@@ -413,8 +413,8 @@ TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
   session.DeleteTask(b);  // gone already
   session.SetMessage(mine, "meins, anders");
   session.EditTask(a, {MakeDate(2027, 1, 2), "a, neu", true});
-  session.SetAutoDeactivate(true);
-  session.SetAutoDeactivate(true);
+  session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
+  session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
   session.PutOffListed(TPutOff::In1Hour, kNow);
   const auto id = [](TaskId task) { return std::to_string(task); };
   const std::vector<std::string> before = {"replaced", "added " + id(mine) + " at 0", "changed " + id(a)};
