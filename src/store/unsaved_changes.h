@@ -1,8 +1,8 @@
 #pragma once
 // What this program changed since it read the file, for a save that could
 // not be written: the tasks it added and took away (by their whole
-// content, as the merge matches tasks) and the settings it changed. Kept in a recovery file, the changes go into whatever the file holds
-// at the next start, as a merge puts them in: nothing lost, nothing doubled.
+// content, as the merge matches tasks) and the settings it changed. Kept in a recovery file, the changes go into
+// whatever the file holds at the next start, as a merge puts them in: nothing lost, nothing doubled.
 #include "platform/ini/ini_file.h"
 #include "stored_tasks.h"
 

@@ -27,7 +27,7 @@ TEST(TaskList, ATaskIsFoundByItsIdAfterInsertsAndDeletes) {
     const TaskId d = list[0].Id;
     list.Insert(2, "5.1.2030", "e", true);  // d a e b c
     const TaskId e = list[2].Id;
-    list.Erase(3);  // d a e c
+    list.Erase(3);                       // d a e c
     list.Append("6.1.2030", "f", true);  // d a e c f
     const TaskId f = list[4].Id;
     list.Erase(0);  // a e c f

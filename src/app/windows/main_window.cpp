@@ -60,8 +60,9 @@ TForm1::TForm1()
       Timer1(RunningTimer(1000, this)),
       DueTimer(new QTimer(this)),
       FTaskRows(*Session),
-      FCommands(*Session, DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { return SelectedTask(); },
-                [this] { CaptionUpdate(); }) {
+      FCommands(
+          *Session, DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { return SelectedTask(); },
+          [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
   SetKeyPreview(true);
   Place(Label1, 6, 6, 31, 13);

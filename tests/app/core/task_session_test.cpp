@@ -425,9 +425,9 @@ TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
   EXPECT_EQ(first.Told, all);
   EXPECT_EQ(second.Told, all);
   EXPECT_EQ(leaving.Told, before);
-  EXPECT_EQ(RowsOf(session.Tasks()), (std::vector<TaskRow>{{"24.12.2026", "meins, anders", true},
-                                                           {"02.01.2027", "a, neu", true},
-                                                           {"16.12.2026", "heute", true}}));
+  EXPECT_EQ(RowsOf(session.Tasks()),
+            (std::vector<TaskRow>{
+                {"24.12.2026", "meins, anders", true}, {"02.01.2027", "a, neu", true}, {"16.12.2026", "heute", true}}));
   session.Save();
   EXPECT_EQ(first.NextDue, std::vector<LocalMoment>{At("2026-12-16 11:00")});
   EXPECT_EQ(second.NextDue, first.NextDue);
@@ -444,8 +444,9 @@ TEST_F(Session, ASaveThatTakesInAnotherProgramsTasksTellsOfThemOnce) {
   session.Load(kNow);
   session.Listen(listener);
   const TaskId mine = session.AddTask(kMine), b = session.Tasks()[2].Id;
-  WriteFile(Ini(), "[Tasks]\nTaskCount=2\nDate0=3.1.2030\nMessage0=c\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\n"
-                   "Enabled1=1\n");
+  WriteFile(Ini(),
+            "[Tasks]\nTaskCount=2\nDate0=3.1.2030\nMessage0=c\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\n"
+            "Enabled1=1\n");
   session.Save();
   EXPECT_EQ(listener.Told, (std::vector<std::string>{"added " + std::to_string(mine) + " at 0", "replaced"}));
   EXPECT_EQ(RowsOf(session.Tasks()),

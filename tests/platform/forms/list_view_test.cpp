@@ -105,9 +105,7 @@ TEST(ListView, EachChangeNotifiesOnce) {
       {"tick a row", [](TListView& l, VectorRows&) { l.SetChecked(1, true); }, 1},
       {"tick a ticked row", [](TListView& l, VectorRows&) { l.SetChecked(0, true); }, 0},
       {"the user unticks a row",
-       [](TListView& l, VectorRows&) {
-         l.model()->setData(l.model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
-       },
+       [](TListView& l, VectorRows&) { l.model()->setData(l.model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole); },
        1},
       {"select a row", [](TListView& l, VectorRows&) { l.SetSelected(1); }, 1},
       {"select nothing, nothing selected", [](TListView& l, VectorRows&) { l.SetSelected(-1); }, 0},
