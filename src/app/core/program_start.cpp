@@ -3,7 +3,6 @@
 #include "command_line_help.h"
 #include "due_check_timer.h"
 #include "platform/dates/clock.h"
-#include "platform/dates/date_time_moment.h"
 #include "platform/os/command_line.h"
 #include "platform/os/exe_path.h"
 #include "platform/os/notices.h"
@@ -19,7 +18,7 @@ class DueCheckArming final : public TaskSessionListener {
  public:
   explicit DueCheckArming(std::string iniFileName) : FIniFileName(std::move(iniFileName)) {}
   void SavedWithNextDueMoment(LocalMoment next) override {
-    ArmUserTimer(DueCheckTimer(ExeName(), FIniFileName, next, MomentOf(Now())));
+    ArmUserTimer(DueCheckTimer(ExeName(), FIniFileName, next, CurrentMoment()));
   }
 
  private:
@@ -49,7 +48,7 @@ TProgramStart StartProgram(int argc, char** argv) {
   auto arming = std::make_unique<DueCheckArming>(iniFileName);
   auto session = std::make_unique<TaskSession>(iniFileName, checkOnly, std::move(lock));
   session->Listen(*arming);
-  session->Load(Now());
+  session->Load(CurrentMoment());
   if (session->NextStep() == TStartUpStep::SaveAndEnd) {
     try {
       session->Save();

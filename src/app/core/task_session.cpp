@@ -1,8 +1,6 @@
 #include "task_session.h"
 
-#include "platform/dates/clock.h"
 #include "platform/dates/date_text.h"
-#include "platform/dates/date_time_moment.h"
 #include "platform/os/directories.h"
 #include "platform/os/file_error.h"
 #include "platform/os/notices.h"
@@ -18,8 +16,8 @@
 #include <new>
 #include <thread>
 
-TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
-    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)) {}
+TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock, TClock clock)
+    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)), FClock(std::move(clock)) {}
 
 TaskSession::~TaskSession() = default;
 
@@ -28,7 +26,7 @@ TNewFileHook TaskSession::LockFollowsNewFile() const {
   return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
 }
 
-void TaskSession::Load(const TDateTime& now) {
+void TaskSession::Load(LocalMoment now) {
   try {
     EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
     FFile.emplace(FIniFileName, LockFollowsNewFile());
@@ -74,7 +72,7 @@ TStartUpStep TaskSession::NextStep() const {
   return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
 }
 
-void TaskSession::Repair(const TDateTime& now) {
+void TaskSession::Repair(LocalMoment now) {
   FTasks.Damaged = false;
   try {
     RepairTasks(*FFile, FTasks);
@@ -91,16 +89,16 @@ std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FEr
 
 std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
 
-void TaskSession::ScanDue(const TDateTime& now) {
-  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+void TaskSession::ScanDue(LocalMoment now) {
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
   AnnounceUnticked(FStartReminders);
 }
 
-std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+std::vector<Reminder> TaskSession::CheckAgain(LocalMoment now) {
   // Most checks of the timer find nothing that can have come due: the
   // tasks are not parsed again for them.
-  if (FReminders.NothingNewAt(MomentOf(now))) return {};
-  std::vector<Reminder> reminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  if (FReminders.NothingNewAt(now)) return {};
+  std::vector<Reminder> reminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
   AnnounceUnticked(reminders);
   return reminders;
 }
@@ -111,8 +109,8 @@ void TaskSession::AnnounceUnticked(const std::vector<Reminder>& reminders) {
   for (const Reminder& reminder : reminders) Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
 }
 
-void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
-  const LocalMoment until = PutOffEnd(choice, MomentOf(now));
+void TaskSession::PutOffListed(TPutOff choice, LocalMoment now) {
+  const LocalMoment until = PutOffEnd(choice, now);
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
@@ -123,7 +121,7 @@ void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
   }
 }
 
-void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, FClock()); }
 
 void TaskSession::Listen(TaskSessionListener& listener) {
   if (std::find(FListeners.begin(), FListeners.end(), &listener) == FListeners.end()) FListeners.push_back(&listener);
@@ -289,6 +287,6 @@ void TaskSession::SaveOnce() {
   FFile.emplace(std::move(current));
   TakeWrittenAsRead();
   FTasks = std::move(merged);
-  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+  FReminders.TasksReplaced(FTasks.Rows, FClock());
   Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
 }

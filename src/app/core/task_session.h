@@ -4,7 +4,7 @@
 // start-up stands. It loads, applies the due rule, and saves, taking in
 // what another program wrote meanwhile. The check at login uses it alone;
 // the windows show it and change it through it.
-#include "platform/dates/date_time.h"
+#include "platform/dates/clock.h"
 #include "platform/ini/ini_file.h"
 #include "put_off.h"
 #include "run_reminders.h"
@@ -24,8 +24,10 @@ class TSingleInstance;
 class TaskSession {
  public:
   // `lock` holds the file's lock (taken before the file is read), or is
-  // null where none is kept (tests of the session alone).
-  TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock);
+  // null where none is kept (tests of the session alone). `clock` gives the
+  // moment of a change the user makes (a task set, a merge) to the due rule.
+  TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock,
+              TClock clock = CurrentMoment);
   ~TaskSession();
   TaskSession(const TaskSession&) = delete;
   TaskSession& operator=(const TaskSession&) = delete;
@@ -38,11 +40,11 @@ class TaskSession {
   // file once and loads the tasks, takes in the changes an earlier save
   // could not write (recovery_file.h, with a notice); unless the file is
   // damaged, applies the due rule.
-  void Load(const TDateTime& now);
+  void Load(LocalMoment now);
   // What the start does next (start_up.h).
   TStartUpStep NextStep() const;
   // After the damaged-file box: the task section written anew, then the due rule.
-  void Repair(const TDateTime& now);
+  void Repair(LocalMoment now);
   // The failure the start met, for its one report; afterwards none.
   std::optional<EIniFileError> TakeError();
   const std::optional<EIniFileError>& Error() const { return FError; }
@@ -53,12 +55,12 @@ class TaskSession {
   // timer's): the due rule on the tasks as they are now, with the setting
   // as it is now. Gives a reminder for every task that came due and was not
   // reminded of in this run, unticking them with auto-deactivate.
-  std::vector<Reminder> CheckAgain(const TDateTime& now);
+  std::vector<Reminder> CheckAgain(LocalMoment now);
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": every listed task is put off, stays ticked, and is
   // due again from the end of the put-off; none is listed then.
-  void PutOffListed(TPutOff choice, const TDateTime& now);
+  void PutOffListed(TPutOff choice, LocalMoment now);
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
   std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
@@ -116,7 +118,7 @@ class TaskSession {
  private:
   void SaveOnce();
   void TakeWrittenAsRead();
-  void ScanDue(const TDateTime& now);
+  void ScanDue(LocalMoment now);
   void TakeInRecoveredChanges();
   // The changes of this program written to a recovery file, where it has
   // any; the error then says where.
@@ -134,6 +136,7 @@ class TaskSession {
   std::string FIniFileName;
   bool FCheckOnly;
   std::unique_ptr<TSingleInstance> FLock;
+  TClock FClock;
   std::optional<TIniFile> FFile;  // the file as last read or written; none where it could not be read
   StoredTasks FTasks;
   RunReminders FReminders;

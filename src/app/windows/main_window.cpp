@@ -6,7 +6,6 @@
 #include "editing/edit_task_dialog.h"
 #include "platform/dates/clock.h"
 #include "platform/dates/date_text.h"
-#include "platform/dates/date_time_moment.h"
 #include "platform/forms/date_time_picker.h"
 #include "platform/forms/error_handler.h"
 #include "platform/forms/events.h"
@@ -131,7 +130,7 @@ void TForm1::StartUpTimerTimer() {
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
-        Session->Repair(Now());
+        Session->Repair(CurrentMoment());
         continue;
       case TStartUpStep::ReportError:
         // Never stay running unseen: the error, then the main window with
@@ -172,7 +171,7 @@ void TForm1::CheckHandedOver() {
     return;
   }
   Timer1Timer();  // the clock and the picker at the new day
-  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
+  const std::vector<Reminder> reminders = Session->CheckAgain(CurrentMoment());
   CaptionUpdate();
   Form2->AddReminders(reminders, true);
   WaitForNextDueMoment();
@@ -183,13 +182,13 @@ void TForm1::DueTimerTimer() {
     DueTimer->start(1000);
     return;
   }
-  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
+  const std::vector<Reminder> reminders = Session->CheckAgain(CurrentMoment());
   if (!reminders.empty()) Form2->AddReminders(reminders, true);
   WaitForNextDueMoment();
 }
 
 void TForm1::WaitForNextDueMoment() {
-  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), MomentOf(Now())).count()));
+  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), CurrentMoment()).count()));
 }
 
 void TForm1::btnCloseClick() { Close(); }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const TDateTime kNow{MakeDate(2026, 12, 16), MakeTime(10, 0)};
+const LocalMoment kNow = At("2026-12-16 10:00");
 const Task kMine{"24.12.2026", "meins", true};
 
 // What a listener was told, a line each.
@@ -346,11 +346,10 @@ namespace {
 // What the session knows of the next due moment, and what every save hands
 // on to be armed.
 TEST_F(Session, TheNextDueMomentFollowsTheTasksThePutOffAndEverySaveHandsItOn) {
-  SetClockForTesting([] { return kNow; });
   WriteFile(Ini(),
             "[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=heute\nEnabled0=1\nDate1=16.12.2026 18:00\n"
             "Message1=abends\nEnabled1=1\nDate2=17.12.2026 8:00\nMessage2=morgen\nEnabled2=1\n");
-  TaskSession session(Ini(), false, nullptr);
+  TaskSession session(Ini(), false, nullptr, [] { return kNow; });
   Recorder arming;
   session.Listen(arming);
   session.Load(kNow);
@@ -366,12 +365,10 @@ TEST_F(Session, TheNextDueMomentFollowsTheTasksThePutOffAndEverySaveHandsItOn) {
   EXPECT_NE(ReadFile(Ini()).find("Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"),
             std::string::npos)
       << ReadFile(Ini());
-  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 10, 1)}; });
-  const std::vector<Reminder> again = session.CheckAgain(Now());
+  const std::vector<Reminder> again = session.CheckAgain(At("2026-12-16 10:10:01"));
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].Line, "16.12.2026 - heute");
   EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00"));
-  SetClockForTesting({});
 }
 
 TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
@@ -394,11 +391,10 @@ namespace {
 // Every change, by whoever made it, is told to every listener, once each,
 // after it is made; one that stopped listening is told nothing more.
 TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
-  SetClockForTesting([] { return kNow; });
   WriteFile(Ini(),
             "[Tasks]\nTaskCount=3\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\nEnabled1=1\n"
             "Date2=16.12.2026\nMessage2=heute\nEnabled2=1\n");
-  TaskSession session(Ini(), false, nullptr);
+  TaskSession session(Ini(), false, nullptr, [] { return kNow; });
   Recorder first, second, leaving;
   for (Recorder* listener : {&first, &second, &leaving, &first}) session.Listen(*listener);  // twice is once
   session.Load(kNow);
@@ -432,7 +428,6 @@ TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
   EXPECT_EQ(first.NextDue, std::vector<LocalMoment>{At("2026-12-16 11:00")});
   EXPECT_EQ(second.NextDue, first.NextDue);
   EXPECT_TRUE(leaving.NextDue.empty());
-  SetClockForTesting({});
 }
 
 // A save that takes in another program's tasks tells of the new list once;
