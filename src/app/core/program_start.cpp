@@ -2,10 +2,10 @@
 
 #include "command_line_help.h"
 #include "due_check_timer.h"
+#include "notice_text.h"
 #include "platform/dates/clock.h"
 #include "platform/os/command_line.h"
 #include "platform/os/exe_path.h"
-#include "platform/os/notices.h"
 #include "platform/os/single_instance.h"
 #include "store/task_store.h"
 
@@ -62,5 +62,5 @@ TProgramStart StartProgram(int argc, char** argv) {
 }
 
 void PrintNotices() {
-  for (const std::string& line : TakeNotices()) std::fprintf(stderr, "nudgel: %s\n", line.c_str());
+  for (const TNotice& notice : TakeNotices()) std::fprintf(stderr, "nudgel: %s\n", NoticeText(notice).c_str());
 }

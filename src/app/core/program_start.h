@@ -19,6 +19,6 @@ struct TProgramStart {
 
 TProgramStart StartProgram(int argc, char** argv);
 
-// What the file layer noticed and dealt with (notices.h), a line each on
+// What the file layer noticed and dealt with (notice_text.h), a line each on
 // stderr, where no window says it.
 void PrintNotices();

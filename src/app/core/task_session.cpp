@@ -63,8 +63,7 @@ void TaskSession::TakeInRecoveredChanges() {
       continue;
     }
     FRecovered.push_back(place);
-    Notice("Änderungen, die beim letzten Mal nicht in " + path + " gespeichert werden konnten, wurden aus " + place +
-           " übernommen.");
+    Notice({TNotice::TKind::RecoveredChangesTakenIn, place, path, {}});
   }
 }
 

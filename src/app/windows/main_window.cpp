@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "app/core/due_wait.h"
+#include "app/core/notice_text.h"
 #include "app/core/program_start.h"
 #include "app/core/task_session.h"
 #include "editing/edit_task_dialog.h"
@@ -15,7 +16,6 @@
 #include "platform/forms/qt_text.h"
 #include "platform/forms/speed_button.h"
 #include "platform/forms/static_text.h"
-#include "platform/os/notices.h"
 #include "reminder_window.h"
 #include "windows_session.h"
 
@@ -125,7 +125,8 @@ void TForm1::StartUpTimerTimer() {
   LView->RowsChanged();  // the tasks the start loaded are in the list now
   // What the start met in the file's place and dealt with: a journal kept
   // aside, changes of an earlier session taken in.
-  for (const std::string& line : TakeNotices()) MessageDlg(FromUtf8(line), TMsgDlgType::mtInformation, mbOK);
+  for (const TNotice& notice : TakeNotices())
+    MessageDlg(FromUtf8(NoticeText(notice)), TMsgDlgType::mtInformation, mbOK);
   WaitForNextDueMoment();
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:

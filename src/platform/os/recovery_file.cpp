@@ -45,13 +45,7 @@ bool OwnRecoveryFile(const std::string& place) {
   bool exists = false;
   if (OwnRegularFile(place, exists)) return true;
   if (!exists) return false;
-  if (const auto aside = SetAside(place, ".not-own"))
-    Notice("Die Datei " + place +
-           " ist keine Wiederherstellungsdatei dieses Benutzers; sie wurde nicht übernommen "
-           "und heißt jetzt " +
-           *aside + ".");
-  else
-    Notice("Die Datei " + place + " ist keine Wiederherstellungsdatei dieses Benutzers; sie wurde nicht übernommen.");
+  Notice({TNotice::TKind::ForeignRecoveryFile, place, {}, SetAside(place, ".not-own").value_or("")});
   return false;
 }
 

@@ -6,7 +6,7 @@
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
-#include "platform/os/notices.h"
+#include "app/core/notice_text.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +178,11 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
   TakeNotices();
   TaskSession next(Ini(), false, nullptr);
   next.Load(kNow);
-  EXPECT_EQ(TakeNotices(),
-            std::vector<std::string>{"Änderungen, die beim letzten Mal nicht in " + Ini() +
-                                     " gespeichert werden konnten, wurden aus " + recovery + " übernommen."});
+  const std::vector<TNotice> notices = TakeNotices();
+  EXPECT_EQ(notices, (std::vector<TNotice>{{TNotice::TKind::RecoveredChangesTakenIn, recovery, Ini(), {}}}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(NoticeText(notices[0]), "Änderungen, die beim letzten Mal nicht in " + Ini() +
+                                        " gespeichert werden konnten, wurden aus " + recovery + " übernommen.");
   // The added task back in the row it stood in, a taken away, the other program's task kept.
   EXPECT_EQ(RowsOf(next.Tasks()), (std::vector<TaskRow>{{"24.12.2026", "meins", true}, {"5.1.2030", "e", true}}));
   EXPECT_TRUE(next.Settings().AutoDeactivateTasks);
@@ -251,9 +253,13 @@ TEST_F(Session, ARecoveryFileOfAnotherUserIsSetAsideAndNotTakenIn) {
   EXPECT_EQ(session.Tasks().size(), 2u);
   EXPECT_FALSE(Exists(recovery));
   EXPECT_TRUE(Exists(recovery + ".not-own"));
-  const std::vector<std::string> notices = TakeNotices();
+  const std::vector<TNotice> notices = TakeNotices();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(notices[0].find("keine Wiederherstellungsdatei dieses Benutzers"), std::string::npos) << notices[0];
+  EXPECT_EQ(notices[0], (TNotice{TNotice::TKind::ForeignRecoveryFile, recovery, {}, recovery + ".not-own"}));
+  EXPECT_EQ(NoticeText(notices[0]), "Die Datei " + recovery +
+                                        " ist keine Wiederherstellungsdatei dieses Benutzers; sie wurde nicht "
+                                        "übernommen und heißt jetzt " +
+                                        recovery + ".not-own.");
 }
 
 // Against a file that another program changes on and on, the save tries
