@@ -430,6 +430,11 @@ TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
   EXPECT_EQ(RowsOf(session.Tasks()),
             (std::vector<TaskRow>{
                 {"24.12.2026", "meins, anders", true}, {"02.01.2027", "a, neu", true}, {"16.12.2026", "heute", true}}));
+  EXPECT_EQ(session.RowOf(mine), 0u);
+  EXPECT_EQ(session.RowOf(a), 1u);
+  EXPECT_EQ(session.RowOf(due), 2u);
+  EXPECT_EQ(session.RowOf(b), std::nullopt) << "deleted";
+  EXPECT_EQ(session.FindTask(b), nullptr);
   session.Save();
   EXPECT_EQ(first.NextDue, std::vector<LocalMoment>{At("2026-12-16 11:00")});
   EXPECT_EQ(second.NextDue, first.NextDue);
