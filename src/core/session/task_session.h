@@ -1,6 +1,6 @@
 #pragma once
 // The program's one owner of the tasks, without any window: the INI file's
-// lock, the file as read, the task list with its setting, and where the
+// lock, the file as read, the task list with its settings, and where the
 // start-up stands. It loads, applies the due rule, and saves, taking in
 // what another program wrote meanwhile. The check at login uses it alone;
 // the windows show it and change it through it.
@@ -127,7 +127,8 @@ class TaskSession {
   void ForgetRecovered();
   void TaskSet(std::size_t index);
   void AnnounceUnticked(const std::vector<Reminder>& reminders);
-  // Tells every listener, also one that a listener before it added or removed.
+  // Tells every listener that listened when it began and still does at its
+  // turn: one that a listener adds meanwhile hears the next announcement.
   template <class Announcement>
   void Announce(const Announcement& announce);
   // The file's lock follows every new file a save puts in the file's place.
