@@ -21,6 +21,8 @@ std::string DayMonthToStr(const TDate& date, const DateSettings& settings = Curr
 // A date text as the windows read and write it: a date and, optionally, a
 // time of day ("24.12.2026 18:00"); none means the whole day.
 struct TDateAndTime {
+  // A date alone is the whole day.
+  TDateAndTime(TDate date, std::optional<TTime> time = std::nullopt) : Date(date), Time(time) {}
   TDate Date;
   std::optional<TTime> Time;
   friend bool operator==(const TDateAndTime&, const TDateAndTime&) = default;

@@ -1,9 +1,11 @@
 #include "edit_task_dialog.h"
 
+#include "core/dates/clock.h"
 #include "core/dates/date_text.h"
+#include "core/session/task_session.h"
+#include "put_off_text.h"
 #include "windows/kit/date_time_picker.h"
 #include "windows/kit/events.h"
-#include "windows/kit/list_view.h"
 #include "windows/kit/qt_text.h"
 #include "windows/kit/time_edit.h"
 
@@ -16,7 +18,7 @@
 
 TfmEditTask* fmEditTask = nullptr;
 
-TfmEditTask::TfmEditTask(TListView* taskList)
+TfmEditTask::TfmEditTask(TaskSession& session, std::function<TaskId()> selectedTask)
     : TForm(372, 81, TBorderStyle::bsDialog),
       Label1(new QLabel(QStringLiteral("Datum"), this)),
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
@@ -28,7 +30,8 @@ TfmEditTask::TfmEditTask(TListView* taskList)
       btnOK(new QPushButton(QStringLiteral("&OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
       lblPutOff(new QLabel(this)),
-      FTaskList(taskList) {
+      FSession(session),
+      FSelectedTask(std::move(selectedTask)) {
   SetCaption(QStringLiteral("Task bearbeiten"));
   Place(Label1, 6, 6, 31, 13);
   // The time field, right of the message as in the main window, takes from
@@ -60,15 +63,15 @@ TfmEditTask::TfmEditTask(TListView* taskList)
 }
 
 void TfmEditTask::FormShow() {
-  const int row = FTaskList->Selected();
-  if (row < 0) return;
-  const TListItem& item = FTaskList->Item(row);
-  const TDateAndTime dated = StrToDateAndTime(ToUtf8(item.Caption));
+  const std::optional<std::size_t> row = FSession.RowOf(FSelectedTask());
+  if (!row) return;
+  const Task& task = FSession.Tasks()[*row];
+  const TDateAndTime dated = StrToDateAndTime(task.DateText);
   dtpEditTimer->SetDate(dated.Date);
   edEditTime->SetTime(dated.Time);
-  edEditTimer->setText(item.SubItem);
+  edEditTimer->setText(FromUtf8(task.Message));
   cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
-  ShowPutOff(PutOffOf ? PutOffOf(row) : QString());
+  ShowPutOff(FromUtf8(PutOffShown(FSession.Tasks().PutOffUntil(*row), CurrentMoment())));
   edEditTimer->setFocus();
 }
 
@@ -85,10 +88,9 @@ void TfmEditTask::btnOKClick() {
     edEditTime->setFocus();
     return;
   }
-  if (const int row = FTaskList->Selected(); row >= 0) {
-    FTaskList->SetCaption(row, FromUtf8(DateAndTimeToStr({dtpEditTimer->Date(), edEditTime->Time()})));
-    FTaskList->SetSubItem(row, edEditTimer->text());
-    FTaskList->SetChecked(row, cbTimActive->isChecked());
+  if (const TaskId task = FSelectedTask()) {
+    const std::string message = ToUtf8(edEditTimer->text());
+    FSession.EditTask(task, {{dtpEditTimer->Date(), edEditTime->Time()}, message, cbTimActive->isChecked()});
   }
   SetModalResult(TModalResult::mrOk);
 }

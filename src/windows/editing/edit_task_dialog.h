@@ -1,6 +1,7 @@
 #pragma once
-// The dialog that changes the date, message and enabled flag of the row
+// The dialog that changes the date, message and enabled flag of the task
 // selected in the task list. Made once, shown modally on each edit.
+#include "core/store/task_list.h"
 #include "windows/kit/form.h"
 
 #include <functional>
@@ -10,12 +11,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDateTimePicker;
-class TListView;
 class TTimeEdit;
+class TaskSession;
 
 class TfmEditTask : public TForm {
  public:
-  explicit TfmEditTask(TListView* taskList);
+  // `selectedTask`: the task of the list's selected row, or 0.
+  TfmEditTask(TaskSession& session, std::function<TaskId()> selectedTask);
 
   QLabel* Label1;
   QLabel* Label2;
@@ -28,14 +30,11 @@ class TfmEditTask : public TForm {
   QPushButton* btnCancel;
   QLabel* lblPutOff;  // shown for a task put off: until when, and that OK ends it
 
-  // How the list shows the row's put-off ("bis 14:10"), empty for none.
-  std::function<QString(int row)> PutOffOf;
-
   void btnOKClick();
   void btnCancelClick();
 
  protected:
-  // Fills the controls from the selected row; a date text that is not a
+  // Fills the controls from the selected task; a date text that is not a
   // date, with or without a time of day, raises EConvertError before the
   // dialog appears.
   void FormShow() override;
@@ -43,7 +42,8 @@ class TfmEditTask : public TForm {
  private:
   void ShowPutOff(const QString& until);
 
-  TListView* FTaskList;
+  TaskSession& FSession;
+  std::function<TaskId()> FSelectedTask;
 };
 
 extern TfmEditTask* fmEditTask;

@@ -1,6 +1,6 @@
 #include "task_list_commands.h"
 
-#include "core/dates/date_text.h"
+#include "core/session/task_session.h"
 #include "core/tools/tools.h"
 #include "windows/kit/date_time_picker.h"
 #include "windows/kit/list_view.h"
@@ -11,20 +11,24 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-TaskListCommands::TaskListCommands(TDateTimePicker* picker, TTimeEdit* newTime, QLineEdit* newTask, TListView* list,
-                                   QAbstractButton* deleteButton, QAbstractButton* editButton,
+TaskListCommands::TaskListCommands(TaskSession& session, TDateTimePicker* picker, TTimeEdit* newTime,
+                                   QLineEdit* newTask, TListView* list, QAbstractButton* deleteButton,
+                                   QAbstractButton* editButton, std::function<TaskId()> selectedTask,
                                    std::function<void()> captionUpdate)
-    : DTPicker(picker),
+    : FSession(session),
+      DTPicker(picker),
       edNewTime(newTime),
       edNewTask(newTask),
       LView(list),
       btnDelTask(deleteButton),
       btnEditTask(editButton),
+      FSelectedTask(std::move(selectedTask)),
       FCaptionUpdate(std::move(captionUpdate)) {}
 
 bool TaskListCommands::Add() {
   bool added = false;
-  if (StripBlanks(ToUtf8(edNewTask->text())).empty()) {
+  const std::string message = ToUtf8(edNewTask->text());
+  if (StripBlanks(message).empty()) {
     MessageDlg(kNoMessageText, TMsgDlgType::mtInformation, mbOK);
   } else if (!edNewTime->Valid()) {
     MessageDlg(NoTimeOfDayText(edNewTime->text()), TMsgDlgType::mtInformation, mbOK);
@@ -36,7 +40,7 @@ bool TaskListCommands::Add() {
     // one day go in one after another; the time shows as it is written.
     const std::optional<TTime> time = edNewTime->Time();
     edNewTime->SetTime(time);
-    LView->Insert(0, {FromUtf8(DateAndTimeToStr({DTPicker->Date(), time})), edNewTask->text(), true});
+    FSession.AddTask({DTPicker->Date(), time}, message);
     edNewTask->clear();
     added = true;
   }
@@ -46,9 +50,9 @@ bool TaskListCommands::Add() {
 }
 
 void TaskListCommands::DeleteSelected() {
-  if (const int row = LView->Selected(); row >= 0)
+  if (const TaskId task = FSelectedTask())
     if (MessageDlg(kConfirmDeleteText, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes)
-      LView->Delete(row);
+      FSession.DeleteTask(task);
   FCaptionUpdate();
 }
 

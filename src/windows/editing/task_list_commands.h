@@ -1,6 +1,8 @@
 #pragma once
 // The main window's commands on the task list: add, delete, the buttons
 // that follow the selection, and the guard against losing a typed task.
+#include "core/store/task_list.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,6 +12,7 @@ class QLineEdit;
 class TDateTimePicker;
 class TListView;
 class TTimeEdit;
+class TaskSession;
 
 inline const QString kNoMessageText = QStringLiteral("Sie können keinen Task ohne Meldungstext hinzufügen.");
 inline const QString kConfirmDeleteText = QStringLiteral("Task wirklich löschen?");
@@ -18,14 +21,16 @@ inline const QString kUnaddedTaskText =
 
 class TaskListCommands {
  public:
-  TaskListCommands(TDateTimePicker* picker, TTimeEdit* newTime, QLineEdit* newTask, TListView* list,
-                   QAbstractButton* deleteButton, QAbstractButton* editButton, std::function<void()> captionUpdate);
+  // `selectedTask`: the task of the list's selected row, or 0.
+  TaskListCommands(TaskSession& session, TDateTimePicker* picker, TTimeEdit* newTime, QLineEdit* newTask,
+                   TListView* list, QAbstractButton* deleteButton, QAbstractButton* editButton,
+                   std::function<TaskId()> selectedTask, std::function<void()> captionUpdate);
 
-  // A new enabled row at the top, dated from the picker and the time field,
+  // A new enabled task at the top, dated from the picker and the time field,
   // with the message as typed. A time field that holds no time is said, and
-  // nothing is added. Returns whether a row was added.
+  // nothing is added. Returns whether a task was added.
   bool Add();
-  // The selected row, after the user confirmed it.
+  // The selected task, after the user confirmed it.
   void DeleteSelected();
   // Delete and edit make sense only with a row selected.
   void SelectionChanged();
@@ -33,11 +38,13 @@ class TaskListCommands {
   bool CloseGuard();
 
  private:
+  TaskSession& FSession;
   TDateTimePicker* DTPicker;
   TTimeEdit* edNewTime;
   QLineEdit* edNewTask;
   TListView* LView;
   QAbstractButton* btnDelTask;
   QAbstractButton* btnEditTask;
+  std::function<TaskId()> FSelectedTask;
   std::function<void()> FCaptionUpdate;
 };

@@ -2,6 +2,7 @@
 // The main window: the task list, the controls to add, delete and edit
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "core/dates/date_time.h"
+#include "core/session/task_session_listener.h"
 #include "task_rows.h"
 #include "windows/editing/task_list_commands.h"
 #include "windows/kit/form.h"
@@ -16,7 +17,7 @@ class TSpeedButton;
 class TStaticText;
 class TTimeEdit;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, private TaskSessionListener {
  public:
   TForm1();
   ~TForm1() override;
@@ -48,11 +49,10 @@ class TForm1 : public TForm {
   void EditSelectedTask();
   void AutoDeactClick();
 
-  // The row's put-off as the list shows it ("bis 14:10"), empty for none.
-  QString PutOffOf(int row) const { return FTaskRows.PutOff(row); }
-
   // "Nudgel 2 - [n Task(s)]"
   void CaptionUpdate();
+  // The task of the list's selected row, or 0.
+  TaskId SelectedTask() const;
   // A check at login met this program on its file (the day changed while
   // it ran): the due rule on the tasks as they are now, and the reminder
   // window for what came due and was not reminded of yet. Waits for an open
@@ -72,6 +72,8 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The box shows the setting as the session holds it.
+  void SettingsChanged() override;
   // The Datum column holds a date with a time of day, the last column a put-off.
   void SizeColumns();
   // The due timer waits for the next due moment, a minute at most, so that

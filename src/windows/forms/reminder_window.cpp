@@ -60,7 +60,13 @@ TForm2::TForm2()
   Bind(MsgLB, &QListWidget::itemSelectionChanged, this, &TForm2::MsgLBSelectionChange);
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
+  Session->Listen(*this);
+  SettingsChanged();
 }
+
+TForm2::~TForm2() { Session->StopListening(*this); }
+
+void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
 
 // At the start the main window is not shown yet; a reminder that comes
 // later leaves it shown, so that the typing in it goes on.
@@ -84,7 +90,7 @@ void TForm2::btnTaskEditClick() {
 
 void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
-void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+void TForm2::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
 void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
 
@@ -116,7 +122,7 @@ void TForm2::miTomorrowClick() { RemindLater(TPutOff::Tomorrow); }
 
 void TForm2::RemindLater(TPutOff choice) {
   const std::vector<std::size_t> lines = SelectedLines();
-  Session->PutOffListed(choice, Now(), lines);
+  Session->PutOffListed(choice, CurrentMoment(), lines);
   if (lines.empty()) {
     MsgLB->clear();
   } else {

@@ -2,14 +2,25 @@
 // The task list as the main window's list view shows it: an adapter over
 // the session's tasks (the caption is the date text, the sub-item the
 // message, the check box the enabled flag, a third column the put-off while
-// it lasts). It holds nothing of its own.
+// it lasts). It holds nothing of its own: it follows the session's word of
+// each task, by who the task is, and hands the user's tick to the session by
+// the task's id.
+#include "core/session/task_session_listener.h"
 #include "windows/kit/list_view.h"
 
 class TaskSession;
 
-class TaskRows : public TListViewRows {
+class TaskRows final : public TListViewRows, private TaskSessionListener {
  public:
-  explicit TaskRows(TaskSession& session) : FSession(session) {}
+  // Follows the session from now on, the view once it is given.
+  explicit TaskRows(TaskSession& session);
+  ~TaskRows() override;
+  TaskRows(const TaskRows&) = delete;
+  TaskRows& operator=(const TaskRows&) = delete;
+
+  void SetView(TListView* view);
+  // The task a row shows; 0 for none.
+  TaskId IdAt(int index) const;
   static constexpr int kPutOffColumn = 2;
 
   int Count() const override;
@@ -18,12 +29,16 @@ class TaskRows : public TListViewRows {
   bool Checked(int index) const override;
   // "bis 14:10", or empty.
   QString PutOff(int index) const;
-  void Insert(int index, const TListItem& item) override;
-  void Delete(int index) override;
-  void SetCaption(int index, const QString& caption) override;
-  void SetSubItem(int index, const QString& text) override;
   void SetChecked(int index, bool checked) override;
 
  private:
+  void TaskAdded(TaskId task, std::size_t row) override;
+  void TaskRemoved(TaskId task, std::size_t row) override;
+  void TaskChanged(TaskId task) override;
+  void TasksReplaced() override;
+  // The row the view asks for, where the session has it.
+  const Task* At(int index) const;
+
   TaskSession& FSession;
+  TListView* FView = nullptr;
 };

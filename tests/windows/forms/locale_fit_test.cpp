@@ -82,7 +82,7 @@ TEST_F(LocaleFit, ClockAndPickersShowTheirWholeText) {
         field->SetTime(minutes);
         EXPECT_LE(WidthOf(field, field->text()), RoomIn(field)) << name << " '" << field->text().toStdString() << "'";
       }
-      Form1->LView->Insert(0, {FromUtf8(DateAndTimeToStr({moment.Date, minutes})), "x", true});
+      Session->AddTask({moment.Date, minutes}, "x");
       const QModelIndex index = Form1->LView->model()->index(0, 0);
       QStyleOptionViewItem cell;
       cell.initFrom(Form1->LView);

@@ -171,13 +171,15 @@ TEST_F(RemindLater, TomorrowIsTheSameTimeOfDayOnTheNextDay) {
 TEST_F(RemindLater, ATaskDeletedMeanwhileAndAnsweredLinesAreLeftOut) {
   StartWith("");
   Form2->btnTaskEdit->click();
-  Form1->LView->Insert(0, {"16.12.2026 9:00", "neu", true});  // added with a moment past: not reminded of
-  Form1->LView->Insert(0, {"16.12.2026 10:02", "gleich", true});
-  Form1->LView->Insert(0, {"16.12.2026 10:02", "auch", true});
+  Session->AddTask({"16.12.2026 9:00", "neu", true});  // added with a moment past: not reminded of
+  At(MakeTime(10, 1));
+  Form1->DueTimerTimer();
+  Session->AddTask({"16.12.2026 10:02", "gleich", true});
+  Session->AddTask({"16.12.2026 10:02", "auch", true});
   At(MakeTime(10, 3));
   Form1->DueTimerTimer();
   ASSERT_EQ(ReminderLines(), (QStringList{"16.12.2026 10:02 - auch", "16.12.2026 10:02 - gleich"}));
-  Form1->LView->Delete(0);
+  Session->DeleteTask(Session->Tasks()[0].Id);
   Choose(Qt::Key_Return);
   EXPECT_FALSE(Form2->isVisible());
   Form1->btnClose->click();

@@ -42,8 +42,8 @@ TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
 
 TEST_F(ReminderWindow, LaterRemindersOnlyAddTheTasksNotRemindedOf) {
   StartWithReminders();
-  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
-  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  Session->AddTask({"16.12.2026 10:30", "extra", true});
+  Session->AddTask({"16.12.2026 10:30", "extra", true});
   SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 30, 1)}; });
   Form1->DueTimerTimer();
   EXPECT_EQ(FBeeps, 2) << "new lines sound in the window shown already";
@@ -232,7 +232,8 @@ TEST_F(LaterReminder, EscapeBeendenOrAPutOffCloseTheReminderOnly) {
   for (const auto& answer : answers) {
     if (!Form2->isVisible()) {  // a task that comes due a little later
       minute += 1;
-      Form1->LView->Insert(0, {"16.12.2026 10:" + QString::number(minute), "noch einer", true});
+      const std::string dateText = "16.12.2026 10:" + std::to_string(minute);
+      Session->AddTask({dateText, "noch einer", true});
       SetClockForTesting([minute] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, minute, 1)}; });
       Form1->DueTimerTimer();
       ASSERT_TRUE(Form2->isVisible());
@@ -248,7 +249,9 @@ TEST_F(LaterReminder, AnAnsweredLineComesBackOnlyWhenDueAgain) {
   TurnToIt();
   QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
   ASSERT_FALSE(Form2->isVisible());
-  Form1->LView->SetCaption(2, "16.12.2026 10:45");  // "auch", given a later time
+  const Task& auch = Session->Tasks()[2];
+  const std::string message(auch.Message);
+  Session->EditTask(auch.Id, {{MakeDate(2026, 12, 16), MakeTime(10, 45)}, message, true});  // given a later time
   SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 45, 1)}; });
   Form1->DueTimerTimer();
   EXPECT_EQ(ReminderLines(), QStringList{"16.12.2026 10:45 - auch"});

@@ -4,8 +4,7 @@
 
 using namespace std::chrono;
 
-std::string PutOffShown(std::string_view putOff, LocalMoment now, const DateSettings& settings) {
-  const std::optional<LocalMoment> until = ParseMomentText(putOff);
+std::string PutOffShown(const std::optional<LocalMoment>& until, LocalMoment now, const DateSettings& settings) {
   if (!until || *until <= now) return {};
   const local_days day = floor<days>(*until);
   // The minute it shows is the one the reminder comes in.
