@@ -3,6 +3,7 @@
 #include "ini_location.h"
 #include "platform/os/command_line.h"
 #include "platform/os/directories.h"
+#include "platform/os/user_dirs.h"
 #include "tools/tools.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows, std::string_view sect
 }  // namespace
 
 std::string PrepareIniFileOfProgram() {
-  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory());
+  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory(), ConfigDirectories());
 }
 
 void EnsureDefaultFile(const std::string& iniFileName, const TNewFileHook& onNewFile) {
