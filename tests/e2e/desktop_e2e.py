@@ -95,21 +95,30 @@ def no_box_then_add(proc, title, message):
     return main
 
 
+def add_and_close(p, message):
+    """Adds a task in a main window that shows one and closes it: the program
+    saves, ends with 0 and says nothing."""
+    main = no_box_then_add(p, MAIN_ONE, message)
+    window(MAIN_TWO)
+    close(main)
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+
+
+def nothing_written_beside(bindir):
+    listed = sorted(os.listdir(bindir))
+    assert listed == ["nudgel", "nudgel-windows.so"], f"written beside the executable: {listed}"
+
+
 # ------------------------------------------------------------------ cases
 
 def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     bindir, exe = system_install()
     protect(bindir)
     user = User()
-    p = user.start(exe)
     # The welcome task is shown: the default file was written, no error box.
-    main = no_box_then_add(p, MAIN_ONE, "Zahnarzt anrufen")
-    window(MAIN_TWO)
-    close(main)
-    status, err = finish(p)
-    assert status == 0 and says_nothing(err), (status, err)
-    listed = sorted(os.listdir(bindir))
-    assert listed == ["nudgel", "nudgel-windows.so"], f"written beside the executable: {listed}"
+    add_and_close(user.start(exe), "Zahnarzt anrufen")
+    nothing_written_beside(bindir)
     assert read(user.own_ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
         (us_date(TODAY), "Zahnarzt anrufen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True)), read(user.own_ini)
 
@@ -121,7 +130,7 @@ def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
     assert f"Message0=Zahnarzt anrufen\n" in read(user.own_ini), read(user.own_ini)
-    assert sorted(os.listdir(bindir)) == ["nudgel", "nudgel-windows.so"], os.listdir(bindir)
+    nothing_written_beside(bindir)
 
 
 def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
@@ -133,12 +142,7 @@ def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
     os.chmod(os.path.join(bindir, "nudgel.Ini"), 0o644)
     protect(bindir)
     user = User()
-    p = user.start(exe)
-    main = no_box_then_add(p, MAIN_ONE, "Eigene Aufgabe")
-    window(MAIN_TWO)
-    close(main)
-    status, err = finish(p)
-    assert status == 0 and says_nothing(err), (status, err)
+    add_and_close(user.start(exe), "Eigene Aufgabe")
     with open(os.path.join(bindir, "nudgel.Ini"), "rb") as f:
         assert f.read() == shipped, "the shipped file changed"
     own = read(user.own_ini).replace("\r\n", "\n")  # the copy keeps the file's line ends
@@ -175,16 +179,10 @@ def roots_tasks_in_a_system_prefix_stay_roots():
     # Root may write /opt/nudgel/bin, yet keeps its tasks in its own data directory.
     root_home = tempfile.mkdtemp(prefix="nudgel-root-")
     MADE.append(root_home)
-    p = launch(*in_opt(opt), exe, env=base_env(HOME=root_home))
-    main = no_box_then_add(p, MAIN_ONE, "root: Passwort des Servers ändern")
-    window(MAIN_TWO)
-    close(main)
-    status, err = finish(p)
-    assert status == 0 and says_nothing(err), (status, err)
-    listed = sorted(os.listdir(bindir))
-    assert listed == ["nudgel", "nudgel-windows.so"], f"written beside the executable: {listed}"
+    add_and_close(launch(*in_opt(opt), exe, env=base_env(HOME=root_home)), "root: Passwort des Servers wechseln")
+    nothing_written_beside(bindir)
     roots = os.path.join(root_home, ".local", "share", "nudgel", "nudgel.Ini")
-    assert "Message0=root: Passwort des Servers ändern\n" in read(roots), read(roots)
+    assert "Message0=root: Passwort des Servers wechseln\n" in read(roots), read(roots)
 
     # A new user's first check finds nothing of root's (whose task, dated
     # today, would be due): the welcome task alone, no window needed.
@@ -196,7 +194,7 @@ def roots_tasks_in_a_system_prefix_stay_roots():
     assert status == 0 and says_nothing(err), (status, err)
     assert read(user.own_ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
         ("1.11.98", "Welcome to Nudgel 2.0!", True)), f"the new user's list: {read(user.own_ini)}"
-    assert sorted(os.listdir(bindir)) == ["nudgel", "nudgel-windows.so"], os.listdir(bindir)
+    nothing_written_beside(bindir)
 
 
 def session_signal_saves_the_main_windows_tasks():
