@@ -340,7 +340,7 @@ def windowed_start_without_a_session_bus_leaves_none_behind():
     """A bare X session (or ssh -X): DISPLAY, no bus named, none in the runtime
     directory. libdbus would launch one (dbus-launch --autolaunch) that
     outlives the program; the program starts none."""
-    assert shutil.which("dbus-launch"), "dbus-launch is missing (scripts/install-deps installs dbus-x11)"
+    assert shutil.which("dbus-launch"), "dbus-launch is missing (scripts/install-deps test installs dbus-x11)"
     marker = os.urandom(8).hex()
     for args in ([], ["CHECKONLY"]):
         p = Program(tasks((us_date(TODAY), "Zahnarzt", True)))
