@@ -127,8 +127,21 @@ grep -qxF 'TaskCount=1' "$root/usr/bin/nudgel.Ini" 2>/dev/null || fail "the unpa
 dpkg() { PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" command dpkg "$@"; }  # wants ldconfig on PATH
 instroot="$work/installed"
 mkdir -p "$instroot/var/lib/dpkg/info" "$instroot/var/lib/dpkg/updates"
-dpkg-query -s $names >"$instroot/var/lib/dpkg/status"
-for package in $(dpkg-query -W -f='${binary:Package}\n' $names); do
+# A name no package has is a virtual one (qt6-base-abi): the package that
+# provides it comes along.
+providers=$(dpkg-query -W -f='${Package} ${Provides}\n' | tr -d ',' | sed 's/([^)]*)//g')
+installed=()
+for name in $names; do
+  if dpkg-query -s "$name" >/dev/null 2>&1; then
+    installed+=("$name")
+  else
+    provider=$(awk -v n="$name" '{ for (i = 2; i <= NF; i++) if ($i == n) { print $1; exit } }' <<<"$providers")
+    [ -n "$provider" ] && installed+=("$provider") || fail "no installed package is or provides $name"
+  fi
+done
+mapfile -t installed < <(printf '%s\n' "${installed[@]}" | sort -u)
+dpkg-query -s "${installed[@]}" >"$instroot/var/lib/dpkg/status"
+for package in $(dpkg-query -W -f='${binary:Package}\n' "${installed[@]}"); do
   : >"$instroot/var/lib/dpkg/info/$package.list"
 done
 if [ "$(id -u)" -ne 0 ]; then
