@@ -15,16 +15,18 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
   return MomentOf(*moment);
 }
 
-std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
-                                     const DateSettings& settings) {
+std::optional<RealMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
+                                    const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
-  if (!dated || putOff.empty()) return dated;
-  const std::optional<LocalMoment> until = ParseMomentText(putOff);
-  return until ? std::max(*dated, *until) : dated;
+  if (!dated) return std::nullopt;
+  const RealMoment from = RealOf(*dated);
+  if (putOff.empty()) return from;
+  const std::optional<RealMoment> until = ParseStoredMoment(putOff);
+  return until ? std::max(from, *until) : from;
 }
 
-bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings) {
-  return IsDueAt(DateTextMoment(dateText, DayOf(now), settings), now);
+bool IsTaskDue(std::string_view dateText, RealMoment now, const DateSettings& settings) {
+  return IsDueAt(DueMoment(dateText, {}, DayOf(WallOf(now)), settings), now);
 }
 
 std::string ReminderLine(const Task& row) {

@@ -3,6 +3,7 @@
 // the running program's timer all apply.
 #include "platform/dates/date_settings.h"
 #include "platform/dates/local_moment.h"
+#include "platform/dates/real_moment.h"
 #include "store/task_list.h"
 
 #include <optional>
@@ -16,18 +17,19 @@
 std::optional<LocalMoment> DateTextMoment(std::string_view dateText, std::chrono::year_month_day today,
                                           const DateSettings& settings = CurrentDateSettings());
 
-// The moment from which a task is due: its date's, or the end of its put-off
-// (local_moment.h's text) where that is later. A put-off never makes a task
-// due that its date does not; one that does not parse puts nothing off.
-std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff,
-                                     std::chrono::year_month_day today,
-                                     const DateSettings& settings = CurrentDateSettings());
+// The moment from which a task is due: its date's (real_moment.h's RealOf),
+// or the end of its put-off (real_moment.h's stored text) where that is
+// later. A put-off never makes a task due that its date does not; one that
+// does not parse puts nothing off.
+std::optional<RealMoment> DueMoment(std::string_view dateText, std::string_view putOff,
+                                    std::chrono::year_month_day today,
+                                    const DateSettings& settings = CurrentDateSettings());
 
 // Due once the current moment is later than the due moment.
-inline bool IsDueAt(const std::optional<LocalMoment>& due, LocalMoment now) { return due && now > *due; }
+inline bool IsDueAt(const std::optional<RealMoment>& due, RealMoment now) { return due && now > *due; }
 
 // The due rule on a date text alone, at `now`.
-bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings = CurrentDateSettings());
+bool IsTaskDue(std::string_view dateText, RealMoment now, const DateSettings& settings = CurrentDateSettings());
 
 // The date text, " - ", the message.
 std::string ReminderLine(const Task& row);

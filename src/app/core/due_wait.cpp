@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::chrono::milliseconds WaitForDueMoment(const std::optional<LocalMoment>& next, LocalMoment now) {
+std::chrono::milliseconds WaitForDueMoment(const std::optional<RealMoment>& next, RealMoment now) {
   using namespace std::chrono;
   constexpr milliseconds kLongest = minutes(1);
   if (!next) return kLongest;

@@ -3,8 +3,8 @@
 // just after the next due moment, and never longer than a minute, so that
 // a suspend, a changed clock or a task set meanwhile delays a reminder by
 // no more than that.
-#include "platform/dates/local_moment.h"
+#include "platform/dates/real_moment.h"
 
 #include <optional>
 
-std::chrono::milliseconds WaitForDueMoment(const std::optional<LocalMoment>& next, LocalMoment now);
+std::chrono::milliseconds WaitForDueMoment(const std::optional<RealMoment>& next, RealMoment now);

@@ -13,6 +13,7 @@ struct TProgramStart {
   std::optional<int> ExitStatus;         // the program ends with this status
   std::string Refusal;                   // or, with status 1, says first why it cannot go on (UTF-8)
   std::unique_ptr<TaskSession> Session;  // else the windows go on with this
+  std::string RetryLine;                 // a check's, where its reminder cannot show (check_arming.h)
 };
 
 TProgramStart StartProgram(int argc, char** argv);

@@ -27,7 +27,7 @@ TNewFileHook TaskSession::LockFollowsNewFile() const {
   return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
 }
 
-void TaskSession::Load(const TDateTime& now) {
+void TaskSession::Load(RealMoment now) {
   try {
     EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
     FFile.emplace(FIniFileName, LockFollowsNewFile());
@@ -72,7 +72,7 @@ TStartUpStep TaskSession::NextStep() const {
   return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
 }
 
-void TaskSession::Repair(const TDateTime& now) {
+void TaskSession::Repair(RealMoment now) {
   FTasks.Damaged = false;
   try {
     RepairTasks(*FFile, FTasks);
@@ -88,19 +88,19 @@ std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FEr
 
 std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
 
-void TaskSession::ScanDue(const TDateTime& now) {
-  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+void TaskSession::ScanDue(RealMoment now) {
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
 }
 
-std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+std::vector<Reminder> TaskSession::CheckAgain(RealMoment now) {
   // Most checks of the timer find nothing that can have come due: the
   // tasks are not parsed again for them.
-  if (FReminders.NothingNewAt(MomentOf(now))) return {};
-  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  if (FReminders.NothingNewAt(now)) return {};
+  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
 }
 
-void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
-  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+void TaskSession::PutOffListed(TPutOff choice, RealMoment now) {
+  const std::string until = StoredMomentText(PutOffEnd(choice, now));
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
@@ -111,7 +111,7 @@ void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
   if (OnTasksChanged) OnTasksChanged();
 }
 
-void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, RealNow()); }
 
 void TaskSession::InsertTask(std::size_t index, const Task& task) {
   FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
@@ -143,7 +143,7 @@ void TaskSession::Save() {
     try {
       SaveOnce();
       ForgetRecovered();
-      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
+      if (OnNextDueMoment) OnNextDueMoment(FReminders.NextDue());
       return;
     } catch (const EIniFileChanged& error) {
       if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
@@ -227,5 +227,5 @@ void TaskSession::SaveOnce() {
   FFile.emplace(std::move(current));
   TakeWrittenAsRead();
   FTasks = std::move(merged);
-  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+  FReminders.TasksReplaced(FTasks.Rows, RealNow());
 }

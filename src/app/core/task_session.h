@@ -37,11 +37,11 @@ class TaskSession {
   // file once and loads the tasks, takes in the changes an earlier save
   // could not write (recovery_file.h, with a notice); unless the file is
   // damaged, applies the due rule.
-  void Load(const TDateTime& now);
+  void Load(RealMoment now);
   // What the start does next (start_up.h).
   TStartUpStep NextStep() const;
   // After the damaged-file box: the task section written anew, then the due rule.
-  void Repair(const TDateTime& now);
+  void Repair(RealMoment now);
   // The failure the start met, for its one report; afterwards none.
   std::optional<EIniFileError> TakeError();
   const std::optional<EIniFileError>& Error() const { return FError; }
@@ -52,18 +52,19 @@ class TaskSession {
   // timer's): the due rule on the tasks as they are now, with the setting
   // as it is now. Gives a reminder for every task that came due and was not
   // reminded of in this run, unticking them with auto-deactivate.
-  std::vector<Reminder> CheckAgain(const TDateTime& now);
+  std::vector<Reminder> CheckAgain(RealMoment now);
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": every listed task is put off, stays ticked, and is
   // due again from the end of the put-off; none is listed then.
-  void PutOffListed(TPutOff choice, const TDateTime& now);
+  void PutOffListed(TPutOff choice, RealMoment now);
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
-  std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
-  // Called after every save with the next due moment, so that a check
-  // starts then even where the program no longer runs.
-  std::function<void(LocalMoment)> OnNextDueMoment;
+  std::optional<RealMoment> NextDueMoment() const { return FReminders.NextDue(); }
+  // Called after every save with the next due moment (none where no task
+  // comes due), so that a check starts then even where the program no
+  // longer runs.
+  std::function<void(const std::optional<RealMoment>&)> OnNextDueMoment;
 
   // The start read the file (else the list holds only what was added since).
   bool HasRead() const { return FFile.has_value(); }
@@ -100,7 +101,7 @@ class TaskSession {
  private:
   void SaveOnce();
   void TakeWrittenAsRead();
-  void ScanDue(const TDateTime& now);
+  void ScanDue(RealMoment now);
   void TakeInRecoveredChanges();
   // The changes of this program written to a recovery file, where it has
   // any; the error then says where.

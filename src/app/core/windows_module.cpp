@@ -42,16 +42,21 @@ std::string NoWindowLine(const TaskSession& session) {
          "werden.\n";
 }
 
-int RunWindowsModule(int argc, char** argv, TaskSession& session) {
+int RunWindowsModule(int argc, char** argv, TaskSession& session, const std::string& retryLine) {
+  const auto sayRetry = [&retryLine] {
+    if (!retryLine.empty()) std::fprintf(stderr, "nudgel: %s\n", retryLine.c_str());
+  };
   if (!AnyDisplayNamed(argc, argv)) {
     PrintNotices();
     std::fputs(NoWindowLine(session).c_str(), stderr);
+    sayRetry();
     return 1;
   }
   std::string why;
   const auto entry = reinterpret_cast<TWindowsEntry>(LoadEntry(NUDGEL_WINDOWS_ENTRY, why));
   if (!entry) {
     std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n", why.c_str());
+    sayRetry();
     return 1;
   }
   return entry(argc, argv, &session);

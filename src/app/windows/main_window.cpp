@@ -120,7 +120,7 @@ void TForm1::StartUpTimerTimer() {
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
-        Session->Repair(Now());
+        Session->Repair(RealNow());
         LView->RowsChanged();
         continue;
       case TStartUpStep::ReportError:
@@ -162,7 +162,7 @@ void TForm1::CheckHandedOver() {
     return;
   }
   Timer1Timer();  // the clock and the picker at the new day
-  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
+  const std::vector<Reminder> reminders = Session->CheckAgain(RealNow());
   LView->RowsChanged();
   CaptionUpdate();
   Form2->AddReminders(reminders, true);
@@ -174,7 +174,7 @@ void TForm1::DueTimerTimer() {
     DueTimer->start(1000);
     return;
   }
-  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
+  const std::vector<Reminder> reminders = Session->CheckAgain(RealNow());
   if (!reminders.empty()) {
     LView->RowsChanged();  // auto-deactivate unticked them
     Form2->AddReminders(reminders, true);
@@ -183,7 +183,7 @@ void TForm1::DueTimerTimer() {
 }
 
 void TForm1::WaitForNextDueMoment() {
-  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), MomentOf(Now())).count()));
+  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), RealNow()).count()));
 }
 
 void TForm1::btnCloseClick() { Close(); }

@@ -84,7 +84,7 @@ void TForm2::miIn1HourClick() { RemindLater(TPutOff::In1Hour); }
 void TForm2::miTomorrowClick() { RemindLater(TPutOff::Tomorrow); }
 
 void TForm2::RemindLater(TPutOff choice) {
-  Session->PutOffListed(choice, Now());
+  Session->PutOffListed(choice, RealNow());
   MsgLB->clear();
   if (Session->CheckOnly()) {
     btnCloseClick();  // the closing saves

@@ -1,6 +1,8 @@
 #include "session_end.h"
 
+#include "app/core/armed_session.h"
 #include "main_window.h"
+#include "platform/os/user_timer.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -35,7 +37,13 @@ void CommitData(QSessionManager& manager) {
 }  // namespace
 
 TSessionEnd::TSessionEnd(QGuiApplication& app)
-    : FSignals([](int) { EndAtSessionEnd(); }), FSignalsWatch(FSignals.Fd(), [this] { FSignals.Receive(); }) {
+    : FSignals([](int signal) {
+        // A timer's check that its manager ends: the manager is stopping it,
+        // and would answer an arming only once it has.
+        if (signal == SIGTERM && StartedByTimer()) ArmNoMoreTimers();
+        EndAtSessionEnd();
+      }),
+      FSignalsWatch(FSignals.Fd(), [this] { FSignals.Receive(); }) {
   gSignals = &FSignals;
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, CommitData, Qt::DirectConnection);
 }

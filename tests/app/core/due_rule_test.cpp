@@ -7,7 +7,7 @@
 
 namespace {
 
-const LocalMoment kNow = At("2026-12-16 10:00");
+const RealMoment kNow = RealAt("2026-12-16 10:00");
 
 TEST(DueRule, WhichDateTextsAreDue) {
   const struct {
@@ -73,9 +73,9 @@ TEST(DueRule, DueMomentsWithTimesAndPutOffs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.date << "', put off '" << c.putOff << "'");
-    const std::optional<LocalMoment> due = DueMoment(c.date, c.putOff, DayOf(kNow), GermanDateSettings());
+    const std::optional<RealMoment> due = DueMoment(c.date, c.putOff, DayOf(WallOf(kNow)), GermanDateSettings());
     if (*c.due)
-      EXPECT_EQ(due, At(c.due));
+      EXPECT_EQ(due, RealAt(c.due));
     else
       EXPECT_FALSE(due);
     EXPECT_EQ(IsDueAt(due, kNow), c.dueNow);

@@ -22,6 +22,7 @@
 namespace {
 
 const TDateTime kNow{MakeDate(2026, 12, 16), MakeTime(10, 0)};
+const RealMoment kRealNow = RealAt("2026-12-16 10:00");
 const Task kMine{"24.12.2026", "meins", true};
 
 // The session alone, as the check at login and the windows use it, on a
@@ -40,7 +41,7 @@ const std::string kTwo =
 TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.InsertTask(0, kMine);
   // An editor changes the second task, adds one and a section of its own.
   WriteFile(Ini(),
@@ -61,7 +62,7 @@ TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
 TEST_F(Session, ASecondSaveMergesAgainstWhatTheFirstWrote) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.InsertTask(0, kMine);
   session.Save();
   // An editor deletes our task again, and the program saves once more.
@@ -75,7 +76,7 @@ TEST_F(Session, ASecondSaveMergesAgainstWhatTheFirstWrote) {
 TEST_F(Session, WithoutChangesOfItsOwnAnotherProgramsFileStaysAsItIs) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   const std::string theirs = "[Tasks]\nTaskCount=1\nDate0=9.9.2030\nMessage0=nur das\nEnabled0=1\n";
   WriteFile(Ini(), theirs);
   session.Save();
@@ -85,7 +86,7 @@ TEST_F(Session, WithoutChangesOfItsOwnAnotherProgramsFileStaysAsItIs) {
 TEST_F(Session, AStartThatCouldNotReadTheFileAddsToItAndErasesNothing) {
   ASSERT_EQ(mkdir(Ini().c_str(), 0777), 0);  // no file to read
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   ASSERT_TRUE(session.Error());
   EXPECT_FALSE(session.HasRead());
   session.InsertTask(0, kMine);
@@ -99,7 +100,7 @@ TEST_F(Session, AStartThatCouldNotReadTheFileAddsToItAndErasesNothing) {
 TEST_F(Session, AFileStillUnreadableAtTheCloseIsAFailedReadAndStaysAsItIs) {
   ASSERT_EQ(mkdir(Ini().c_str(), 0777), 0);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.InsertTask(0, kMine);
   EXPECT_THROW(session.Save(), EIniFileError);
   EXPECT_TRUE(std::filesystem::is_directory(Ini()));
@@ -109,7 +110,7 @@ TEST_F(Session, AFileStillUnreadableAtTheCloseIsAFailedReadAndStaysAsItIs) {
 TEST_F(Session, UnchangedFileTakesTheListAsItStands) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.DeleteTask(0);
   session.SetAutoDeactivate(true);
   session.Save();
@@ -120,7 +121,7 @@ TEST_F(Session, UnchangedFileTakesTheListAsItStands) {
 TEST_F(Session, AFileRemovedMeanwhileIsWrittenAnewWithWhatItHeld) {
   WriteFile(Ini(), "; Notizen\n[Eigenes]\nschluessel=wert\n" + kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.DeleteTask(1);
   ASSERT_EQ(unlink(Ini().c_str()), 0);
   session.Save();
@@ -136,7 +137,7 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
   const std::string recovery = Ini() + ".recovery";
   {
     TaskSession session(Ini(), false, nullptr);
-    session.Load(kNow);
+    session.Load(kRealNow);
     session.DeleteTask(0);
     session.InsertTask(0, kMine);
     session.SetAutoDeactivate(true);
@@ -158,7 +159,7 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
             "[Tasks]\nTaskCount=2\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=5.1.2030\nMessage1=e\nEnabled1=1\n");
   TakeNotices();
   TaskSession next(Ini(), false, nullptr);
-  next.Load(kNow);
+  next.Load(kRealNow);
   EXPECT_EQ(TakeNotices(),
             std::vector<std::string>{"Änderungen, die beim letzten Mal nicht in " + Ini() +
                                      " gespeichert werden konnten, wurden aus " + recovery + " übernommen."});
@@ -174,7 +175,7 @@ TEST_F(Session, ChangesTheFileHoldsAlreadyAreNotMadeTwice) {
   WriteFile(Ini(), kTwo);
   {
     TaskSession session(Ini(), false, nullptr);
-    session.Load(kNow);
+    session.Load(kRealNow);
     session.InsertTask(0, kMine);
     ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);
     EXPECT_THROW(session.Save(), EIniFileError);
@@ -186,7 +187,7 @@ TEST_F(Session, ChangesTheFileHoldsAlreadyAreNotMadeTwice) {
       "Message1=a\nEnabled1=1\nDate2=2.1.2030\nMessage2=b\nEnabled2=1\n";
   WriteFile(Ini(), withMine);
   TaskSession next(Ini(), false, nullptr);
-  next.Load(kNow);
+  next.Load(kRealNow);
   EXPECT_EQ(next.Tasks().size(), 3u);
   next.Save();
   EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n" + withMine) << "the task once, where it was";
@@ -200,7 +201,7 @@ TEST_F(Session, WhereOthersMayWriteTheDirectoryTheChangesWaitInTheStateDirectory
   WriteFile(Ini(), kTwo);
   {
     TaskSession session(Ini(), false, nullptr);
-    session.Load(kNow);
+    session.Load(kRealNow);
     session.InsertTask(0, kMine);
     ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);
     EXPECT_THROW(session.Save(), EIniFileError);
@@ -210,7 +211,7 @@ TEST_F(Session, WhereOthersMayWriteTheDirectoryTheChangesWaitInTheStateDirectory
   EXPECT_FALSE(Exists(Ini() + ".recovery"));
   ASSERT_EQ(::chmod(Ini().c_str(), 0644), 0);
   TaskSession next(Ini(), false, nullptr);
-  next.Load(kNow);
+  next.Load(kRealNow);
   EXPECT_EQ(next.Tasks().size(), 3u);
   next.Save();
   EXPECT_EQ(StoredRowsOf(Ini()).size(), 3u);
@@ -228,7 +229,7 @@ TEST_F(Session, ARecoveryFileOfAnotherUserIsSetAsideAndNotTakenIn) {
   ASSERT_EQ(::chown(recovery.c_str(), 65534, 65534), 0);
   TakeNotices();
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   EXPECT_EQ(session.Tasks().size(), 2u);
   EXPECT_FALSE(Exists(recovery));
   EXPECT_TRUE(Exists(recovery + ".not-own"));
@@ -243,7 +244,7 @@ TEST_F(Session, ARecoveryFileOfAnotherUserIsSetAsideAndNotTakenIn) {
 TEST_F(Session, AgainstAFileThatKeepsChangingNothingIsLostOrDoubled) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.InsertTask(0, kMine);
   std::atomic<bool> stop = false;
   // It appends a line at a time, as a log does: what it wrote before stays,
@@ -266,7 +267,7 @@ TEST_F(Session, AgainstAFileThatKeepsChangingNothingIsLostOrDoubled) {
   rewriter.join();
   EXPECT_TRUE(saved || !session.KeptChangesText().empty());
   TaskSession next(Ini(), false, nullptr);
-  next.Load(kNow);
+  next.Load(kRealNow);
   next.Save();
   const std::vector<TaskRow> rows = StoredRowsOf(Ini());
   EXPECT_EQ(std::count(rows.begin(), rows.end(), TaskRow{"24.12.2026", "meins", true}), 1)
@@ -281,7 +282,7 @@ TEST_F(Session, AgainstAFileThatKeepsChangingNothingIsLostOrDoubled) {
 TEST_F(Session, ABurstOfChangesMeanwhileIsOutlasted) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.InsertTask(0, kMine);
   std::thread appender([&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
@@ -310,7 +311,7 @@ TEST_F(Session, AMergeKeepsEachValuesCharacterSet) {
       "[Tasks]\nTaskCount=2\nDate0=1.1.2030\n" + utf8 + "Enabled0=1\nDate1=2.1.2030\n" + stray + "Enabled1=1\n";
   WriteFile(Ini(), file);
   TaskSession session(Ini(), false, nullptr);
-  session.Load(kNow);
+  session.Load(kRealNow);
   session.SetEnabled(1, false);
   WriteFile(Ini(), file + "[Editor]\nzuletzt=heute\n");  // another program's save
   session.Save();
@@ -332,40 +333,40 @@ TEST_F(Session, TheNextDueMomentFollowsTheTasksThePutOffAndEverySaveHandsItOn) {
             "[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=heute\nEnabled0=1\nDate1=16.12.2026 18:00\n"
             "Message1=abends\nEnabled1=1\nDate2=17.12.2026 8:00\nMessage2=morgen\nEnabled2=1\n");
   TaskSession session(Ini(), false, nullptr);
-  std::vector<LocalMoment> handedOn;
-  session.OnNextDueMoment = [&](LocalMoment next) { handedOn.push_back(next); };
-  session.Load(kNow);
+  std::vector<std::optional<RealMoment>> handedOn;
+  session.OnNextDueMoment = [&](const std::optional<RealMoment>& next) { handedOn.push_back(next); };
+  session.Load(kRealNow);
   ASSERT_EQ(session.TakeReminders().size(), 1u);
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 18:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 18:00"));
   session.InsertTask(0, {"16.12.2026 12:00", "mittags", true});
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00")) << "a task added comes first";
-  session.PutOffListed(TPutOff::In10Minutes, kNow);
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 10:10"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 12:00")) << "a task added comes first";
+  session.PutOffListed(TPutOff::In10Minutes, kRealNow);
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 10:10"));
   EXPECT_TRUE(session.Listed().empty());
   session.Save();
-  EXPECT_EQ(handedOn, std::vector<LocalMoment>{At("2026-12-16 10:10")});
+  EXPECT_EQ(handedOn, std::vector<std::optional<RealMoment>>{RealAt("2026-12-16 10:10")});
   EXPECT_NE(ReadFile(Ini()).find("Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"),
             std::string::npos)
       << ReadFile(Ini());
   SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 10, 1)}; });
-  const std::vector<Reminder> again = session.CheckAgain(Now());
+  const std::vector<Reminder> again = session.CheckAgain(RealNow());
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].Line, "16.12.2026 - heute");
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 12:00"));
   SetClockForTesting({});
 }
 
-TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
+TEST_F(Session, ASaveWithNothingComingHandsOnNone) {
   WriteFile(Ini(),
             "[Tasks]\nTaskCount=2\nDate0=16.12.2026\nMessage0=a\nEnabled0=0\nDate1=(17.12.2026)\nMessage1=b\n"
             "Enabled1=1\n");
   TaskSession session(Ini(), true, nullptr);
-  bool handedOn = false;
-  session.OnNextDueMoment = [&](LocalMoment) { handedOn = true; };
-  session.Load(kNow);
+  std::vector<std::optional<RealMoment>> handedOn;
+  session.OnNextDueMoment = [&](const std::optional<RealMoment>& next) { handedOn.push_back(next); };
+  session.Load(kRealNow);
   EXPECT_EQ(session.NextStep(), TStartUpStep::SaveAndEnd);
   session.Save();
-  EXPECT_FALSE(handedOn);
+  EXPECT_EQ(handedOn, std::vector<std::optional<RealMoment>>{std::nullopt}) << "so that the timer armed before goes";
 }
 
 }  // namespace
