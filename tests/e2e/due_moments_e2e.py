@@ -237,7 +237,8 @@ def the_armed_check_reminds_of_the_german_task_in_the_managers_english_environme
     write(p.ini, tasks(("16.12.2026 10:30", "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
     before = len(manager.calls())
     status, err = finish(launch(*armed_command(arm), env=at(moment(10, 30, 1), dict(env, DISPLAY=":987654"))))
-    assert status != 0 and windows(REMINDER) == [], (status, err)
+    assert status == 1 and windows(REMINDER) == [], (status, err)
+    assert err.endswith("nudgel: Ein neuer Versuch folgt um 2026-12-16 10:35:01 (1 von 12).\n"), err
     assert "Enabled0=1\n" in p.file(), "a reminder not shown unticks nothing: " + p.file()
     retry = manager.calls()[before:]
     assert len(retry) == 1 and option(retry[0], "--on-calendar") == "2026-12-16 10:35:01 UTC", retry

@@ -16,7 +16,8 @@ int RunWindowsModule(int argc, char** argv, TaskSession& session, const std::str
 int ReportRefusedStart(int argc, char** argv, const std::string& text);
 
 // The line for stderr where no window can open: the failure of the check
-// at login, or that there is no display.
+// at login, or that there is no display; then when the check is tried
+// again, where it is.
 std::string NoWindowLine(const TaskSession& session);
 
 // The module's entries, by these names: the windows on the session, and

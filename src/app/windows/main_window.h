@@ -4,6 +4,8 @@
 #include "editing/task_list_commands.h"
 #include "platform/dates/date_time.h"
 #include "platform/forms/form.h"
+#include "platform/forms/read_watch.h"
+#include "platform/os/wall_alarm.h"
 #include "task_rows.h"
 
 class QCheckBox;
@@ -33,7 +35,7 @@ class TForm1 : public TForm {
   QCheckBox* AutoDeact;
   QTimer* StartUp;
   QTimer* Timer1;
-  QTimer* DueTimer;
+  TWallAlarm DueTimer;  // the next due moment, on the wall clock
 
   void FormCreate() override;
   void StartUpTimerTimer();
@@ -67,10 +69,11 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
-  // The due timer waits for the next due moment, a minute at most, so that
-  // a suspend or a changed clock delays a reminder by no more than that.
+  // The due timer waits for the next due moment or the day change
+  // (due_wait.h), and rings at once where the clock is set meanwhile.
   void WaitForNextDueMoment();
 
+  TReadWatch FDueTimerWatch;
   TDate FPickerDay;    // the day the date picker was last set to; the user has not moved it while it shows it
   TaskRows FTaskRows;  // the list view's adapter over the session's tasks
   TaskListCommands FCommands;

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "platform/forms/application.h"
 #include "platform/forms/attention.h"
+#include "platform/forms/caret_rest.h"
 #include "platform/forms/display.h"
 #include "platform/forms/error_handler.h"
 #include "platform/forms/list_view.h"
@@ -86,6 +87,7 @@ int RunWindows(int argc, char** argv, TaskSession& session) {
   PreferX11WhereBothServe();
   UseOnlyARunningSessionBus();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray::fromStdString(NoWindowLine(session)));
+  const TCaretRest caretRest;
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();

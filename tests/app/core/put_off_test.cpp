@@ -35,22 +35,29 @@ TEST(PutOff, WhereEachChoiceEnds) {
     EXPECT_EQ(StoredMomentText(PutOffEnd(c.choice, *ParseStoredMoment(c.now))), c.end) << c.now;
 }
 
-TEST(PutOff, TheRunningProgramWaitsAMinuteAtMost) {
-  using std::chrono::milliseconds;
+// Until the next due moment or the day change, in real time.
+TEST(PutOff, TheRunningProgramWaitsForTheNextDueMomentOrTheDayChange) {
+  using namespace std::chrono;
   const TimeZone berlin("Europe/Berlin");
-  const RealMoment now = RealAt("2026-12-16 10:00");
-  EXPECT_EQ(WaitForDueMoment(std::nullopt, now), milliseconds(60000));
-  EXPECT_EQ(WaitForDueMoment(RealAt("2026-12-16 10:00:20"), now), milliseconds(20001));
-  EXPECT_EQ(WaitForDueMoment(RealAt("2026-12-16 10:01"), now), milliseconds(60000));
-  EXPECT_EQ(WaitForDueMoment(RealAt("2026-12-16 13:47"), now), milliseconds(60000));
-  EXPECT_EQ(WaitForDueMoment(RealAt("2026-12-16 09:00"), now), milliseconds(0));
-  // Across the change back to winter time: real time, not the wall clock's.
-  EXPECT_EQ(
-      WaitForDueMoment(*ParseStoredMoment("2027-10-31 02:05:00 +01:00"), *ParseStoredMoment("2027-10-31 02:55:00")),
-      milliseconds(60000));
-  EXPECT_EQ(
-      WaitForDueMoment(*ParseStoredMoment("2027-10-31 02:00:10 +01:00"), *ParseStoredMoment("2027-10-31 02:59:30")),
-      milliseconds(40001));
+  const struct {
+    const char *now, *next;  // the next due moment, or none
+    milliseconds wait;
+  } cases[] = {
+      {"2026-12-16 10:00", nullptr, hours(14) + milliseconds(1)},
+      {"2026-12-16 10:00", "2026-12-16 10:00:20", seconds(20) + milliseconds(1)},
+      {"2026-12-16 10:00", "2026-12-16 13:47", hours(3) + minutes(47) + milliseconds(1)},
+      {"2026-12-16 10:00", "2026-12-17 09:00", hours(14) + milliseconds(1)},
+      {"2026-12-16 10:00", "2026-12-16 09:00", milliseconds(0)},
+      {"2026-12-16 23:59:59", nullptr, seconds(1) + milliseconds(1)},
+      // Across the changes of daylight saving time: real time, not the wall clock's.
+      {"2027-10-31 02:55:00", "2027-10-31 02:05:00 +01:00", minutes(10) + milliseconds(1)},
+      {"2027-10-31 02:59:30", "2027-10-31 02:00:10 +01:00", seconds(40) + milliseconds(1)},
+      {"2027-10-31 00:30:00", nullptr, hours(24) + minutes(30) + milliseconds(1)},  // a day of 25 hours
+      {"2027-03-28 01:55:00", "2027-03-28 03:05:00", minutes(10) + milliseconds(1)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WaitForDueMoment(c.next ? ParseStoredMoment(c.next) : std::nullopt, *ParseStoredMoment(c.now)), c.wait)
+        << c.now << " " << (c.next ? c.next : "none");
 }
 
 }  // namespace
