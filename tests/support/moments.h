@@ -1,7 +1,7 @@
 #pragma once
 // Moments of the wall clock written as a test states them.
-#include "platform/dates/local_moment.h"
-#include "platform/dates/real_moment.h"
+#include "core/dates/local_moment.h"
+#include "core/dates/real_moment.h"
 
 #include <ostream>
 
