@@ -8,11 +8,12 @@
 TCheckArming::TCheckArming(std::string exeFile, std::string iniFile, int retry)
     : FExeFile(std::move(exeFile)), FIniFile(std::move(iniFile)), FRetry(retry) {}
 
-void TCheckArming::Arm(RealMoment due, RealMoment now, int retry) {
+bool TCheckArming::Arm(RealMoment due, RealMoment now, int retry) {
   // Beyond what can be armed: nothing is, and the timer armed before stays.
-  if (const std::optional<UserTimer> timer =
-          DueCheckTimer(FExeFile, FIniFile, due, now, ArmedSessionEnvironment(retry)))
-    ArmUserTimer(*timer);
+  const std::optional<UserTimer> timer = DueCheckTimer(FExeFile, FIniFile, due, now, ArmedSessionEnvironment(retry));
+  if (!timer) return false;
+  const TArming armed = ArmUserTimer(*timer);
+  return armed == TArming::Armed || armed == TArming::AlreadyArmed;
 }
 
 void TCheckArming::AfterSave(const std::optional<RealMoment>& next, RealMoment now) {
@@ -34,8 +35,7 @@ void TCheckArming::BeforeReminder(const std::optional<RealMoment>& next, RealMom
     Arm(*next, now, 0);
     return;
   }
-  Arm(retryAt, now, FRetry + 1);
-  FRetryAt = retryAt + std::chrono::seconds(1);
+  if (Arm(retryAt, now, FRetry + 1)) FRetryAt = retryAt + std::chrono::seconds(1);
 }
 
 std::string TCheckArming::RetryLine() const {

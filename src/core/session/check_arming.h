@@ -25,11 +25,12 @@ class TCheckArming {
   // no later than kRetryDelay from now, until kRetries checks have tried.
   void BeforeReminder(const std::optional<RealMoment>& next, RealMoment now);
   // For the journal, where the reminder could not be shown: when it is
-  // tried again, or that it is not.
+  // tried again (where a manager holds that try), or that the tries end.
   std::string RetryLine() const;
 
  private:
-  void Arm(RealMoment due, RealMoment now, int retry);
+  // Whether the manager holds the timer now.
+  bool Arm(RealMoment due, RealMoment now, int retry);
 
   std::string FExeFile, FIniFile;
   int FRetry;
