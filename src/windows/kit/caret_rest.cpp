@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 
-TCaretRest::TCaretRest() : FFlashTime(QApplication::cursorFlashTime()) {
+TCaretRest::TCaretRest(int blinkMs) : FFlashTime(QApplication::cursorFlashTime()) {
   FRest.setSingleShot(true);
-  FRest.setInterval(kBlinkMs);
+  FRest.setInterval(blinkMs);
   connect(&FRest, &QTimer::timeout, this, [this] { Blink(false); });
   FRest.start();
   qApp->installEventFilter(this);

@@ -10,8 +10,9 @@ class TCaretRest : public QObject {
  public:
   static constexpr int kBlinkMs = 10000;
 
-  // Installed on the application for as long as the object lives.
-  TCaretRest();
+  // Installed on the application for as long as the object lives; it
+  // rests `blinkMs` after the last key or click.
+  explicit TCaretRest(int blinkMs = kBlinkMs);
   ~TCaretRest() override;
 
  protected:
