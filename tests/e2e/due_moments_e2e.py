@@ -356,6 +356,23 @@ def a_real_user_manager_arms_the_timer_where_one_can_run():
     manager.wait(timeout=TIMEOUT)
 
 
+def a_timers_check_that_its_manager_ends_arms_nothing():
+    manager = ServiceManager()
+    p = Program(tasks((us_date(DAY), "heute", True), ("12/17/26 9:00", "morgen", True),
+                      settings="AutoDeactivateTasks=1"))
+    env = manager.armed_environment(["--setenv=LC_ALL=C.UTF-8", "--setenv=NUDGEL_ARMED_RETRY=0",
+                                     f"--setenv=NUDGEL_ARMED_DISPLAY={os.environ['DISPLAY']}", "--"])
+    p.start("CHECKONLY", env=at(moment(10, 0), env))
+    window(REMINDER)
+    before = manager.calls()
+    assert [option(c, "--on-calendar") for c in before] == ["2026-12-16 10:05:00 UTC"], before  # the retry
+    p.proc.send_signal(signal.SIGTERM)  # the manager stops the check's unit: it is stopping
+    status, err = p.wait()
+    assert status == 0 and err == "", (status, err)
+    assert "Message0=heute\nEnabled0=0\n" in p.file(), p.file()
+    assert manager.calls() == before, "asked the stopping manager: " + str(manager.calls()[len(before):])
+
+
 CASES = [a_timed_task_reminds_while_the_main_window_is_open_and_the_typing_goes_on,
          a_put_off_ends_the_check_and_reminds_at_its_end_not_before,
          every_check_that_saves_arms_the_timer_of_the_next_due_moment,
@@ -363,6 +380,7 @@ CASES = [a_timed_task_reminds_while_the_main_window_is_open_and_the_typing_goes_
          a_timers_check_that_cannot_show_its_reminder_arms_the_next_try,
          a_save_with_the_moment_already_armed_spawns_nothing,
          a_logout_during_arming_never_waits_on_a_manager_that_never_answers,
+         a_timers_check_that_its_manager_ends_arms_nothing,
          a_real_user_manager_arms_the_timer_where_one_can_run]
 
 if __name__ == "__main__":

@@ -9,20 +9,23 @@
 namespace {
 using namespace std::chrono;
 
-// What systemd makes of the spec at the moment `base` (UTC): its next
-// elapse as "2027-10-31 01:05:01 UTC", "never", or why not. `base` as UtcText gives it.
+// What systemd makes of the spec at the moment `base` (UTC) in the local
+// zone of Europe/Berlin: its next elapse in UTC as "2027-10-31 01:05:01
+// UTC", "never", or why not. `base` as UtcText gives it.
 std::string NextElapse(const std::string& spec, const std::string& base) {
-  const std::string command = "TZ=UTC systemd-analyze calendar --base-time='" + base + "' '" + spec + "' 2>&1";
+  const std::string command =
+      "TZ=Europe/Berlin systemd-analyze calendar --base-time='" + base + "' '" + spec + "' 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     ::pclose(pipe);
   }
-  const std::size_t at = output.find("Next elapse: ");
-  if (at == std::string::npos) return output;
-  std::string next = output.substr(at + 13, output.find('\n', at) - at - 13);
-  return next == "never" ? next : next.substr(next.find(' ') + 1);  // without the weekday
+  if (output.find("Next elapse: never") != std::string::npos) return "never";
+  const std::size_t utc = output.find("(in UTC): ");
+  if (utc == std::string::npos) return output;
+  const std::string next = output.substr(utc + 10, output.find('\n', utc) - utc - 10);
+  return next.substr(next.find(' ') + 1);  // without the weekday
 }
 
 std::string UtcText(RealMoment moment) {

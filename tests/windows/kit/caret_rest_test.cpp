@@ -17,10 +17,10 @@ TEST(CaretRest, BlinksWhileTheUserWorksAndRestsAfterwards) {
   {
     const TCaretRest rest(50);
     EXPECT_EQ(QApplication::cursorFlashTime(), flashTime) << "it blinks from the start";
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::cursorFlashTime(), 0, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, 30000)) << "it rests";
     QTest::keyClick(&edit, Qt::Key_A);
     EXPECT_EQ(QApplication::cursorFlashTime(), flashTime) << "a key: it blinks again";
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::cursorFlashTime(), 0, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, 30000)) << "it rests";
     QTest::mouseClick(&edit, Qt::LeftButton);
     EXPECT_EQ(QApplication::cursorFlashTime(), flashTime) << "a click: it blinks again";
   }
