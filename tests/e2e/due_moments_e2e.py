@@ -92,6 +92,8 @@ class ServiceManager:
         (the system's English locale, no display), then the --setenv ones."""
         env = {"PATH": self.bin + os.pathsep + os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"),
                "XDG_RUNTIME_DIR": self.runtime, "LANG": "en_US.UTF-8", "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+        if "NUDGEL_TEST_RUN" in os.environ:  # the run's mark, which the check for leftover processes looks for
+            env["NUDGEL_TEST_RUN"] = os.environ["NUDGEL_TEST_RUN"]
         for option in arm:
             if option == "--":
                 break
