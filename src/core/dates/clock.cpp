@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "date_time_moment.h"
+
 #include <ctime>
 
 namespace {
@@ -21,7 +23,7 @@ TDateTime Now() {
 
 TDate Date() { return Now().Date; }
 
-RealMoment RealNow() {
+RealMoment CurrentMoment() {
   using namespace std::chrono;
   if (TestClock()) {
     const TDateTime now = TestClock()();

@@ -15,18 +15,12 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
   return MomentOf(*moment);
 }
 
-std::optional<RealMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
-                                    const DateSettings& settings) {
+std::optional<RealMoment> DueMoment(std::string_view dateText, const std::optional<RealMoment>& putOffUntil,
+                                    year_month_day today, const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
   if (!dated) return std::nullopt;
   const RealMoment from = RealOf(*dated);
-  if (putOff.empty()) return from;
-  const std::optional<RealMoment> until = ParseStoredMoment(putOff);
-  return until ? std::max(from, *until) : from;
-}
-
-bool IsTaskDue(std::string_view dateText, RealMoment now, const DateSettings& settings) {
-  return IsDueAt(DueMoment(dateText, {}, DayOf(WallOf(now)), settings), now);
+  return putOffUntil ? std::max(from, *putOffUntil) : from;
 }
 
 std::string ReminderLine(const Task& row) {

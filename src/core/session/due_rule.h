@@ -18,18 +18,14 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, std::chrono
                                           const DateSettings& settings = CurrentDateSettings());
 
 // The moment from which a task is due: its date's (real_moment.h's RealOf),
-// or the end of its put-off (real_moment.h's stored text) where that is
-// later. A put-off never makes a task due that its date does not; one that
-// does not parse puts nothing off.
-std::optional<RealMoment> DueMoment(std::string_view dateText, std::string_view putOff,
+// or the end of its put-off where that is later. A put-off never makes a task due that its date does
+// not; one whose text is no moment (none here) puts nothing off.
+std::optional<RealMoment> DueMoment(std::string_view dateText, const std::optional<RealMoment>& putOffUntil,
                                     std::chrono::year_month_day today,
                                     const DateSettings& settings = CurrentDateSettings());
 
 // Due once the current moment is later than the due moment.
 inline bool IsDueAt(const std::optional<RealMoment>& due, RealMoment now) { return due && now > *due; }
-
-// The due rule on a date text alone, at `now`.
-bool IsTaskDue(std::string_view dateText, RealMoment now, const DateSettings& settings = CurrentDateSettings());
 
 // The date text, " - ", the message.
 std::string ReminderLine(const Task& row);

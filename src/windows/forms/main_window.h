@@ -3,6 +3,7 @@
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "core/dates/date_time.h"
 #include "core/os/process/wall_alarm.h"
+#include "core/session/task_session_listener.h"
 #include "task_rows.h"
 #include "windows/editing/task_list_commands.h"
 #include "windows/kit/form.h"
@@ -17,7 +18,7 @@ class TListView;
 class TSpeedButton;
 class TStaticText;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, private TaskSessionListener {
  public:
   TForm1();
   ~TForm1() override;
@@ -50,6 +51,8 @@ class TForm1 : public TForm {
 
   // "Nudgel 2 - [n Task(s)]"
   void CaptionUpdate();
+  // The task of the list's selected row, or 0.
+  TaskId SelectedTask() const;
   // A check at login met this program on its file (the day changed while
   // it ran): the due rule on the tasks as they are now, and the reminder
   // window for what came due and was not reminded of yet. Waits for an open
@@ -69,6 +72,8 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The box shows the setting as the session holds it.
+  void SettingsChanged() override;
   // The due timer waits for the next due moment or the day change
   // (due_wait.h), and rings at once where the clock is set meanwhile.
   void WaitForNextDueMoment();
