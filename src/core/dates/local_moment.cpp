@@ -9,6 +9,8 @@ LocalMoment MomentOf(year_month_day day, milliseconds timeOfDay) { return local_
 
 year_month_day DayOf(LocalMoment moment) { return year_month_day(floor<days>(moment)); }
 
+LocalMoment StartOfNextDay(LocalMoment moment) { return floor<days>(moment) + days(1); }
+
 std::string MomentText(LocalMoment moment) {
   const local_days day = floor<days>(moment);
   const year_month_day date(day);

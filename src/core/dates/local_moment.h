@@ -12,6 +12,8 @@ using LocalMoment = std::chrono::local_time<std::chrono::milliseconds>;
 
 LocalMoment MomentOf(std::chrono::year_month_day day, std::chrono::milliseconds timeOfDay = {});
 std::chrono::year_month_day DayOf(LocalMoment moment);
+// The first moment of the day after the one `moment` lies in.
+LocalMoment StartOfNextDay(LocalMoment moment);
 
 // "2026-12-16 10:13:27": a moment as the INI file keeps it, in whole seconds.
 std::string MomentText(LocalMoment moment);

@@ -41,11 +41,11 @@ class TaskSession {
   // file once and loads the tasks, takes in the changes an earlier save
   // could not write (recovery_file.h, with a notice); unless the file is
   // damaged, applies the due rule.
-  void Load(LocalMoment now);
+  void Load(RealMoment now);
   // What the start does next (start_up.h).
   TStartUpStep NextStep() const;
   // After the damaged-file box: the task section written anew, then the due rule.
-  void Repair(LocalMoment now);
+  void Repair(RealMoment now);
   // The failure the start met, for its one report; afterwards none.
   std::optional<EIniFileError> TakeError();
   const std::optional<EIniFileError>& Error() const { return FError; }
@@ -56,19 +56,19 @@ class TaskSession {
   // timer's): the due rule on the tasks as they are now, with the setting
   // as it is now. Gives a reminder for every task that came due and was not
   // reminded of in this run, unticking them with auto-deactivate.
-  std::vector<Reminder> CheckAgain(LocalMoment now);
+  std::vector<Reminder> CheckAgain(RealMoment now);
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": the listed tasks at `lines` (every one where none is
   // given) are put off, stay ticked, and are due again from the end of the
   // put-off; they are listed no longer.
-  void PutOffListed(TPutOff choice, LocalMoment now, const std::vector<std::size_t>& lines = {});
+  void PutOffListed(TPutOff choice, RealMoment now, const std::vector<std::size_t>& lines = {});
   // The reminder window was answered: nothing is listed; what was comes
   // back only where its task is due again.
   void ListedAnswered() { FReminders.TakeListed(); }
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
-  std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
+  std::optional<RealMoment> NextDueMoment() const { return FReminders.NextDue(); }
 
   // Everyone who follows the session's changes (task_session_listener.h),
   // until they stop; a listener outlives its listening.
@@ -126,7 +126,7 @@ class TaskSession {
  private:
   void SaveOnce();
   void TakeWrittenAsRead();
-  void ScanDue(LocalMoment now);
+  void ScanDue(RealMoment now);
   void TakeInRecoveredChanges();
   // The changes of this program written to a recovery file, where it has
   // any; the error then says where.

@@ -4,11 +4,12 @@
 
 using namespace std::chrono;
 
-std::string PutOffShown(const std::optional<LocalMoment>& until, LocalMoment now, const DateSettings& settings) {
+std::string PutOffShown(const std::optional<RealMoment>& until, RealMoment now, const DateSettings& settings) {
   if (!until || *until <= now) return {};
-  const local_days day = floor<days>(*until);
+  const LocalMoment wall = WallOf(*until);
+  const local_days day = floor<days>(wall);
   // The minute it shows is the one the reminder comes in.
   std::string text = "bis ";
-  if (day != floor<days>(now)) text += DayMonthToStr(year_month_day(day), settings) + ' ';
-  return text + TimeOfDayToStr(floor<minutes>(*until - day), settings);
+  if (day != floor<days>(WallOf(now))) text += DayMonthToStr(year_month_day(day), settings) + ' ';
+  return text + TimeOfDayToStr(floor<minutes>(wall - day), settings);
 }

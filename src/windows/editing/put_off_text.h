@@ -1,14 +1,14 @@
 #pragma once
 // How the windows show a task put off with "Später erinnern": "bis 14:10"
-// on the day itself, "bis 17.12 14:10" before another day; nothing once the
-// moment has come, or for a task not put off. The list and the edit dialog
-// both show it.
+// on the day itself, "bis 17.12 14:10" before another day, as the wall clock
+// reads the moment; nothing once the moment has come, or for a task not put
+// off. The list and the edit dialog both show it.
 #include "core/dates/date_settings.h"
-#include "core/dates/local_moment.h"
+#include "core/dates/real_moment.h"
 
 #include <optional>
 #include <string>
 
 // `until`: the end of the put-off, as the task list holds it.
-std::string PutOffShown(const std::optional<LocalMoment>& until, LocalMoment now,
+std::string PutOffShown(const std::optional<RealMoment>& until, RealMoment now,
                         const DateSettings& settings = CurrentDateSettings());

@@ -1,3 +1,4 @@
+#include "support/moments.h"
 #include "support/program_fixture.h"
 #include "windows/kit/popup_menu.h"
 
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <poll.h>
 
 namespace {
 
@@ -115,7 +118,7 @@ TEST_F(RemindLater, InNormalModeTheMainWindowIsShownAndThePutOffIsSavedAtOnce) {
   EXPECT_FALSE(Ended());
   EXPECT_NE(FileNow().find("Snooze2=2026-12-16 10:10:00\n"), std::string::npos) << FileNow();
   ASSERT_EQ(FArmed.size(), 1u) << "the save armed the check at the put-off's end";
-  EXPECT_EQ(FArmed[0].Calendar, "2026-12-16 10:10:01");
+  EXPECT_EQ(FArmed[0].At, RealAt("2026-12-16 10:10:01"));
 }
 
 TEST_F(RemindLater, APutOffTaskRemindsAgainAtItsEndNotBefore) {
@@ -216,7 +219,7 @@ TEST_F(RemindLater, EveryCheckThatSavesArmsTheNextDueMomentAndOneWithNothingComi
   Start("CHECKONLY");
   ASSERT_TRUE(Ended());
   ASSERT_EQ(FArmed.size(), 1u);
-  EXPECT_EQ(FArmed[0].Calendar, "2026-12-16 13:47:01");
+  EXPECT_EQ(FArmed[0].At, RealAt("2026-12-16 13:47:01"));
   EXPECT_EQ(FArmed[0].Command.back(), "CHECKONLY");
   FArmed.clear();
   GivenFile(TasksFile({{"1.1.2026", "vorbei", false}, {"(17.12.2026)", "nie", true}}));
@@ -312,13 +315,19 @@ TEST_F(RemindLater, APutOffEndedByOkRemindsAgainInTheSameRun) {
     user.start(0);
     Form1->btnEditTask->click();
   };
+  // Whether the due timer rang, waiting for it at most `wait`.
+  const auto rings = [](int wait) {
+    pollfd alarm{Form1->DueTimer.Fd(), POLLIN, 0};
+    return ::poll(&alarm, 1, wait) == 1;
+  };
   editWithOk(1);  // ticked now, due before: not reminded, as ever
-  EXPECT_EQ(Form1->DueTimer->interval(), 60000);
+  EXPECT_EQ(Session->NextDueMoment(), RealAt("2026-12-16 11:00")) << "the end of the put-off";
+  EXPECT_FALSE(rings(0));
   Form1->DueTimerTimer();
   EXPECT_FALSE(Form2->isVisible());
   editWithOk(0);
-  EXPECT_TRUE(Form1->DueTimer->isActive());
-  EXPECT_LE(Form1->DueTimer->interval(), 1) << "the check comes at once";
+  EXPECT_TRUE(Form1->DueTimer.IsSet());
+  EXPECT_TRUE(rings(30000)) << "the check comes at once";
   At(MakeTime(10, 0, 0) + std::chrono::milliseconds(1));
   Form1->DueTimerTimer();
   EXPECT_TRUE(Form2->isVisible());
