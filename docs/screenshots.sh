@@ -17,6 +17,7 @@ trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
 cp "$nudgel" "$(dirname "$nudgel")/nudgel-windows.so" "$dir/"
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 LANGUAGE=de
 today=$(date +%d.%m.%Y)
+tomorrow=$(date -d tomorrow +%Y-%m-%d)
 cat >"$dir/nudgel.Ini" <<INI
 [Settings]
 AutoDeactivateTasks=1
@@ -28,7 +29,8 @@ Enabled0=1
 Date1=$today
 Message1=Geburtstagsgeschenk für Oma besorgen
 Enabled1=1
-Date2=24.12.2030
+Snooze1=$tomorrow 10:00:00
+Date2=24.12.2030 18:00
 Message2=Weihnachtsbaum schmücken
 Enabled2=1
 Date3=31.01.2031
