@@ -22,13 +22,19 @@ void CopyWhenMissing(const std::string& from, const std::string& to) {
 }
 }  // namespace
 
-std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir) {
+std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir,
+                          std::string* problem) {
   const std::string beside = exeDir + name + std::string(kIniExtension);
   if (DirectoryWritable(exeDir)) return beside;
   const std::string own = (userDir.ends_with('/') ? userDir : userDir + '/') + name + std::string(kIniExtension);
   // Should the directory not come into being, the first write reports
-  // this path, as any failed write does.
-  MakeDirectories(userDir);
+  // this path, as any failed write does; one that is not the user's alone
+  // gets nothing (problem says why).
+  std::string reason;
+  if (!MakePrivateDirectory(userDir, &reason)) {
+    if (problem) *problem = reason + '.';
+    return own;
+  }
   CopyWhenMissing(beside, own);
   return own;
 }

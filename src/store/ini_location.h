@@ -11,7 +11,10 @@
 // userDir/name.Ini: the directory is made, and a file that does not exist
 // yet starts as a byte-for-byte copy of a readable file beside the
 // executable. The file beside the executable is then only ever read.
-std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir);
+// userDir is made the user's own (0700); where it is another user's, the
+// path is given with `problem` set, and the start goes no further.
+std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir,
+                          std::string* problem = nullptr);
 
 // The user's own directory for the file: $XDG_DATA_HOME/nudgel/ where that
 // is an absolute path, otherwise ~/.local/share/nudgel/ (the home directory

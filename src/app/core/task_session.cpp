@@ -175,6 +175,8 @@ EIniFileError TaskSession::KeepUnsaved(const EIniFileError& error) {
       try {
         MakeDirectories(DirectoryOf(place), 0700);
         TIniFile recovery(place);
+        // Made beside the file, it is no more open than the file itself.
+        recovery.SetNewFileMode(FFile ? FFile->NewFileMode() : 0600);
         WriteChanges(recovery, changes, FIniFileName);
         recovery.UpdateFile();
       } catch (const EIniFileError&) {
@@ -197,8 +199,17 @@ void TaskSession::ForgetRecovered() {
 
 // What a save wrote is what the next save of this run compares with, as if
 // read so: otherwise a task another program deleted after it would come back.
+// A file another program put in its name right after the write was made
+// from what this one read before: that stays the base, and the merge with
+// it follows at once.
 void TaskSession::TakeWrittenAsRead() {
-  if (FFile->Written()) FFile.emplace(FFile->Snapshot());
+  if (!FFile->Written()) return;
+  if (FFile->ChangedOnDisk()) {
+    FFile.emplace(FFile->AsRead());
+    throw EIniFileChanged(EIniFileError::TOperation::Write, FIniFileName,
+                          "Die Datei wurde inzwischen von einem anderen Programm geändert");
+  }
+  FFile.emplace(FFile->Snapshot());
 }
 
 void TaskSession::SaveOnce() {
@@ -225,7 +236,7 @@ void TaskSession::SaveOnce() {
   StoredTasks merged = MergeTasks(base, FTasks, LoadTasks(current));
   SaveTasks(current, merged);
   FFile.emplace(std::move(current));
-  TakeWrittenAsRead();
   FTasks = std::move(merged);
   FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+  TakeWrittenAsRead();
 }

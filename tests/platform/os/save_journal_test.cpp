@@ -234,6 +234,49 @@ TEST(SaveJournal, ATornJournalIsRemovedAndTheFileLeft) {
   }
 }
 
+TEST(SaveJournal, AJournalWhoseFileWasPutBackAsANewInodeIsKeptAsideAndSaid) {
+  Fixture f;
+  const std::string backup = f.Dir.Path("backup");
+  Write(backup, "[Tasks]\nTaskCount=0\n");
+  ASSERT_EQ(::rename(backup.c_str(), f.Path.c_str()), 0);  // the backup in the file's name, as a new inode
+  EXPECT_TRUE(RecoverInterruptedSave(f.Path));
+  EXPECT_EQ(Read(f.Path), "[Tasks]\nTaskCount=0\n");
+  const std::string kept = f.Journal + ".file-changed-since";
+  EXPECT_EQ(Others(f.Dir.Path("")), std::vector<std::string>{kept.substr(kept.rfind('/') + 1)});
+  const std::string notices = AllNotices();
+  EXPECT_NE(notices.find(kept), std::string::npos) << notices;
+  EXPECT_NE(notices.find("nicht zurückgenommen"), std::string::npos) << notices;
+}
+
+TEST(SaveJournal, TheJournalOfAnotherFileOfTheDirectoryStaysForIt) {
+  Fixture f;
+  ASSERT_TRUE(RecoverInterruptedSave(f.Path));
+  const std::string other = f.Dir.Path("other.Ini");
+  Write(other, kOld);
+  struct stat info {};
+  ASSERT_EQ(::stat(other.c_str(), &info), 0);
+  const auto journal = WriteSaveJournal(other, info, kOld, kNew, nullptr);
+  ASSERT_TRUE(journal);
+  EXPECT_TRUE(RecoverInterruptedSave(f.Path));
+  EXPECT_TRUE(Exists(*journal)) << "its file is there: its own start rolls it back";
+  EXPECT_EQ(AllNotices(), "");
+}
+
+TEST(SaveJournal, AJournalBesideAFileInADirectoryOthersMayWriteIsSetAsideUnread) {
+  Fixture f;
+  Write(f.Path, kNew);  // what the journal's save would have left
+  ASSERT_EQ(::chmod(f.Dir.Path("").c_str(), 0777), 0);
+  EXPECT_TRUE(RecoverInterruptedSave(f.Path));
+  EXPECT_EQ(Read(f.Path), kNew) << "anyone may have put it there, with any old bytes";
+  EXPECT_FALSE(Exists(f.Journal));
+  EXPECT_TRUE(Exists(f.Journal + ".not-own"));
+  EXPECT_EQ(AllNotices(), "Die Datei " + f.Journal +
+                              " liegt in einem Verzeichnis, in das auch andere Benutzer schreiben dürfen; sie wurde "
+                              "nicht benutzt und heißt jetzt " +
+                              f.Journal + ".not-own.\n");
+  ASSERT_EQ(::chmod(f.Dir.Path("").c_str(), 0700), 0);
+}
+
 TEST(SaveJournal, ADirectoryOthersMayWriteKeepsNoJournal) {
   // The journal's name is known in advance: where anyone may put names it
   // goes to the user's state directory instead.
