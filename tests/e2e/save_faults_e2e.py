@@ -107,7 +107,7 @@ KILLS = [
     ("shrinks", True, "fsync:when=3"),
     ("grows", False, "pwrite64:when=1"),   # the new file of the atomic path
     ("grows", False, "fsync:when=1"),
-    ("grows", False, "rename:when=1"),
+    ("grows", False, "renameat2:when=1"),  # the new file taking the old one's place
 ]
 
 
@@ -150,7 +150,7 @@ FAILS = [
     # The device fails for good: the old bytes cannot go back either; the journal stays.
     (True, ["pwrite64:error=EIO:when=1+"], "Input/output error", True),
     (False, ["pwrite64:error=EIO:when=1"], "Input/output error", False),
-    (False, ["rename:error=EIO:when=1"], "Input/output error", False),
+    (False, ["renameat2:error=EIO:when=1"], "Input/output error", False),
 ]
 
 

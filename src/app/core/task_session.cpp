@@ -146,7 +146,8 @@ void TaskSession::Save() {
       if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
       return;
     } catch (const EIniFileChanged& error) {
-      if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
+      // One change is always merged, however long the write took that met it.
+      if (attempt > 1 && std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
       // A program that writes on and on gets a moment to finish.
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * attempt, 100)));
     } catch (const EIniFileError& error) {

@@ -216,13 +216,13 @@ bool RecoverInterruptedSave(const std::string& path, std::string* reason) {
     const std::string& journal = paths[i];
     struct stat found {};
     if (::lstat(journal.c_str(), &found) != 0) continue;
+    if (!OwnRegularFile(found)) {
+      SetAsideForeign(journal);
+      continue;
+    }
     // Anyone may have put it there, with any bytes: it is not read.
     if (i == 0 && sharedDirectory) {
       SetAsideForeign(journal, "liegt in einem Verzeichnis, in das auch andere Benutzer schreiben dürfen");
-      continue;
-    }
-    if (!OwnRegularFile(found)) {
-      SetAsideForeign(journal);
       continue;
     }
     const std::optional<std::string> bytes = ReadOwnJournal(journal);
