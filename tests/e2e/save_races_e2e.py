@@ -22,7 +22,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, Program, launch, run_cases, until
+from driver import TIMEOUT, Program, home_env, journals_in, launch, run_cases, until
 
 FUTURE = "12/31/2099"  # mm/dd/yy under C.UTF-8: never due, so the check saves and ends
 NOTES = "[Notes]\n" + "".join("n%d=%s\n" % (i, "alt-%d-" % i * 8) for i in range(300))
@@ -35,14 +35,6 @@ SYSCALLS = {  # the numbers /proc/<pid>/syscall shows
     "x86_64": {"openat": 257, "rename": 82, "renameat2": 316, "fsync": 74},
     "aarch64": {"openat": 56, "renameat2": 276, "fsync": 82},
 }.get(platform.machine())
-
-
-def env(home, display=False):
-    gone = ("XDG_STATE_HOME",) if display else ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")
-    out = {k: v for k, v in os.environ.items() if k not in gone}
-    out.update(LC_ALL="C.UTF-8", HOME=home, TMPDIR=home, XDG_RUNTIME_DIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:")
-    out["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-    return out
 
 
 class Case:
@@ -58,18 +50,16 @@ class Case:
             os.link(self.ini, self.second)
 
     def start(self, *prefix, args=("CHECKONLY",)):
-        return launch(*prefix, self.program.exe, *args, env=env(self.home, display=not args))
+        # The home is the runtime directory too: a private one, where the first program listens.
+        env = dict(home_env(self.home, display=not args), XDG_RUNTIME_DIR=self.home)
+        return launch(*prefix, self.program.exe, *args, env=env)
 
     def data(self, path=None):
         with open(path or self.ini, "rb") as f:
             return f.read()
 
     def journals(self):
-        found = []
-        for top in (self.dir, self.home):
-            for root, _, files in os.walk(top):
-                found += [os.path.join(root, f) for f in files if "journal" in f]
-        return found
+        return journals_in(self.dir, self.home)
 
 
 def delayed(call, when=1, path=None):
