@@ -22,7 +22,7 @@ import time
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, Program, home_env, journals_in, launch, run_cases, until
+from driver import TIMEOUT, Program, home_env, journals_in, keys, launch, run_cases, turn_to, until, window
 
 FUTURE = "12/31/2099"  # mm/dd/yy under C.UTF-8: never due, so the check saves and ends
 NOTES = "[Notes]\n" + "".join("n%d=%s\n" % (i, "alt-%d-" % i * 8) for i in range(300))
@@ -32,8 +32,8 @@ EDITED = ("[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\nDate0=%s\nMe
           % FUTURE).encode()
 DELAY_US = 20 * 1000000  # the program's wait at the injected call: the other program's save comes first
 SYSCALLS = {  # the numbers /proc/<pid>/syscall shows
-    "x86_64": {"openat": 257, "rename": 82, "renameat2": 316, "fsync": 74},
-    "aarch64": {"openat": 56, "renameat2": 276, "fsync": 82},
+    "x86_64": {"openat": 257, "rename": 82, "renameat2": 316, "fsync": 74, "unlink": 87, "unlinkat": 263},
+    "aarch64": {"openat": 56, "renameat2": 276, "fsync": 82, "unlinkat": 35},
 }.get(platform.machine())
 
 
@@ -49,9 +49,9 @@ class Case:
         if second_link:
             os.link(self.ini, self.second)
 
-    def start(self, *prefix, args=("CHECKONLY",)):
+    def start(self, *prefix, args=("CHECKONLY",), display=False):
         # The home is the runtime directory too: a private one, where the first program listens.
-        env = dict(home_env(self.home, display=not args), XDG_RUNTIME_DIR=self.home)
+        env = dict(home_env(self.home, display=display or not args), XDG_RUNTIME_DIR=self.home)
         return launch(*prefix, self.program.exe, *args, env=env)
 
     def data(self, path=None):
@@ -162,6 +162,36 @@ def a_save_in_the_last_moment_is_never_written_over():
     assert not failures, "\n  ".join([""] + failures)
 
 
+# A task due long ago, ticked off by the check (auto-deactivate), and the editor's version with a task added.
+DUE = "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=01/01/20\nMessage0=fällig\nEnabled0=1\n" + NOTES
+DUE_EDITED = DUE.replace("TaskCount=1\n", "TaskCount=2\n").replace(
+    "Enabled0=1\n", "Enabled0=1\nDate1=%s\nMessage1=vom Editor\nEnabled1=1\n" % FUTURE).encode()
+
+
+def a_save_right_after_the_write_is_merged_at_once():
+    """Written in place (a second name), and an editor's save by rename
+    comes right after the bytes are in, while the journal goes: the program
+    finds the other file in the name and merges with it at once, so the
+    file holds the editor's task and the check's tick taken off."""
+    case = Case(DUE, second_link=True)
+    info = os.stat(case.ini)
+    journal = os.path.join(case.dir, ".nudgel-journal-%d-%d" % (info.st_dev, info.st_ino))
+    proc = case.start(*delayed("unlink,unlinkat", path=journal), display=True)
+    pid = traced_program(proc, case.program.exe)
+    reminder = window("Aktuelle Termine - Nudgel")
+    turn_to(reminder)
+    keys(reminder, "Escape")  # in check-only mode it saves and ends
+    until("the journal's removal", lambda: in_call(pid, ("unlink", "unlinkat")))
+    editor_saves(case.ini, DUE_EDITED, in_place=False)
+    status, err = finished(proc)
+    assert status == 0, (status, err)
+    text = case.data().decode()
+    row = text[:text.index("=fällig\n")].rsplit("Message", 1)[1]
+    assert "=vom Editor\n" in text, "the editor's task is lost: %r" % text[:200]
+    assert "Enabled%s=0\n" % row in text, "the check's tick taken off is lost: %r" % text[:300]
+    assert not case.journals(), case.journals()
+
+
 # ---------------------------------------------------------------- the roll-back
 
 def the_roll_back_goes_into_the_file_its_journal_names():
@@ -232,6 +262,7 @@ if SYSCALLS is None:
     sys.exit(0)
 run_cases([
     ("a save in the last moment is never written over", a_save_in_the_last_moment_is_never_written_over),
+    ("a save right after the write is merged at once", a_save_right_after_the_write_is_merged_at_once),
     ("the roll-back goes into the file its journal names", the_roll_back_goes_into_the_file_its_journal_names),
     ("a second start does not wait for a stopped first program",
      a_second_start_does_not_wait_for_a_stopped_first_program),
