@@ -208,7 +208,7 @@ TEST_F(Session, ItsFilesKeepTheFilesPrivacy) {
     {
       TaskSession session(Ini(), false, nullptr);
       session.Load(kNow);
-      session.InsertTask(0, kMine);
+      session.AddTask(kMine);
       ASSERT_EQ(::chmod(Ini().c_str(), 0400), 0);
       EXPECT_THROW(session.Save(), EIniFileError);
       EXPECT_EQ(modeOf(Ini() + ".recovery"), mode) << "the recovery file";

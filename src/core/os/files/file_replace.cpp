@@ -150,9 +150,8 @@ int TakePlace(const std::string& name, const std::string& target, bool targetExi
   if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 &&
       ::lstat(name.c_str(), &aside) == 0 && aside.st_dev == made.st_dev && aside.st_ino == made.st_ino)
     ::unlink(name.c_str());
-  else if (const std::optional<std::string> kept = SetAside(name, ".saved-over"))
-    Notice("Ein Programm hat " + target + " zweimal kurz nacheinander gespeichert; die frühere Fassung liegt in " +
-           *kept + ".");
+  else
+    Notice({TNotice::TKind::EarlierSaveKept, name, target, SetAside(name, ".saved-over").value_or("")});
   return kChanged;
 }
 

@@ -109,11 +109,7 @@ bool OwnJournal(const std::string& journal) { return OwnFileOrSetAside(journal, 
 // The user's own journal where anyone may have put it, with any bytes: it
 // is not read, and where it can be, put out of the way.
 void SetAsideUnread(const std::string& journal) {
-  const std::optional<std::string> aside = SetAside(journal, ".not-own");
-  const std::string said = "Die Datei " + journal +
-                           " liegt in einem Verzeichnis, in das auch andere Benutzer schreiben dürfen; sie wurde "
-                           "nicht benutzt";
-  Notice(aside ? said + " und heißt jetzt " + *aside + "." : said + ".");
+  Notice({TNotice::TKind::JournalAnyoneMayPut, journal, {}, SetAside(journal, ".not-own").value_or("")});
 }
 
 // A journal that must not be rolled back over what the file holds now: the

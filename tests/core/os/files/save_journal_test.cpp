@@ -59,6 +59,7 @@ std::string AllNotices() {
       case TNotice::TKind::InterruptedSaveKept: all += "not rolled back, changed since: "; break;
       case TNotice::TKind::JournalOfOtherVersion: all += "not rolled back, another version: "; break;
       case TNotice::TKind::ForeignJournal: all += "no journal of the user's: "; break;
+      case TNotice::TKind::JournalAnyoneMayPut: all += "where anyone may put it: "; break;
       default: all += "something else: "; break;
     }
     all += notice.File + " -> " + notice.Aside + '\n';
@@ -255,9 +256,7 @@ TEST(SaveJournal, AJournalWhoseFileWasPutBackAsANewInodeIsKeptAsideAndSaid) {
   EXPECT_EQ(Read(f.Path), "[Tasks]\nTaskCount=0\n");
   const std::string kept = f.Journal + ".file-changed-since";
   EXPECT_EQ(Others(f.Dir.Path("")), std::vector<std::string>{kept.substr(kept.rfind('/') + 1)});
-  const std::string notices = AllNotices();
-  EXPECT_NE(notices.find(kept), std::string::npos) << notices;
-  EXPECT_NE(notices.find("nicht zurückgenommen"), std::string::npos) << notices;
+  EXPECT_EQ(AllNotices(), "not rolled back, changed since: " + f.Journal + " -> " + kept + "\n");
 }
 
 TEST(SaveJournal, TheJournalOfAnotherFileOfTheDirectoryStaysForIt) {
@@ -282,10 +281,7 @@ TEST(SaveJournal, AJournalBesideAFileInADirectoryOthersMayWriteIsSetAsideUnread)
   EXPECT_EQ(Read(f.Path), kNew) << "anyone may have put it there, with any old bytes";
   EXPECT_FALSE(Exists(f.Journal));
   EXPECT_TRUE(Exists(f.Journal + ".not-own"));
-  EXPECT_EQ(AllNotices(), "Die Datei " + f.Journal +
-                              " liegt in einem Verzeichnis, in das auch andere Benutzer schreiben dürfen; sie wurde "
-                              "nicht benutzt und heißt jetzt " +
-                              f.Journal + ".not-own.\n");
+  EXPECT_EQ(AllNotices(), "where anyone may put it: " + f.Journal + " -> " + f.Journal + ".not-own\n");
   ASSERT_EQ(::chmod(f.Dir.Path("").c_str(), 0700), 0);
 }
 
