@@ -31,7 +31,7 @@ TProgramStart StartProgram(int argc, char** argv) {
   const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
   std::string problem;
   const std::string iniFileName = PrepareIniFileOfProgram(&problem);
-  if (!problem.empty()) return {1, problem, nullptr, nullptr};
+  if (!problem.empty()) return {1, problem, nullptr, nullptr, {}};
   auto lock = std::make_unique<TSingleInstance>(iniFileName);
   // A program runs on the file already: it shows its window or takes over
   // the check, and this start ends; one it cannot reach, it names.
