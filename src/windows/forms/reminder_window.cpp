@@ -130,7 +130,13 @@ void TForm2::RemindLater(TPutOff choice) {
     MsgLBSelectionChange();
   }
   if (MsgLB->count() == 0 && Session->CheckOnly() && !MainWindowInUse()) {
-    btnCloseClick();  // the closing saves
+    try {
+      btnCloseClick();  // the closing saves
+    } catch (...) {
+      // The save failed: the tasks stay at hand, as after any failed close, and the box says why.
+      btnTaskEditClick();
+      throw;
+    }
     return;
   }
   if (MsgLB->count() == 0) {
