@@ -30,9 +30,9 @@ void TaskList::Append(std::string_view dateText, std::string_view message, bool 
   FRows.push_back({Keep(dateText), Keep(message), enabled, NewTaskId()});
 }
 
-void TaskList::Append(const Task& task, std::string_view putOff) {
+void TaskList::Append(const Task& task, const TaskExtras& extras) {
   FRows.push_back({Keep(task.DateText), Keep(task.Message), task.Enabled, task.Id ? task.Id : NewTaskId()});
-  if (!putOff.empty()) SetPutOff(FRows.size() - 1, putOff);
+  if (!extras.empty()) SetExtras(FRows.size() - 1, extras);
 }
 
 void TaskList::Insert(std::size_t index, std::string_view dateText, std::string_view message, bool enabled) {
@@ -45,21 +45,31 @@ void TaskList::Insert(std::size_t index, const Task& task) {
 }
 
 void TaskList::Erase(std::size_t index) {
-  if (!FPutOffs.empty()) FPutOffs.erase(FRows[index].Id);
+  if (!FExtras.empty()) FExtras.erase(FRows[index].Id);
   FRows.erase(FRows.begin() + std::ptrdiff_t(index));
 }
 
-std::string_view TaskList::PutOff(std::size_t index) const {
-  if (FPutOffs.empty()) return {};
-  const auto it = FPutOffs.find(FRows[index].Id);
-  return it == FPutOffs.end() ? std::string_view() : it->second;
+const TaskExtras& TaskList::Extras(std::size_t index) const {
+  static const TaskExtras none;
+  if (FExtras.empty()) return none;
+  const auto it = FExtras.find(FRows[index].Id);
+  return it == FExtras.end() ? none : it->second;
 }
 
-void TaskList::SetPutOff(std::size_t index, std::string_view putOff) {
-  if (putOff.empty())
-    FPutOffs.erase(FRows[index].Id);
-  else
-    FPutOffs[FRows[index].Id] = Keep(putOff);
+void TaskList::SetExtra(std::size_t index, TaskExtra field, std::string_view value) {
+  TaskExtras extras = Extras(index);
+  extras.*field = value;
+  SetExtras(index, extras);
+}
+
+void TaskList::SetExtras(std::size_t index, const TaskExtras& extras) {
+  if (extras.empty()) {
+    FExtras.erase(FRows[index].Id);
+    return;
+  }
+  TaskExtras& kept = FExtras[FRows[index].Id];
+  for (const TaskExtra field : {&TaskExtras::PutOff, &TaskExtras::Repeat, &TaskExtras::Ahead, &TaskExtras::Listed})
+    kept.*field = Keep(extras.*field);
 }
 
 std::optional<std::size_t> TaskList::IndexOf(TaskId id) const {
@@ -74,8 +84,8 @@ void TaskList::SetMessage(std::size_t index, std::string_view message) { FRows[i
 
 bool operator==(const TaskList& a, const TaskList& b) {
   if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) return false;
-  if (!a.AnyPutOff() && !b.AnyPutOff()) return true;
+  if (!a.AnyExtras() && !b.AnyExtras()) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a.PutOff(i) != b.PutOff(i)) return false;
+    if (a.Extras(i) != b.Extras(i)) return false;
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The task list: one task a row, each a date text, a message and whether it
-// is enabled, in UTF-8, and where the user put it off, the moment it is due
-// again; row 0 is the top of the list. The store reads it
+// is enabled, in UTF-8, and the keys of its own a task may have beyond
+// those (task_extras below); row 0 is the top of the list. The store reads it
 // from the file, the session owns it while the program runs, the store
 // saves it.
 //
@@ -34,6 +34,22 @@ struct Task {
   }
 };
 
+// A task's keys beyond the three every program knows, as the file keeps
+// them (empty: none); what they mean is the core's. A value the program
+// cannot read stays as it is, so that it is written back byte for byte.
+struct TaskExtras {
+  std::string_view PutOff;  // "Snooze": the end of a put-off (local_moment.h)
+  std::string_view Repeat;  // "Repeat": the rule it comes back by (recurrence.h)
+  std::string_view Ahead;   // "Ahead": how many days ahead it reminds (ahead.h)
+  std::string_view Listed;  // "Listed": the day it was last listed ahead
+
+  bool empty() const { return PutOff.empty() && Repeat.empty() && Ahead.empty() && Listed.empty(); }
+  friend bool operator==(const TaskExtras&, const TaskExtras&) = default;
+};
+
+// One of the fields above, to set it alone.
+using TaskExtra = std::string_view TaskExtras::*;
+
 class TaskList {
  public:
   TaskList();
@@ -51,7 +67,7 @@ class TaskList {
 
   void Append(std::string_view dateText, std::string_view message, bool enabled);
   // The task keeps who it is, where it has an id already.
-  void Append(const Task& task, std::string_view putOff = {});
+  void Append(const Task& task, const TaskExtras& extras = {});
   void Insert(std::size_t index, std::string_view dateText, std::string_view message, bool enabled);
   void Insert(std::size_t index, const Task& task);
   void Erase(std::size_t index);
@@ -60,12 +76,15 @@ class TaskList {
   void SetEnabled(std::size_t index, bool enabled) { FRows[index].Enabled = enabled; }
   void Reserve(std::size_t rows) { FRows.reserve(rows); }
 
-  // The end of the task's put-off as the file keeps it (local_moment.h), or
-  // empty. Few tasks are put off: they are kept apart, by the task's id, so
-  // that a list of 100,000 tasks grows by nothing for them.
-  std::string_view PutOff(std::size_t index) const;
-  void SetPutOff(std::size_t index, std::string_view putOff);
-  bool AnyPutOff() const { return !FPutOffs.empty(); }
+  // The task's keys of its own. Few tasks have any: they are kept apart, by
+  // the task's id, so that a list of 100,000 tasks grows by nothing for them.
+  const TaskExtras& Extras(std::size_t index) const;
+  void SetExtra(std::size_t index, TaskExtra field, std::string_view value);
+  void SetExtras(std::size_t index, const TaskExtras& extras);
+  bool AnyExtras() const { return !FExtras.empty(); }
+  // The end of the task's put-off as the file keeps it (local_moment.h), or empty.
+  std::string_view PutOff(std::size_t index) const { return Extras(index).PutOff; }
+  void SetPutOff(std::size_t index, std::string_view putOff) { SetExtra(index, &TaskExtras::PutOff, putOff); }
   // Where the task with that id stands, if it is in the list.
   std::optional<std::size_t> IndexOf(TaskId id) const;
 
@@ -83,5 +102,5 @@ class TaskList {
 
   std::shared_ptr<Texts> FTexts;
   std::vector<Task> FRows;
-  std::unordered_map<TaskId, std::string_view> FPutOffs;
+  std::unordered_map<TaskId, TaskExtras> FExtras;
 };

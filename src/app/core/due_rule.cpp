@@ -18,17 +18,31 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
 std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
                                      const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
-  if (!dated || putOff.empty()) return dated;
+  if (!dated) return dated;
+  return DueFrom(*dated, putOff);
+}
+
+LocalMoment DueFrom(LocalMoment dated, std::string_view putOff) {
+  if (putOff.empty()) return dated;
   const std::optional<LocalMoment> until = ParseMomentText(putOff);
-  return until ? std::max(*dated, *until) : dated;
+  return until ? std::max(dated, *until) : dated;
 }
 
 bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings) {
   return IsDueAt(DateTextMoment(dateText, DayOf(now), settings), now);
 }
 
-std::string ReminderLine(const Task& row) {
+std::string ReminderLine(const Task& row) { return ReminderLine(row.DateText, row.Message); }
+
+std::string ReminderLine(std::string_view dateText, std::string_view message) {
   std::string line;
-  line.reserve(row.DateText.size() + 3 + row.Message.size());
-  return line.append(row.DateText).append(" - ").append(row.Message);
+  line.reserve(dateText.size() + 3 + message.size());
+  return line.append(dateText).append(" - ").append(message);
+}
+
+std::string OccurrenceDateText(std::string_view dateText, const TDateTime& occurrence, year_month_day today,
+                               const DateSettings& settings) {
+  std::string text = DateToStr(occurrence.Date, settings);
+  if (!TryStrToDate(dateText, today, settings)) text.append(" ").append(TimeToStr(occurrence.Time, settings));
+  return text;
 }

@@ -2,6 +2,7 @@
 // When a task is due: the one rule that the start, a check handed over and
 // the running program's timer all apply.
 #include "platform/dates/date_settings.h"
+#include "platform/dates/date_time.h"
 #include "platform/dates/local_moment.h"
 #include "store/task_list.h"
 
@@ -23,6 +24,9 @@ std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view
                                      std::chrono::year_month_day today,
                                      const DateSettings& settings = CurrentDateSettings());
 
+// The due moment of a task dated at `dated` with that put-off.
+LocalMoment DueFrom(LocalMoment dated, std::string_view putOff);
+
 // Due once the current moment is later than the due moment.
 inline bool IsDueAt(const std::optional<LocalMoment>& due, LocalMoment now) { return due && now > *due; }
 
@@ -31,3 +35,10 @@ bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& s
 
 // The date text, " - ", the message.
 std::string ReminderLine(const Task& row);
+std::string ReminderLine(std::string_view dateText, std::string_view message);
+
+// The date text of another occurrence of a task dated `dateText`, as the
+// program writes dates now: the short date, and the time of day where the
+// task's date text has one.
+std::string OccurrenceDateText(std::string_view dateText, const TDateTime& occurrence,
+                               std::chrono::year_month_day today, const DateSettings& settings = CurrentDateSettings());

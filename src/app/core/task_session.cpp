@@ -104,6 +104,11 @@ void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
+    // A repeating task that moved on goes back to the occurrence put off;
+    // one listed ahead is listed again at the put-off's end.
+    if (!reminder.MovedTo.empty() && FTasks.Rows[*index].DateText == reminder.MovedTo)
+      FTasks.Rows.SetDateText(*index, reminder.Occurrence);
+    if (reminder.Ahead) FTasks.Rows.SetExtra(*index, &TaskExtras::Listed, {});
     FTasks.Rows.SetPutOff(*index, until);
     FTasks.Rows.SetEnabled(*index, true);
     TaskSet(*index);
