@@ -1,5 +1,7 @@
 #include "task_session.h"
 
+#include "ahead.h"
+
 #include "platform/dates/clock.h"
 #include "platform/dates/date_time_moment.h"
 #include "platform/os/directories.h"
@@ -116,7 +118,11 @@ void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
   if (OnTasksChanged) OnTasksChanged();
 }
 
-void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
+void TaskSession::TaskSet(std::size_t index) {
+  const std::string_view before = FTasks.Rows[index].DateText;
+  FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now()));
+  if (FTasks.Rows[index].DateText != before && OnTasksChanged) OnTasksChanged();
+}
 
 void TaskSession::InsertTask(std::size_t index, const Task& task) {
   FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
@@ -131,6 +137,22 @@ void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
 void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
 void TaskSession::SetEnabled(std::size_t index, bool enabled) {
   FTasks.Rows.SetEnabled(index, enabled);
+  TaskSet(index);
+}
+
+TRepeat TaskSession::Repeat(std::size_t index) const { return ParseRecurrence(FTasks.Rows.Extras(index).Repeat).Rule; }
+
+unsigned TaskSession::DaysAhead(std::size_t index) const { return ParseDaysAhead(FTasks.Rows.Extras(index).Ahead); }
+
+void TaskSession::SetRepeat(std::size_t index, TRepeat rule) {
+  // Counted from the date as it stands: its own day is the rule's.
+  FTasks.Rows.SetExtra(index, &TaskExtras::Repeat, RecurrenceText(rule, 0, {}));
+  TaskSet(index);
+}
+
+void TaskSession::SetDaysAhead(std::size_t index, unsigned days) {
+  FTasks.Rows.SetExtra(index, &TaskExtras::Ahead, days ? std::to_string(std::min(days, kMostDaysAhead)) : "");
+  FTasks.Rows.SetExtra(index, &TaskExtras::Listed, {});
   TaskSet(index);
 }
 

@@ -56,7 +56,9 @@ class TaskSession {
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": every listed task is put off, stays ticked, and is
-  // due again from the end of the put-off; none is listed then.
+  // due again from the end of the put-off; none is listed then. A
+  // repeating task goes back to the occurrence it reminded of; one listed
+  // ahead is listed again then.
   void PutOffListed(TPutOff choice, const TDateTime& now);
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
@@ -75,11 +77,19 @@ class TaskSession {
   void SetDateText(std::size_t index, std::string_view dateText);
   void SetMessage(std::size_t index, std::string_view message);
   void SetEnabled(std::size_t index, bool enabled);
+  // How the task repeats and how many days ahead it reminds (0: not
+  // ahead), as the edit dialog shows and sets them. A key the core cannot
+  // read shows as none and stays as it is until the user sets another.
+  TRepeat Repeat(std::size_t index) const;
+  unsigned DaysAhead(std::size_t index) const;
+  void SetRepeat(std::size_t index, TRepeat rule);
+  void SetDaysAhead(std::size_t index, unsigned days);
   bool AutoDeactivate() const { return FTasks.Settings.AutoDeactivateTasks; }
   void SetAutoDeactivate(bool on);
   // Called when the setting changed, so that all that shows it follows.
   std::function<void()> OnSettingChanged;
-  // Called when the session itself changed tasks (a put-off ticks them).
+  // Called when the session itself changed tasks (a put-off ticks them, a
+  // repeating task set with a past date moves on).
   std::function<void()> OnTasksChanged;
 
   // Writes the setting and every task. Where the file is no longer the one
