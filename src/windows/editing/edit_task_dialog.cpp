@@ -7,24 +7,32 @@
 #include "windows/kit/qt_text.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <limits>
 
 TfmEditTask* fmEditTask = nullptr;
 
-TfmEditTask::TfmEditTask(TListView* taskList)
-    : TForm(372, 81, TBorderStyle::bsDialog),
+TfmEditTask::TfmEditTask(TListView* taskList, TTaskRules* rules)
+    : TForm(372, 109, TBorderStyle::bsDialog),
       Label1(new QLabel(QStringLiteral("Datum"), this)),
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
       dtpEditTimer(new TDateTimePicker(this)),
       edEditTimer(new QLineEdit(this)),
+      Label3(new QLabel(QStringLiteral("&Wiederholen:"), this)),
+      cmbRepeat(new QComboBox(this)),
+      Label4(new QLabel(QStringLiteral("&Erinnern ab:"), this)),
+      seAhead(new QSpinBox(this)),
+      Label5(new QLabel(QStringLiteral("Tage vorher"), this)),
       cbTimActive(new QCheckBox(QStringLiteral("Task &aktiviert"), this)),
       btnOK(new QPushButton(QStringLiteral("&OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      FTaskList(taskList) {
+      FTaskList(taskList),
+      FRules(rules) {
   SetCaption(QStringLiteral("Task bearbeiten"));
   Place(Label1, 6, 6, 31, 13);
   Place(Label2, 97, 6, 41, 13);
@@ -33,11 +41,24 @@ TfmEditTask::TfmEditTask(TListView* taskList)
   Place(dtpEditTimer, 6, 21, 82, 21);
   Place(edEditTimer, 96, 21, 270, 21);
   edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
-  Place(cbTimActive, 6, 56, 105, 17);
-  Place(btnOK, 200, 50, 80, 25);
-  Place(btnCancel, 286, 50, 80, 25);
+  // The rules' row: "Wiederholen: [nie]   Erinnern ab: [0] Tage vorher".
+  cmbRepeat->addItems({QStringLiteral("nie"), QStringLiteral("täglich"), QStringLiteral("wöchentlich"),
+                       QStringLiteral("monatlich"), QStringLiteral("jährlich")});
+  seAhead->setRange(0, TTaskRules::kMostDaysAhead);
+  Label3->setBuddy(cmbRepeat);
+  Label4->setBuddy(seAhead);
+  Place(Label3, 6, 53, 70, 13);
+  Place(cmbRepeat, 78, 49, 100, 21);
+  Place(Label4, 190, 53, 66, 13);
+  Place(seAhead, 258, 49, 48, 21);
+  Place(Label5, 310, 53, 58, 13);
+  Place(cbTimActive, 6, 84, 105, 17);
+  Place(btnOK, 200, 78, 80, 25);
+  Place(btnCancel, 286, 78, 80, 25);
   setTabOrder(edEditTimer, dtpEditTimer);
-  setTabOrder(dtpEditTimer, cbTimActive);
+  setTabOrder(dtpEditTimer, cmbRepeat);
+  setTabOrder(cmbRepeat, seAhead);
+  setTabOrder(seAhead, cbTimActive);
   setTabOrder(cbTimActive, btnOK);
   setTabOrder(btnOK, btnCancel);
   SetDefaultButton(btnOK);
@@ -52,6 +73,10 @@ void TfmEditTask::FormShow() {
   const TListItem& item = FTaskList->Item(row);
   dtpEditTimer->SetDate(StrToDate(ToUtf8(item.Caption)));
   edEditTimer->setText(item.SubItem);
+  FShownRepeat = FRules ? FRules->Repeat(row) : 0;
+  FShownAhead = FRules ? FRules->DaysAhead(row) : 0;
+  cmbRepeat->setCurrentIndex(FShownRepeat);
+  seAhead->setValue(FShownAhead);
   cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
   edEditTimer->setFocus();
 }
@@ -60,6 +85,9 @@ void TfmEditTask::btnOKClick() {
   if (const int row = FTaskList->Selected(); row >= 0) {
     FTaskList->SetCaption(row, FromUtf8(DateToStr(dtpEditTimer->Date())));
     FTaskList->SetSubItem(row, edEditTimer->text());
+    if (FRules && cmbRepeat->currentIndex() != FShownRepeat)
+      FRules->SetRepeat(row, TTaskRules::TRepeatChoice(cmbRepeat->currentIndex()));
+    if (FRules && seAhead->value() != FShownAhead) FRules->SetDaysAhead(row, seAhead->value());
     FTaskList->SetChecked(row, cbTimActive->isChecked());
   }
   SetModalResult(TModalResult::mrOk);

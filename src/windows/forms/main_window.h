@@ -35,6 +35,9 @@ class TForm1 : public TForm {
   QTimer* Timer1;
   QTimer* DueTimer;
 
+  // The rules the edit dialog shows and sets, through the list's adapter.
+  TTaskRules& TaskRules() { return FTaskRows; }
+
   void FormCreate() override;
   void StartUpTimerTimer();
   void Timer1Timer();

@@ -60,7 +60,7 @@ void CreateProgramForms(TaskSession& session) {
   Session = &session;
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
-  Application.CreateForm(fmEditTask, Form1->LView);
+  Application.CreateForm(fmEditTask, Form1->LView, &Form1->TaskRules());
   // Both windows' boxes show the one setting.
   session.OnSettingChanged = [] {
     Form1->AutoDeact->setChecked(Session->AutoDeactivate());

@@ -22,6 +22,8 @@ class TListViewRows {
   // The column's text of a row, cut to at most `characters`.
   virtual QString Text(int index, int column, qsizetype characters) const = 0;
   virtual bool Checked(int index) const = 0;
+  // What the cell's tooltip says beyond a text cut off; none by default.
+  virtual QString ToolTip(int /*index*/, int /*column*/) const { return {}; }
   virtual void Insert(int index, const TListItem& item) = 0;
   virtual void Delete(int index) = 0;
   virtual void SetCaption(int index, const QString& caption) = 0;
