@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -26,20 +25,12 @@ class TaskRulesDialog : public ProgramFixture {
               "Repeat0=yearly\nAhead0=3\nRepeat1=fortnightly\nAhead1=drei\n");
     Start();
   }
-  bool Edit(int row, std::function<void()> inDialog) {
-    Form1->LView->SetSelected(row);
-    bool shown = false;
-    QTimer user;
-    user.setSingleShot(true);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-      shown = fmEditTask->isVisible();
+  bool Edit(int row, const std::function<void()>& inDialog) {
+    return EditRow(row, [&] {
       FShownRepeat = fmEditTask->cmbRepeat->currentText();
       FShownAhead = fmEditTask->seAhead->value();
       inDialog();
     });
-    user.start(0);
-    Form1->btnEditTask->click();
-    return shown;
   }
   std::string TaskKeys() {
     Session->Save();
