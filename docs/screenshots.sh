@@ -7,6 +7,7 @@ out=$(dirname "$(readlink -f "$0")")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$nudgel" "$dir/"
+cp "$(dirname "$nudgel")/nudgel-windows.so" "$dir/"  # the windows, which the program loads from beside itself
 today=$(date +%m/%d/%y)
 cat >"$dir/nudgel.Ini" <<INI
 [Settings]
@@ -22,6 +23,8 @@ Enabled1=1
 Date2=12/24/30
 Message2=Weihnachtsbaum schmücken
 Enabled2=1
+Repeat2=yearly
+Ahead2=3
 Date3=(01/01/20)
 Message3=Geparkter Task
 Enabled3=0
