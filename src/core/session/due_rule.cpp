@@ -15,21 +15,14 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
   return MomentOf(*moment);
 }
 
-std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
-                                     const DateSettings& settings) {
+std::optional<LocalMoment> DueMoment(std::string_view dateText, const std::optional<LocalMoment>& putOffUntil,
+                                     year_month_day today, const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
-  if (!dated) return dated;
-  return DueFrom(*dated, putOff);
+  return dated && putOffUntil ? std::max(*dated, *putOffUntil) : dated;
 }
 
-LocalMoment DueFrom(LocalMoment dated, std::string_view putOff) {
-  if (putOff.empty()) return dated;
-  const std::optional<LocalMoment> until = ParseMomentText(putOff);
-  return until ? std::max(dated, *until) : dated;
-}
-
-bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings) {
-  return IsDueAt(DateTextMoment(dateText, DayOf(now), settings), now);
+LocalMoment DueFrom(LocalMoment dated, const std::optional<LocalMoment>& putOffUntil) {
+  return putOffUntil ? std::max(dated, *putOffUntil) : dated;
 }
 
 std::string ReminderLine(const Task& row) { return ReminderLine(row.DateText, row.Message); }

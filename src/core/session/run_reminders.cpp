@@ -27,14 +27,14 @@ std::optional<Timing> TimingOf(const TaskList& rows, std::size_t i, year_month_d
   const std::optional<LocalMoment> dated = DateTextMoment(task.DateText, today, settings);
   if (!dated) return std::nullopt;
   const TaskExtras& extras = rows.Extras(i);
-  Timing timing{{DayOf(*dated), *dated - floor<days>(*dated)}, DueFrom(*dated, extras.PutOff), {}, {}};
+  Timing timing{{DayOf(*dated), *dated - floor<days>(*dated)}, DueFrom(*dated, rows.PutOffUntil(i)), {}, {}};
   if (extras.empty()) return timing;
   timing.Repeats = ParseRecurrence(extras.Repeat);
   if (const unsigned daysAhead = ParseDaysAhead(extras.Ahead)) {
     LocalMoment from = MomentOf(FirstDayAhead(timing.Date.Date, daysAhead));
     if (const std::optional<TDate> listed = ParseDayText(extras.Listed))
       from = std::max(from, MomentOf(*listed) + days(1));
-    if (const std::optional<LocalMoment> until = ParseMomentText(extras.PutOff)) from = std::max(from, *until);
+    if (const std::optional<LocalMoment> until = rows.PutOffUntil(i)) from = std::max(from, *until);
     if (from < timing.Due) timing.AheadFrom = from;
   }
   return timing;

@@ -2,8 +2,7 @@
 
 #include "ahead.h"
 
-#include "core/dates/clock.h"
-#include "core/dates/date_time_moment.h"
+#include "core/dates/date_text.h"
 #include "core/os/files/directories.h"
 #include "core/os/files/file_error.h"
 #include "core/os/files/notices.h"
@@ -19,8 +18,8 @@
 #include <new>
 #include <thread>
 
-TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
-    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)) {}
+TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock, TClock clock)
+    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)), FClock(std::move(clock)) {}
 
 TaskSession::~TaskSession() = default;
 
@@ -29,7 +28,7 @@ TNewFileHook TaskSession::LockFollowsNewFile() const {
   return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
 }
 
-void TaskSession::Load(const TDateTime& now) {
+void TaskSession::Load(LocalMoment now) {
   try {
     EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
     FFile.emplace(FIniFileName, LockFollowsNewFile());
@@ -47,6 +46,7 @@ void TaskSession::Load(const TDateTime& now) {
     return;
   }
   TakeInRecoveredChanges();
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
   if (!FTasks.Damaged) ScanDue(now);
 }
 
@@ -65,8 +65,7 @@ void TaskSession::TakeInRecoveredChanges() {
       continue;
     }
     FRecovered.push_back(place);
-    Notice("Änderungen, die beim letzten Mal nicht in " + path + " gespeichert werden konnten, wurden aus " + place +
-           " übernommen.");
+    Notice({TNotice::TKind::RecoveredChangesTakenIn, place, path, {}});
   }
 }
 
@@ -74,7 +73,7 @@ TStartUpStep TaskSession::NextStep() const {
   return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
 }
 
-void TaskSession::Repair(const TDateTime& now) {
+void TaskSession::Repair(LocalMoment now) {
   FTasks.Damaged = false;
   try {
     RepairTasks(*FFile, FTasks);
@@ -83,6 +82,7 @@ void TaskSession::Repair(const TDateTime& now) {
     FError = error;
     return;
   }
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
   ScanDue(now);
 }
 
@@ -90,19 +90,28 @@ std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FEr
 
 std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
 
-void TaskSession::ScanDue(const TDateTime& now) {
-  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+void TaskSession::ScanDue(LocalMoment now) {
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
+  AnnounceUnticked(FStartReminders);
 }
 
-std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+std::vector<Reminder> TaskSession::CheckAgain(LocalMoment now) {
   // Most checks of the timer find nothing that can have come due: the
   // tasks are not parsed again for them.
-  if (FReminders.NothingNewAt(MomentOf(now))) return {};
-  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  if (FReminders.NothingNewAt(now)) return {};
+  std::vector<Reminder> reminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
+  AnnounceUnticked(reminders);
+  return reminders;
 }
 
-void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
-  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+// Auto-deactivate unticked the tasks reminded of.
+void TaskSession::AnnounceUnticked(const std::vector<Reminder>& reminders) {
+  if (!FTasks.Settings.AutoDeactivateTasks) return;
+  for (const Reminder& reminder : reminders) Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
+}
+
+void TaskSession::PutOffListed(TPutOff choice, LocalMoment now) {
+  const LocalMoment until = PutOffEnd(choice, now);
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
@@ -114,52 +123,98 @@ void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
     FTasks.Rows.SetPutOff(*index, until);
     FTasks.Rows.SetEnabled(*index, true);
     TaskSet(*index);
+    Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
   }
-  if (OnTasksChanged) OnTasksChanged();
 }
 
-void TaskSession::TaskSet(std::size_t index) {
-  const std::string_view before = FTasks.Rows[index].DateText;
-  FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now()));
-  if (FTasks.Rows[index].DateText != before && OnTasksChanged) OnTasksChanged();
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, FClock()); }
+
+void TaskSession::Listen(TaskSessionListener& listener) {
+  if (std::find(FListeners.begin(), FListeners.end(), &listener) == FListeners.end()) FListeners.push_back(&listener);
 }
 
-void TaskSession::InsertTask(std::size_t index, const Task& task) {
-  FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
-  TaskSet(index);
-}
-void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
-void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
-  FTasks.Rows.SetDateText(index, dateText);
-  FTasks.Rows.SetPutOff(index, {});
-  TaskSet(index);
-}
-void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
-void TaskSession::SetEnabled(std::size_t index, bool enabled) {
-  FTasks.Rows.SetEnabled(index, enabled);
-  TaskSet(index);
+void TaskSession::StopListening(TaskSessionListener& listener) { std::erase(FListeners, &listener); }
+
+template <class Announcement>
+void TaskSession::Announce(const Announcement& announce) {
+  // A listener may stop another one, or itself, while it is told.
+  const std::vector<TaskSessionListener*> listeners = FListeners;
+  for (TaskSessionListener* listener : listeners)
+    if (std::find(FListeners.begin(), FListeners.end(), listener) != FListeners.end()) announce(*listener);
 }
 
-TRepeat TaskSession::Repeat(std::size_t index) const { return ParseRecurrence(FTasks.Rows.Extras(index).Repeat).Rule; }
-
-unsigned TaskSession::DaysAhead(std::size_t index) const { return ParseDaysAhead(FTasks.Rows.Extras(index).Ahead); }
-
-void TaskSession::SetRepeat(std::size_t index, TRepeat rule) {
-  // Counted from the date as it stands: its own day is the rule's.
-  FTasks.Rows.SetExtra(index, &TaskExtras::Repeat, RecurrenceText(rule, 0, {}));
-  TaskSet(index);
+const Task* TaskSession::FindTask(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? &FTasks.Rows[*row] : nullptr;
 }
 
-void TaskSession::SetDaysAhead(std::size_t index, unsigned days) {
-  FTasks.Rows.SetExtra(index, &TaskExtras::Ahead, days ? std::to_string(std::min(days, kMostDaysAhead)) : "");
-  FTasks.Rows.SetExtra(index, &TaskExtras::Listed, {});
-  TaskSet(index);
+TaskId TaskSession::AddTask(const Task& task) {
+  FTasks.Rows.Insert(0, Task{task.DateText, task.Message, task.Enabled});
+  TaskSet(0);
+  const TaskId added = FTasks.Rows[0].Id;
+  Announce([&](TaskSessionListener& l) { l.TaskAdded(added, 0); });
+  return added;
 }
 
-void TaskSession::SetAutoDeactivate(bool on) {
-  if (FTasks.Settings.AutoDeactivateTasks == on) return;
-  FTasks.Settings.AutoDeactivateTasks = on;
-  if (OnSettingChanged) OnSettingChanged();
+TaskId TaskSession::AddTask(const TDate& date, std::string_view message) {
+  const std::string dateText = DateToStr(date);
+  return AddTask(Task{dateText, message, true});
+}
+
+void TaskSession::DeleteTask(TaskId task) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.Erase(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskRemoved(task, *row); });
+}
+
+void TaskSession::SetEnabled(TaskId task, bool enabled) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row || FTasks.Rows[*row].Enabled == enabled) return;
+  FTasks.Rows.SetEnabled(*row, enabled);
+  TaskSet(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::SetMessage(TaskId task, std::string_view message) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.SetMessage(*row, message);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::EditTask(TaskId task, const TaskEdit& edit) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.SetDateText(*row, DateToStr(edit.Date));
+  FTasks.Rows.ClearPutOff(*row);
+  FTasks.Rows.SetMessage(*row, edit.Message);
+  FTasks.Rows.SetEnabled(*row, edit.Enabled);
+  // A rule counts from the date as it stands: its own day is the rule's.
+  if (edit.Repeat) FTasks.Rows.SetExtra(*row, &TaskExtras::Repeat, RecurrenceText(*edit.Repeat, 0, {}));
+  if (edit.DaysAhead) {
+    const unsigned days = std::min(*edit.DaysAhead, kMostDaysAhead);
+    FTasks.Rows.SetExtra(*row, &TaskExtras::Ahead, days ? std::to_string(days) : "");
+    FTasks.Rows.SetExtra(*row, &TaskExtras::Listed, {});
+  }
+  TaskSet(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+TRepeat TaskSession::Repeat(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? ParseRecurrence(FTasks.Rows.Extras(*row).Repeat).Rule : TRepeat::None;
+}
+
+unsigned TaskSession::DaysAhead(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? ParseDaysAhead(FTasks.Rows.Extras(*row).Ahead) : 0;
+}
+
+void TaskSession::SetSetting(bool TaskSettings::*setting, bool on) {
+  if (FTasks.Settings.*setting == on) return;
+  FTasks.Settings.*setting = on;
+  Announce([](TaskSessionListener& l) { l.SettingsChanged(); });
 }
 
 void TaskSession::Save() {
@@ -170,7 +225,8 @@ void TaskSession::Save() {
     try {
       SaveOnce();
       ForgetRecovered();
-      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
+      if (const std::optional<LocalMoment> next = FReminders.NextDue())
+        Announce([&](TaskSessionListener& l) { l.SavedWithNextDueMoment(*next); });
       return;
     } catch (const EIniFileChanged& error) {
       if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
@@ -254,5 +310,6 @@ void TaskSession::SaveOnce() {
   FFile.emplace(std::move(current));
   TakeWrittenAsRead();
   FTasks = std::move(merged);
-  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+  FReminders.TasksReplaced(FTasks.Rows, FClock());
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
 }

@@ -28,10 +28,12 @@ std::string_view TaskList::Keep(std::string_view text) {
 
 void TaskList::Append(std::string_view dateText, std::string_view message, bool enabled) {
   FRows.push_back({Keep(dateText), Keep(message), enabled, NewTaskId()});
+  Placed(FRows.size() - 1);
 }
 
 void TaskList::Append(const Task& task, const TaskExtras& extras) {
   FRows.push_back({Keep(task.DateText), Keep(task.Message), task.Enabled, task.Id ? task.Id : NewTaskId()});
+  Placed(FRows.size() - 1);
   if (!extras.empty()) SetExtras(FRows.size() - 1, extras);
 }
 
@@ -42,18 +44,38 @@ void TaskList::Insert(std::size_t index, std::string_view dateText, std::string_
 void TaskList::Insert(std::size_t index, const Task& task) {
   FRows.insert(FRows.begin() + std::ptrdiff_t(index),
                Task{Keep(task.DateText), Keep(task.Message), task.Enabled, task.Id ? task.Id : NewTaskId()});
+  Placed(index);
 }
 
 void TaskList::Erase(std::size_t index) {
   if (!FExtras.empty()) FExtras.erase(FRows[index].Id);
+  Unplaced(index);
   FRows.erase(FRows.begin() + std::ptrdiff_t(index));
+}
+
+const TaskList::Held* TaskList::ExtrasOf(std::size_t index) const {
+  if (FExtras.empty()) return nullptr;
+  const auto it = FExtras.find(FRows[index].Id);
+  return it == FExtras.end() ? nullptr : &it->second;
+}
+
+std::string_view TaskList::PutOff(std::size_t index) const { return Extras(index).PutOff; }
+
+std::optional<LocalMoment> TaskList::PutOffUntil(std::size_t index) const {
+  const Held* held = ExtrasOf(index);
+  return held ? held->Until : std::nullopt;
+}
+
+void TaskList::SetPutOff(std::size_t index, std::string_view putOff) { SetExtra(index, &TaskExtras::PutOff, putOff); }
+
+void TaskList::SetPutOff(std::size_t index, LocalMoment until) {
+  SetExtra(index, &TaskExtras::PutOff, MomentText(until));
 }
 
 const TaskExtras& TaskList::Extras(std::size_t index) const {
   static const TaskExtras none;
-  if (FExtras.empty()) return none;
-  const auto it = FExtras.find(FRows[index].Id);
-  return it == FExtras.end() ? none : it->second;
+  const Held* held = ExtrasOf(index);
+  return held ? held->Texts : none;
 }
 
 void TaskList::SetExtra(std::size_t index, TaskExtra field, std::string_view value) {
@@ -67,15 +89,50 @@ void TaskList::SetExtras(std::size_t index, const TaskExtras& extras) {
     FExtras.erase(FRows[index].Id);
     return;
   }
-  TaskExtras& kept = FExtras[FRows[index].Id];
+  Held& held = FExtras[FRows[index].Id];
   for (const TaskExtra field : {&TaskExtras::PutOff, &TaskExtras::Repeat, &TaskExtras::Ahead, &TaskExtras::Listed})
-    kept.*field = Keep(extras.*field);
+    held.Texts.*field = Keep(extras.*field);
+  held.Until = held.Texts.PutOff.empty() ? std::nullopt : ParseMomentText(held.Texts.PutOff);
 }
 
+namespace {
+bool IdBefore(const auto& place, TaskId id) { return place.Id < id; }
+}  // namespace
+
 std::optional<std::size_t> TaskList::IndexOf(TaskId id) const {
-  for (std::size_t i = 0; i < FRows.size(); ++i)
-    if (FRows[i].Id == id) return i;
-  return std::nullopt;
+  if (!FPlaced) {
+    // The file's tasks get their ids in row order: mostly sorted already.
+    FPlaces.resize(FRows.size());
+    for (std::size_t i = 0; i < FRows.size(); ++i) FPlaces[i] = {FRows[i].Id, std::uint32_t(i)};
+    const auto byId = [](const Place& a, const Place& b) { return a.Id < b.Id; };
+    if (!std::is_sorted(FPlaces.begin(), FPlaces.end(), byId)) std::sort(FPlaces.begin(), FPlaces.end(), byId);
+    FPlaced = true;
+  }
+  const auto it = std::lower_bound(FPlaces.begin(), FPlaces.end(), id, IdBefore<Place>);
+  if (it == FPlaces.end() || it->Id != id) return std::nullopt;
+  return it->Row;
+}
+
+// The row at `index` came: those below it moved down one.
+void TaskList::Placed(std::size_t index) {
+  if (!FPlaced) return;
+  if (index + 1 < FRows.size())
+    for (Place& place : FPlaces)
+      if (place.Row >= index) ++place.Row;
+  const TaskId id = FRows[index].Id;
+  FPlaces.insert(std::lower_bound(FPlaces.begin(), FPlaces.end(), id, IdBefore<Place>),
+                 Place{id, std::uint32_t(index)});
+}
+
+// The row at `index` goes: those below it move up one.
+void TaskList::Unplaced(std::size_t index) {
+  if (!FPlaced) return;
+  const TaskId id = FRows[index].Id;
+  auto it = std::lower_bound(FPlaces.begin(), FPlaces.end(), id, IdBefore<Place>);
+  while (it != FPlaces.end() && it->Id == id && it->Row != index) ++it;  // a copy of a task with the same id
+  if (it != FPlaces.end() && it->Id == id) FPlaces.erase(it);
+  for (Place& place : FPlaces)
+    if (place.Row > index) --place.Row;
 }
 
 void TaskList::SetDateText(std::size_t index, std::string_view dateText) { FRows[index].DateText = Keep(dateText); }

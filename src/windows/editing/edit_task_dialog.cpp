@@ -1,9 +1,10 @@
 #include "edit_task_dialog.h"
 
 #include "core/dates/date_text.h"
+#include "core/session/ahead.h"
+#include "core/session/task_session.h"
 #include "windows/kit/date_time_picker.h"
 #include "windows/kit/events.h"
-#include "windows/kit/list_view.h"
 #include "windows/kit/qt_text.h"
 
 #include <QCheckBox>
@@ -17,7 +18,7 @@
 
 TfmEditTask* fmEditTask = nullptr;
 
-TfmEditTask::TfmEditTask(TListView* taskList, TTaskRules* rules)
+TfmEditTask::TfmEditTask(TaskSession& session, std::function<TaskId()> selectedTask)
     : TForm(372, 109, TBorderStyle::bsDialog),
       Label1(new QLabel(QStringLiteral("Datum"), this)),
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
@@ -31,8 +32,8 @@ TfmEditTask::TfmEditTask(TListView* taskList, TTaskRules* rules)
       cbTimActive(new QCheckBox(QStringLiteral("Task &aktiviert"), this)),
       btnOK(new QPushButton(QStringLiteral("&OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      FTaskList(taskList),
-      FRules(rules) {
+      FSession(session),
+      FSelectedTask(std::move(selectedTask)) {
   SetCaption(QStringLiteral("Task bearbeiten"));
   Place(Label1, 6, 6, 31, 13);
   Place(Label2, 97, 6, 41, 13);
@@ -41,10 +42,11 @@ TfmEditTask::TfmEditTask(TListView* taskList, TTaskRules* rules)
   Place(dtpEditTimer, 6, 21, 82, 21);
   Place(edEditTimer, 96, 21, 270, 21);
   edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
-  // The rules' row: "Wiederholen: [nie]   Erinnern ab: [0] Tage vorher".
+  // The rules' row: "Wiederholen: [nie]   Erinnern ab: [0] Tage vorher",
+  // the choices in the order of TRepeat.
   cmbRepeat->addItems({QStringLiteral("nie"), QStringLiteral("täglich"), QStringLiteral("wöchentlich"),
                        QStringLiteral("monatlich"), QStringLiteral("jährlich")});
-  seAhead->setRange(0, TTaskRules::kMostDaysAhead);
+  seAhead->setRange(0, int(kMostDaysAhead));
   Label3->setBuddy(cmbRepeat);
   Label4->setBuddy(seAhead);
   Place(Label3, 6, 53, 70, 13);
@@ -68,13 +70,12 @@ TfmEditTask::TfmEditTask(TListView* taskList, TTaskRules* rules)
 }
 
 void TfmEditTask::FormShow() {
-  const int row = FTaskList->Selected();
-  if (row < 0) return;
-  const TListItem& item = FTaskList->Item(row);
-  dtpEditTimer->SetDate(StrToDate(ToUtf8(item.Caption)));
-  edEditTimer->setText(item.SubItem);
-  FShownRepeat = FRules ? FRules->Repeat(row) : 0;
-  FShownAhead = FRules ? FRules->DaysAhead(row) : 0;
+  const Task* task = FSession.FindTask(FSelectedTask());
+  if (!task) return;
+  dtpEditTimer->SetDate(StrToDate(task->DateText));
+  edEditTimer->setText(FromUtf8(task->Message));
+  FShownRepeat = int(FSession.Repeat(task->Id));
+  FShownAhead = int(FSession.DaysAhead(task->Id));
   cmbRepeat->setCurrentIndex(FShownRepeat);
   seAhead->setValue(FShownAhead);
   cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
@@ -82,13 +83,12 @@ void TfmEditTask::FormShow() {
 }
 
 void TfmEditTask::btnOKClick() {
-  if (const int row = FTaskList->Selected(); row >= 0) {
-    FTaskList->SetCaption(row, FromUtf8(DateToStr(dtpEditTimer->Date())));
-    FTaskList->SetSubItem(row, edEditTimer->text());
-    if (FRules && cmbRepeat->currentIndex() != FShownRepeat)
-      FRules->SetRepeat(row, TTaskRules::TRepeatChoice(cmbRepeat->currentIndex()));
-    if (FRules && seAhead->value() != FShownAhead) FRules->SetDaysAhead(row, seAhead->value());
-    FTaskList->SetChecked(row, cbTimActive->isChecked());
+  if (const TaskId task = FSelectedTask()) {
+    const std::string message = ToUtf8(edEditTimer->text());
+    TaskSession::TaskEdit edit{dtpEditTimer->Date(), message, cbTimActive->isChecked()};
+    if (cmbRepeat->currentIndex() != FShownRepeat) edit.Repeat = TRepeat(cmbRepeat->currentIndex());
+    if (seAhead->value() != FShownAhead) edit.DaysAhead = unsigned(seAhead->value());
+    FSession.EditTask(task, edit);
   }
   SetModalResult(TModalResult::mrOk);
 }

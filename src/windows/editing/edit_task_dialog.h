@@ -1,9 +1,11 @@
 #pragma once
-// The dialog that changes the date, message and enabled flag of the row
-// selected in the task list, and how the task repeats and how many days
-// ahead it reminds. Made once, shown modally on each edit.
-#include "task_rules.h"
+// The dialog that changes the date, message and enabled flag of the task
+// selected in the task list, and how it repeats and how many days ahead it
+// reminds. Made once, shown modally on each edit.
+#include "core/store/task_list.h"
 #include "windows/kit/form.h"
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,21 +14,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDateTimePicker;
-class TListView;
+class TaskSession;
 
 class TfmEditTask : public TForm {
  public:
-  // `rules` gives the task's repetition and days ahead; none: the dialog
-  // shows neither as set and changes neither.
-  TfmEditTask(TListView* taskList, TTaskRules* rules = nullptr);
+  // `selectedTask`: the task of the list's selected row, or 0.
+  TfmEditTask(TaskSession& session, std::function<TaskId()> selectedTask);
 
   QLabel* Label1;
   QLabel* Label2;
   TDateTimePicker* dtpEditTimer;
   QLineEdit* edEditTimer;
-  QLabel* Label3;  // "&Wiederholen:"
-  QComboBox* cmbRepeat;
-  QLabel* Label4;  // "&Erinnern ab:"
+  QLabel* Label3;        // "&Wiederholen:"
+  QComboBox* cmbRepeat;  // nie, täglich, wöchentlich, monatlich, jährlich
+  QLabel* Label4;        // "&Erinnern ab:"
   QSpinBox* seAhead;
   QLabel* Label5;  // "Tage vorher"
   QCheckBox* cbTimActive;
@@ -37,13 +38,13 @@ class TfmEditTask : public TForm {
   void btnCancelClick();
 
  protected:
-  // Fills the controls from the selected row; a date text that is not a
+  // Fills the controls from the selected task; a date text that is not a
   // date raises EConvertError before the dialog appears.
   void FormShow() override;
 
  private:
-  TListView* FTaskList;
-  TTaskRules* FRules;
+  TaskSession& FSession;
+  std::function<TaskId()> FSelectedTask;
   // What the dialog showed: a rule is set only where the user changed it,
   // so that one the program cannot read stays as it is.
   int FShownRepeat = 0, FShownAhead = 0;

@@ -57,7 +57,13 @@ TForm2::TForm2()
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
+  Session->Listen(*this);
+  SettingsChanged();
 }
+
+TForm2::~TForm2() { Session->StopListening(*this); }
+
+void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
 
 // At the start the main window is not shown yet; a reminder that comes
 // later leaves it shown, so that the typing in it goes on.
@@ -73,7 +79,7 @@ void TForm2::btnTaskEditClick() {
 
 void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
-void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+void TForm2::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
 void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
 
@@ -84,7 +90,7 @@ void TForm2::miIn1HourClick() { RemindLater(TPutOff::In1Hour); }
 void TForm2::miTomorrowClick() { RemindLater(TPutOff::Tomorrow); }
 
 void TForm2::RemindLater(TPutOff choice) {
-  Session->PutOffListed(choice, Now());
+  Session->PutOffListed(choice, CurrentMoment());
   MsgLB->clear();
   if (Session->CheckOnly()) {
     btnCloseClick();  // the closing saves
