@@ -25,7 +25,7 @@ FILES|Repeat<i>
 FILES|Ahead<i>
 FILES|Listed<i>
 FILES|yearly,29
-ON TIME|systemd-run --user --on-calendar
+ON TIME|systemd-run --user --no-block --on-calendar
 ON TIME|slept
 EXIT STATUS|DISPLAY
 AUTOSTART|~/.config/autostart

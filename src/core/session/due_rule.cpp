@@ -15,13 +15,15 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
   return MomentOf(*moment);
 }
 
-std::optional<LocalMoment> DueMoment(std::string_view dateText, const std::optional<LocalMoment>& putOffUntil,
-                                     year_month_day today, const DateSettings& settings) {
+std::optional<RealMoment> DueMoment(std::string_view dateText, const std::optional<RealMoment>& putOffUntil,
+                                    year_month_day today, const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
-  return dated && putOffUntil ? std::max(*dated, *putOffUntil) : dated;
+  if (!dated) return std::nullopt;
+  const RealMoment from = RealOf(*dated);
+  return putOffUntil ? std::max(from, *putOffUntil) : from;
 }
 
-LocalMoment DueFrom(LocalMoment dated, const std::optional<LocalMoment>& putOffUntil) {
+RealMoment DueFrom(RealMoment dated, const std::optional<RealMoment>& putOffUntil) {
   return putOffUntil ? std::max(dated, *putOffUntil) : dated;
 }
 

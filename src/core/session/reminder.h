@@ -2,14 +2,14 @@
 // A reminder: the task it is for and the moment that task came due; its
 // line is what the reminder window shows of it, as the task read then. A
 // task listed ahead of its day is a reminder too, not due yet.
-#include "core/dates/local_moment.h"
+#include "core/dates/real_moment.h"
 #include "core/store/task_list.h"
 
 #include <string>
 
 struct Reminder {
   TaskId Task = 0;
-  LocalMoment Due;
+  RealMoment Due;
   std::string Line;    // the date text, " - ", the message (UTF-8)
   bool Ahead = false;  // listed ahead of its day: "24.12.2026 - in 3 Tagen: …"
   // A repeating task moves on when it reminds: the date text of the

@@ -11,12 +11,12 @@ namespace {
 // What a task's date and keys say about when it comes due and when it is
 // listed ahead.
 struct Timing {
-  TDateTime Date;  // the moment its date names
-  LocalMoment Due;
+  TDateTime Date;  // the wall time its date names
+  RealMoment Due;
   // From when it is listed ahead, where it is before it comes due: the
   // first of its days ahead, the day after it was last listed, or the end
   // of its put-off, whichever is latest.
-  std::optional<LocalMoment> AheadFrom;
+  std::optional<RealMoment> AheadFrom;
   Recurrence Repeats;
 };
 
@@ -27,14 +27,14 @@ std::optional<Timing> TimingOf(const TaskList& rows, std::size_t i, year_month_d
   const std::optional<LocalMoment> dated = DateTextMoment(task.DateText, today, settings);
   if (!dated) return std::nullopt;
   const TaskExtras& extras = rows.Extras(i);
-  Timing timing{{DayOf(*dated), *dated - floor<days>(*dated)}, DueFrom(*dated, rows.PutOffUntil(i)), {}, {}};
+  Timing timing{{DayOf(*dated), *dated - floor<days>(*dated)}, DueFrom(RealOf(*dated), rows.PutOffUntil(i)), {}, {}};
   if (extras.empty()) return timing;
   timing.Repeats = ParseRecurrence(extras.Repeat);
   if (const unsigned daysAhead = ParseDaysAhead(extras.Ahead)) {
-    LocalMoment from = MomentOf(FirstDayAhead(timing.Date.Date, daysAhead));
+    RealMoment from = RealOf(MomentOf(FirstDayAhead(timing.Date.Date, daysAhead)));
     if (const std::optional<TDate> listed = ParseDayText(extras.Listed))
-      from = std::max(from, MomentOf(*listed) + days(1));
-    if (const std::optional<LocalMoment> until = rows.PutOffUntil(i)) from = std::max(from, *until);
+      from = std::max(from, RealOf(MomentOf(*listed) + days(1)));
+    if (const std::optional<RealMoment> until = rows.PutOffUntil(i)) from = std::max(from, *until);
     if (from < timing.Due) timing.AheadFrom = from;
   }
   return timing;
@@ -60,9 +60,9 @@ void MoveTo(TaskList& rows, std::size_t i, const Timing& timing, const TDateTime
 
 }  // namespace
 
-std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, LocalMoment now,
+std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, RealMoment now,
                                          const DateSettings& settings) {
-  const year_month_day today = DayOf(now);
+  const year_month_day today = DayOf(WallOf(now));
   FNextDue.reset();
   FScannedDay = today;
   std::vector<Reminder> added;
@@ -97,7 +97,7 @@ std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, Lo
     }
     // Missed occurrences are one reminder, of the latest of them.
     const unsigned anchor = AnchorDay(timing->Repeats, timing->Date.Date);
-    const CaughtUp caught = CatchUp(timing->Date, timing->Repeats.Rule, anchor, now);
+    const CaughtUp caught = CatchUp(timing->Date, timing->Repeats.Rule, anchor, WallOf(now));
     reminder.Occurrence = caught.LastDue == timing->Date
                               ? std::string(task.DateText)
                               : OccurrenceDateText(task.DateText, caught.LastDue, today, settings);
@@ -111,12 +111,12 @@ std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, Lo
   return added;
 }
 
-bool RunReminders::NothingNewAt(LocalMoment now) const {
-  return FScannedDay && *FScannedDay == DayOf(now) && (!FNextDue || !IsDueAt(FNextDue, now));
+bool RunReminders::NothingNewAt(RealMoment now) const {
+  return FScannedDay && *FScannedDay == DayOf(WallOf(now)) && (!FNextDue || !IsDueAt(FNextDue, now));
 }
 
-void RunReminders::TaskSet(TaskList& rows, std::size_t index, LocalMoment now, const DateSettings& settings) {
-  const year_month_day today = DayOf(now);
+void RunReminders::TaskSet(TaskList& rows, std::size_t index, RealMoment now, const DateSettings& settings) {
+  const year_month_day today = DayOf(WallOf(now));
   std::optional<Timing> timing = TimingOf(rows, index, today, settings);
   if (!timing) return;
   if (timing->Repeats.Rule != TRepeat::None && timing->Date.Date < today) {
@@ -133,14 +133,14 @@ void RunReminders::TaskSet(TaskList& rows, std::size_t index, LocalMoment now, c
   if (!timing->AheadFrom) return;
   if (IsDueAt(timing->AheadFrom, now)) {
     rows.SetExtra(index, &TaskExtras::Listed, DayText(today));
-    Coming(std::min(timing->Due, StartOfNextDay(now)));
+    Coming(std::min(timing->Due, RealOf(StartOfNextDay(WallOf(now)))));
   } else {
     Coming(*timing->AheadFrom);
   }
 }
 
-void RunReminders::TasksReplaced(const TaskList& rows, LocalMoment now, const DateSettings& settings) {
-  const year_month_day today = DayOf(now);
+void RunReminders::TasksReplaced(const TaskList& rows, RealMoment now, const DateSettings& settings) {
+  const year_month_day today = DayOf(WallOf(now));
   FNextDue.reset();
   FScannedDay.reset();
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -61,15 +61,15 @@ const TaskList::Held* TaskList::ExtrasOf(std::size_t index) const {
 
 std::string_view TaskList::PutOff(std::size_t index) const { return Extras(index).PutOff; }
 
-std::optional<LocalMoment> TaskList::PutOffUntil(std::size_t index) const {
+std::optional<RealMoment> TaskList::PutOffUntil(std::size_t index) const {
   const Held* held = ExtrasOf(index);
   return held ? held->Until : std::nullopt;
 }
 
 void TaskList::SetPutOff(std::size_t index, std::string_view putOff) { SetExtra(index, &TaskExtras::PutOff, putOff); }
 
-void TaskList::SetPutOff(std::size_t index, LocalMoment until) {
-  SetExtra(index, &TaskExtras::PutOff, MomentText(until));
+void TaskList::SetPutOff(std::size_t index, RealMoment until) {
+  SetExtra(index, &TaskExtras::PutOff, StoredMomentText(until));
 }
 
 const TaskExtras& TaskList::Extras(std::size_t index) const {
@@ -92,7 +92,7 @@ void TaskList::SetExtras(std::size_t index, const TaskExtras& extras) {
   Held& held = FExtras[FRows[index].Id];
   for (const TaskExtra field : {&TaskExtras::PutOff, &TaskExtras::Repeat, &TaskExtras::Ahead, &TaskExtras::Listed})
     held.Texts.*field = Keep(extras.*field);
-  held.Until = held.Texts.PutOff.empty() ? std::nullopt : ParseMomentText(held.Texts.PutOff);
+  held.Until = held.Texts.PutOff.empty() ? std::nullopt : ParseStoredMoment(held.Texts.PutOff);
 }
 
 namespace {

@@ -68,22 +68,22 @@ TEST_F(RepeatScan, ARepeatingTaskMovesOnWhenItReminds) {
     SCOPED_TRACE(testing::Message() << c.date << " " << c.repeat << " at " << c.now);
     RunReminders run;
     TaskList rows = OneTask(c.date, c.repeat);
-    const std::vector<Reminder> found = run.Scan(rows, true, At(c.now));
+    const std::vector<Reminder> found = run.Scan(rows, true, RealAt(c.now));
     EXPECT_EQ(Lines(found), *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     EXPECT_EQ(rows[0].DateText, c.dateAfter);
     EXPECT_EQ(rows.Extras(0).Repeat, c.repeatAfter);
     EXPECT_EQ(rows[0].Enabled, c.enabledAfter);
     // Moved on, it is not due again until its next occurrence.
-    EXPECT_TRUE(run.Scan(rows, true, At(c.now) + std::chrono::seconds(1)).empty());
+    EXPECT_TRUE(run.Scan(rows, true, RealAt(c.now) + std::chrono::seconds(1)).empty());
   }
 }
 
 TEST_F(RepeatScan, AMovedOnTaskGivesItsNextOccurrenceAsTheNextDueMoment) {
   TaskList rows = OneTask("24.12.2026", "yearly");
   RunReminders run;
-  ASSERT_EQ(run.Scan(rows, true, At("2026-12-24 08:00")).size(), 1u);
-  EXPECT_EQ(run.NextDue(), At("2027-12-24 00:00"));
-  EXPECT_EQ(Lines(run.Scan(rows, true, At("2027-12-24 00:00:01"))),
+  ASSERT_EQ(run.Scan(rows, true, RealAt("2026-12-24 08:00")).size(), 1u);
+  EXPECT_EQ(run.NextDue(), RealAt("2027-12-24 00:00"));
+  EXPECT_EQ(Lines(run.Scan(rows, true, RealAt("2027-12-24 00:00:01"))),
             std::vector<std::string>{"24.12.2027 - Geburtstag Anna"});
   EXPECT_EQ(rows[0].DateText, "24.12.2028");
 }
@@ -92,8 +92,8 @@ TEST_F(RepeatScan, AMovedOnTaskLosesItsPutOff) {
   TaskList rows = OneTask("24.12.2026", "yearly");
   rows.SetPutOff(0, "2026-12-24 10:00:00");
   RunReminders run;
-  ASSERT_TRUE(run.Scan(rows, true, At("2026-12-24 09:00")).empty());
-  ASSERT_EQ(run.Scan(rows, true, At("2026-12-24 10:00:01")).size(), 1u);
+  ASSERT_TRUE(run.Scan(rows, true, RealAt("2026-12-24 09:00")).empty());
+  ASSERT_EQ(run.Scan(rows, true, RealAt("2026-12-24 10:00:01")).size(), 1u);
   EXPECT_EQ(rows.PutOff(0), "");
   EXPECT_EQ(rows[0].DateText, "24.12.2027");
 }
@@ -124,10 +124,10 @@ TEST_F(RepeatScan, ATaskAheadIsListedOnceADayUntilItsDate) {
     RunReminders run;
     for (const auto& step : steps) {
       SCOPED_TRACE(testing::Message() << step.now << (autoDeactivate ? " auto-deactivate" : ""));
-      EXPECT_EQ(Lines(run.Scan(rows, autoDeactivate, At(step.now))),
+      EXPECT_EQ(Lines(run.Scan(rows, autoDeactivate, RealAt(step.now))),
                 *step.line ? std::vector<std::string>{step.line} : std::vector<std::string>{});
       if (*step.next)
-        EXPECT_EQ(run.NextDue(), At(step.next));
+        EXPECT_EQ(run.NextDue(), RealAt(step.next));
       else
         EXPECT_FALSE(run.NextDue());
       EXPECT_EQ(rows[0].Enabled, !autoDeactivate || std::string_view(step.now) < "2026-12-24 08:00")
@@ -140,60 +140,60 @@ TEST_F(RepeatScan, ATaskAheadIsListedOnceADayUntilItsDate) {
 // on the same day (the check at the next login) does not list it again.
 TEST_F(RepeatScan, TheDayListedGoesWithTheTask) {
   TaskList rows = OneTask("24.12.2026", "", "3");
-  ASSERT_EQ(RunReminders().Scan(rows, false, At("2026-12-22 08:00")).size(), 1u);
+  ASSERT_EQ(RunReminders().Scan(rows, false, RealAt("2026-12-22 08:00")).size(), 1u);
   EXPECT_EQ(rows.Extras(0).Listed, "2026-12-22");
-  EXPECT_TRUE(RunReminders().Scan(rows, false, At("2026-12-22 17:00")).empty()) << "another run, the same day";
-  EXPECT_EQ(RunReminders().Scan(rows, false, At("2026-12-23 07:00")).size(), 1u);
+  EXPECT_TRUE(RunReminders().Scan(rows, false, RealAt("2026-12-22 17:00")).empty()) << "another run, the same day";
+  EXPECT_EQ(RunReminders().Scan(rows, false, RealAt("2026-12-23 07:00")).size(), 1u);
   EXPECT_EQ(rows.Extras(0).Listed, "2026-12-23");
   // A value that is no day reads as none.
   rows.SetExtra(0, &TaskExtras::Listed, "gestern");
-  EXPECT_EQ(RunReminders().Scan(rows, false, At("2026-12-23 17:00")).size(), 1u);
+  EXPECT_EQ(RunReminders().Scan(rows, false, RealAt("2026-12-23 17:00")).size(), 1u);
   // Reminded on its date, its days ahead are over.
-  EXPECT_EQ(RunReminders().Scan(rows, false, At("2026-12-24 17:00")).size(), 1u);
+  EXPECT_EQ(RunReminders().Scan(rows, false, RealAt("2026-12-24 17:00")).size(), 1u);
   EXPECT_EQ(rows.Extras(0).Listed, "");
 }
 
 TEST_F(RepeatScan, DaysAheadWithATimeOfDaySayToday) {
   TaskList rows = OneTask("24.12.2026 18:00", "", "1");
   RunReminders run;
-  EXPECT_EQ(Lines(run.Scan(rows, false, At("2026-12-23 08:00"))),
+  EXPECT_EQ(Lines(run.Scan(rows, false, RealAt("2026-12-23 08:00"))),
             std::vector<std::string>{"24.12.2026 18:00 - morgen: Geburtstag Anna"});
-  EXPECT_EQ(Lines(run.Scan(rows, false, At("2026-12-24 08:00"))),
+  EXPECT_EQ(Lines(run.Scan(rows, false, RealAt("2026-12-24 08:00"))),
             std::vector<std::string>{"24.12.2026 18:00 - heute: Geburtstag Anna"});
-  EXPECT_EQ(run.NextDue(), At("2026-12-24 18:00"));
-  EXPECT_EQ(Lines(run.Scan(rows, false, At("2026-12-24 18:00:01"))),
+  EXPECT_EQ(run.NextDue(), RealAt("2026-12-24 18:00"));
+  EXPECT_EQ(Lines(run.Scan(rows, false, RealAt("2026-12-24 18:00:01"))),
             std::vector<std::string>{"24.12.2026 18:00 - Geburtstag Anna"});
 }
 
 TEST_F(RepeatScan, AYearlyTaskAheadIsListedBeforeEachOccurrence) {
   TaskList rows = OneTask("24.12.2026", "yearly", "3");
   RunReminders run;
-  EXPECT_EQ(run.Scan(rows, false, At("2026-12-23 08:00")).size(), 1u);
-  EXPECT_EQ(Lines(run.Scan(rows, false, At("2026-12-24 08:00"))),
+  EXPECT_EQ(run.Scan(rows, false, RealAt("2026-12-23 08:00")).size(), 1u);
+  EXPECT_EQ(Lines(run.Scan(rows, false, RealAt("2026-12-24 08:00"))),
             std::vector<std::string>{"24.12.2026 - Geburtstag Anna"});
   EXPECT_EQ(rows[0].DateText, "24.12.2027");
   EXPECT_EQ(rows.Extras(0).Listed, "");
-  EXPECT_EQ(run.NextDue(), At("2027-12-21 00:00"));
-  EXPECT_EQ(Lines(run.Scan(rows, false, At("2027-12-21 07:00"))),
+  EXPECT_EQ(run.NextDue(), RealAt("2027-12-21 00:00"));
+  EXPECT_EQ(Lines(run.Scan(rows, false, RealAt("2027-12-21 07:00"))),
             std::vector<std::string>{"24.12.2027 - in 3 Tagen: Geburtstag Anna"});
 }
 
 TEST_F(RepeatScan, ADailyTaskAheadIsNotListedAgainOnTheDayItReminded) {
   TaskList rows = OneTask("24.12.2026", "daily", "2");
   RunReminders run;
-  EXPECT_EQ(run.Scan(rows, false, At("2026-12-24 08:00")).size(), 1u);
+  EXPECT_EQ(run.Scan(rows, false, RealAt("2026-12-24 08:00")).size(), 1u);
   EXPECT_EQ(rows[0].DateText, "25.12.2026");
-  EXPECT_TRUE(run.Scan(rows, false, At("2026-12-24 09:00")).empty());
-  EXPECT_EQ(run.NextDue(), At("2026-12-25 00:00"));
+  EXPECT_TRUE(run.Scan(rows, false, RealAt("2026-12-24 09:00")).empty());
+  EXPECT_EQ(run.NextDue(), RealAt("2026-12-25 00:00"));
 }
 
 TEST_F(RepeatScan, ADamagedDaysAheadRemindsOnlyOnTheDate) {
   for (const char* ahead : {"drei", "0", "-3", "400"}) {
     TaskList rows = OneTask("24.12.2026", "", ahead);
     RunReminders run;
-    EXPECT_TRUE(run.Scan(rows, false, At("2026-12-23 08:00")).empty()) << ahead;
+    EXPECT_TRUE(run.Scan(rows, false, RealAt("2026-12-23 08:00")).empty()) << ahead;
     EXPECT_EQ(rows.Extras(0).Ahead, ahead) << "kept as it was";
-    EXPECT_EQ(run.NextDue(), At("2026-12-24 00:00"));
+    EXPECT_EQ(run.NextDue(), RealAt("2026-12-24 00:00"));
   }
 }
 
@@ -216,14 +216,14 @@ TEST_F(RepeatScan, ATaskTheUserSetsMovesOnWithoutReminding) {
     SCOPED_TRACE(testing::Message() << c.date << " " << c.repeat << " " << c.ahead);
     TaskList rows = OneTask(c.date, c.repeat, c.ahead);
     RunReminders run;
-    run.TaskSet(rows, 0, At("2026-12-17 10:00"));
+    run.TaskSet(rows, 0, RealAt("2026-12-17 10:00"));
     EXPECT_EQ(rows[0].DateText, c.dateAfter);
     EXPECT_EQ(rows.Extras(0).Listed, c.listed);
     if (*c.next)
-      EXPECT_EQ(run.NextDue(), At(c.next));
+      EXPECT_EQ(run.NextDue(), RealAt(c.next));
     else
       EXPECT_FALSE(run.NextDue());
-    EXPECT_TRUE(run.Scan(rows, false, At("2026-12-17 10:00:01")).empty());
+    EXPECT_TRUE(run.Scan(rows, false, RealAt("2026-12-17 10:00:01")).empty());
   }
 }
 
@@ -282,7 +282,7 @@ TEST_F(DaylightSaving, ADailyTaskAtTheHourTheClockSkipsOrRepeats) {
       rows = OneTask(step.date, "daily");
       run = RunReminders();
     }
-    EXPECT_EQ(Lines(run.Scan(rows, false, BerlinWallClock(step.instant))),
+    EXPECT_EQ(Lines(run.Scan(rows, false, RealMoment(std::chrono::seconds(step.instant)))),
               *step.line ? std::vector<std::string>{step.line} : std::vector<std::string>{});
     EXPECT_EQ(rows[0].DateText, step.dateAfter);
   }

@@ -16,11 +16,11 @@ class RepeatSession : public ::testing::Test {
  protected:
   void SetUp() override { SetCurrentDateSettings(GermanDateSettings()); }
   // The session's clock, which a test sets.
-  void ClockAt(const char* moment) { FNow = At(moment); }
+  void ClockAt(const char* moment) { FNow = RealAt(moment); }
   TClock Clock() {
     return [this] { return FNow; };
   }
-  LocalMoment FNow;
+  RealMoment FNow;
   std::string Ini() const { return FDir.Path("nudgel.Ini"); }
   std::string Section() const {
     const std::string text = ReadFile(Ini());
@@ -40,9 +40,9 @@ TEST_F(RepeatSession, AYearlyTaskRemindsMovesOnAndAPutOffTakesItBack) {
   ASSERT_EQ(reminders.size(), 1u);
   EXPECT_EQ(reminders[0].Line, "24.12.2026 - Anna");
   EXPECT_EQ(session.Tasks()[0].DateText, "24.12.2027");
-  EXPECT_EQ(session.NextDueMoment(), At("2027-12-24 00:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2027-12-24 00:00"));
   session.PutOffListed(TPutOff::In1Hour, FNow);
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-24 10:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-24 10:00"));
   session.Save();
   EXPECT_EQ(Section(),
             "[Tasks]\nTaskCount=1\nDate0=24.12.2026\nMessage0=Anna\nEnabled0=1\nSnooze0=2026-12-24 10:00:00\n"
@@ -63,9 +63,9 @@ TEST_F(RepeatSession, ATaskListedAheadAndPutOffIsListedAgainAtTheEndOfThePutOff)
   const std::vector<Reminder> reminders = session.TakeReminders();
   ASSERT_EQ(reminders.size(), 1u);
   EXPECT_EQ(reminders[0].Line, "24.12.2026 - in 2 Tagen: Anna");
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-23 00:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-23 00:00"));
   session.PutOffListed(TPutOff::In10Minutes, FNow);
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-22 09:10"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-22 09:10"));
   ClockAt("2026-12-22 09:09");
   EXPECT_TRUE(session.CheckAgain(FNow).empty());
   ClockAt("2026-12-22 09:10:01");
