@@ -61,7 +61,8 @@ class TaskSession {
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": the listed tasks at `lines` (every one where none is
   // given) are put off, stay ticked, and are due again from the end of the
-  // put-off; they are listed no longer.
+  // put-off; they are listed no longer. A repeating task goes back to the
+  // occurrence it reminded of; one listed ahead is listed again then.
   void PutOffListed(TPutOff choice, RealMoment now, const std::vector<std::size_t>& lines = {});
   // The reminder window was answered: nothing is listed; what was comes
   // back only where its task is due again.
@@ -97,12 +98,21 @@ class TaskSession {
   // where there is one, the message and the tick. A date set anew ends the
   // task's put-off; where the put-off still lasted, the task reminds again
   // in this run once due.
+  // The rules go only where given: a key the core cannot read stays as it
+  // is until the user sets another.
   struct TaskEdit {
     TDateAndTime Date;
     std::string_view Message;
     bool Enabled = true;
+    std::optional<TRepeat> Repeat = std::nullopt;
+    std::optional<unsigned> DaysAhead = std::nullopt;
   };
   void EditTask(TaskId task, const TaskEdit& edit);
+  // How the task repeats and how many days ahead it reminds (0: not
+  // ahead), as the edit dialog shows them; a key the core cannot read
+  // shows as none.
+  TRepeat Repeat(TaskId task) const;
+  unsigned DaysAhead(TaskId task) const;
   // The settings (task_settings.h); a control sets its own, and every one
   // that shows a setting follows the announcement.
   const TaskSettings& Settings() const { return FTasks.Settings; }

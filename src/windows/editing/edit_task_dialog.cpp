@@ -2,6 +2,7 @@
 
 #include "core/dates/clock.h"
 #include "core/dates/date_text.h"
+#include "core/session/ahead.h"
 #include "core/session/task_session.h"
 #include "put_off_text.h"
 #include "windows/kit/date_time_picker.h"
@@ -10,22 +11,29 @@
 #include "windows/kit/time_edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <limits>
 
 TfmEditTask* fmEditTask = nullptr;
 
 TfmEditTask::TfmEditTask(TaskSession& session, std::function<TaskId()> selectedTask)
-    : TForm(372, 81, TBorderStyle::bsDialog),
+    : TForm(372, 109, TBorderStyle::bsDialog),
       Label1(new QLabel(QStringLiteral("Datum"), this)),
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
       dtpEditTimer(new TDateTimePicker(this)),
-      Label3(new QLabel(QStringLiteral("Uhrzeit"), this)),
+      lblTime(new QLabel(QStringLiteral("Uhrzeit"), this)),
       edEditTime(new TTimeEdit(this)),
       edEditTimer(new QLineEdit(this)),
+      Label3(new QLabel(QStringLiteral("&Wiederholen:"), this)),
+      cmbRepeat(new QComboBox(this)),
+      Label4(new QLabel(QStringLiteral("&Erinnern ab:"), this)),
+      seAhead(new QSpinBox(this)),
+      Label5(new QLabel(QStringLiteral("Tage vorher"), this)),
       cbTimActive(new QCheckBox(QStringLiteral("Task &aktiviert"), this)),
       btnOK(new QPushButton(QStringLiteral("&OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
@@ -38,22 +46,36 @@ TfmEditTask::TfmEditTask(TaskSession& session, std::function<TaskId()> selectedT
   // it as much as the locale's widest time needs.
   const int timeWidth = edEditTime->WidthFor(57), timeLeft = 366 - timeWidth;
   Place(Label2, 97, 6, 41, 13);
-  Place(Label3, timeLeft + 1, 6, 41, 13);
+  Place(lblTime, timeLeft + 1, 6, 41, 13);
   Label1->setBuddy(dtpEditTimer);  // a screen reader names a control by its label
-  Label3->setBuddy(edEditTime);
+  lblTime->setBuddy(edEditTime);
   Label2->setBuddy(edEditTimer);
   Place(dtpEditTimer, 6, 21, 82, 21);
   Place(edEditTimer, 96, 21, timeLeft - 4 - 96, 21);
   Place(edEditTime, timeLeft, 21, timeWidth, 21);
   edEditTimer->setMaxLength(std::numeric_limits<int>::max());  // Qt's default would cut a message at 32767
-  Place(cbTimActive, 6, 56, 105, 17);
-  Place(btnOK, 200, 50, 80, 25);
-  Place(btnCancel, 286, 50, 80, 25);
-  Place(lblPutOff, 6, 82, 360, 13);
+  // The rules' row: "Wiederholen: [nie]   Erinnern ab: [0] Tage vorher",
+  // the choices in the order of TRepeat.
+  cmbRepeat->addItems({QStringLiteral("nie"), QStringLiteral("täglich"), QStringLiteral("wöchentlich"),
+                       QStringLiteral("monatlich"), QStringLiteral("jährlich")});
+  seAhead->setRange(0, int(kMostDaysAhead));
+  Label3->setBuddy(cmbRepeat);
+  Label4->setBuddy(seAhead);
+  Place(Label3, 6, 53, 70, 13);
+  Place(cmbRepeat, 78, 49, 100, 21);
+  Place(Label4, 190, 53, 66, 13);
+  Place(seAhead, 258, 49, 48, 21);
+  Place(Label5, 310, 53, 58, 13);
+  Place(cbTimActive, 6, 84, 105, 17);
+  Place(btnOK, 200, 78, 80, 25);
+  Place(btnCancel, 286, 78, 80, 25);
+  Place(lblPutOff, 6, 110, 360, 13);
   lblPutOff->hide();
   setTabOrder(edEditTimer, dtpEditTimer);
   setTabOrder(dtpEditTimer, edEditTime);  // the time after the date it belongs to
-  setTabOrder(edEditTime, cbTimActive);
+  setTabOrder(edEditTime, cmbRepeat);
+  setTabOrder(cmbRepeat, seAhead);
+  setTabOrder(seAhead, cbTimActive);
   setTabOrder(cbTimActive, btnOK);
   setTabOrder(btnOK, btnCancel);
   SetDefaultButton(btnOK);
@@ -70,6 +92,10 @@ void TfmEditTask::FormShow() {
   dtpEditTimer->SetDate(dated.Date);
   edEditTime->SetTime(dated.Time);
   edEditTimer->setText(FromUtf8(task.Message));
+  FShownRepeat = int(FSession.Repeat(task.Id));
+  FShownAhead = int(FSession.DaysAhead(task.Id));
+  cmbRepeat->setCurrentIndex(FShownRepeat);
+  seAhead->setValue(FShownAhead);
   cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
   ShowPutOff(FromUtf8(PutOffShown(FSession.Tasks().PutOffUntil(*row), CurrentMoment())));
   edEditTimer->setFocus();
@@ -79,7 +105,7 @@ void TfmEditTask::FormShow() {
 void TfmEditTask::ShowPutOff(const QString& until) {
   lblPutOff->setText(QStringLiteral("Später erinnern %1; OK hebt das auf.").arg(until));
   lblPutOff->setVisible(!until.isEmpty());
-  setFixedSize(width(), until.isEmpty() ? 81 : 101);
+  setFixedSize(width(), until.isEmpty() ? 109 : 129);
 }
 
 void TfmEditTask::btnOKClick() {
@@ -90,7 +116,10 @@ void TfmEditTask::btnOKClick() {
   }
   if (const TaskId task = FSelectedTask()) {
     const std::string message = ToUtf8(edEditTimer->text());
-    FSession.EditTask(task, {{dtpEditTimer->Date(), edEditTime->Time()}, message, cbTimActive->isChecked()});
+    TaskSession::TaskEdit edit{{dtpEditTimer->Date(), edEditTime->Time()}, message, cbTimActive->isChecked()};
+    if (cmbRepeat->currentIndex() != FShownRepeat) edit.Repeat = TRepeat(cmbRepeat->currentIndex());
+    if (seAhead->value() != FShownAhead) edit.DaysAhead = unsigned(seAhead->value());
+    FSession.EditTask(task, edit);
   }
   SetModalResult(TModalResult::mrOk);
 }

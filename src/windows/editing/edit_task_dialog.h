@@ -1,12 +1,15 @@
 #pragma once
 // The dialog that changes the date, message and enabled flag of the task
-// selected in the task list. Made once, shown modally on each edit.
+// selected in the task list, and how it repeats and how many days ahead it
+// reminds. Made once, shown modally on each edit.
 #include "core/store/task_list.h"
 #include "windows/kit/form.h"
 
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,9 +25,14 @@ class TfmEditTask : public TForm {
   QLabel* Label1;
   QLabel* Label2;
   TDateTimePicker* dtpEditTimer;
-  QLabel* Label3;
+  QLabel* lblTime;        // "Uhrzeit"
   TTimeEdit* edEditTime;  // the task's time of day; empty: the whole day
   QLineEdit* edEditTimer;
+  QLabel* Label3;        // "&Wiederholen:"
+  QComboBox* cmbRepeat;  // nie, täglich, wöchentlich, monatlich, jährlich
+  QLabel* Label4;        // "&Erinnern ab:"
+  QSpinBox* seAhead;
+  QLabel* Label5;  // "Tage vorher"
   QCheckBox* cbTimActive;
   QPushButton* btnOK;
   QPushButton* btnCancel;
@@ -44,6 +52,9 @@ class TfmEditTask : public TForm {
 
   TaskSession& FSession;
   std::function<TaskId()> FSelectedTask;
+  // What the dialog showed: a rule is set only where the user changed it,
+  // so that one the program cannot read stays as it is.
+  int FShownRepeat = 0, FShownAhead = 0;
 };
 
 extern TfmEditTask* fmEditTask;

@@ -121,15 +121,17 @@ TForm1::TForm1()
 }
 
 void TForm1::SizeColumns() {
-  // The widest date with a time of day, in the list's font, beside the check
-  // box; the put-off as wide as its widest text. The message gets the rest.
+  // The widest date with a time of day and the marks of its rules, in the
+  // list's font, beside the check box; the put-off as wide as its widest
+  // text. The message gets the rest.
   const QFontMetrics metrics(LView->font());
   const int margins = 4 * (LView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LView) + 1);
   const int check = LView->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LView) + margins;
   const TDate day = MakeDate(2026, 12, 28);
-  int date = 80, putOff = 0;
+  const QString marks = QStringLiteral(" ") + QChar(TaskRows::kRepeatMark) + QChar(TaskRows::kAheadMark);
+  int date = 100, putOff = 0;
   for (const TTime time : {MakeTime(10, 58), MakeTime(22, 58)}) {
-    date = std::max(date, check + metrics.horizontalAdvance(FromUtf8(DateAndTimeToStr({day, time}))));
+    date = std::max(date, check + metrics.horizontalAdvance(FromUtf8(DateAndTimeToStr({day, time})) + marks));
     const std::string until = "bis " + DayMonthToStr(day) + ' ' + TimeOfDayToStr(time);
     putOff = std::max(putOff, margins + metrics.horizontalAdvance(FromUtf8(until)));
   }

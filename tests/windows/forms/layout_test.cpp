@@ -3,10 +3,12 @@
 #include "windows/kit/time_edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -65,9 +67,10 @@ TEST_F(Layout, MainWindow) {
   EXPECT_TRUE(Form1->btnEditTask->isEnabled());
   EXPECT_TRUE(Form1->DTPicker->calendarPopup());
   EXPECT_EQ(Form1->DTPicker->displayFormat(), "dd'.'MM'.'yyyy");
-  // Room for a date with a time of day, and for a put-off; the message the rest.
-  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 107);
-  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 268);
+  // Room for a date with a time of day and the marks of its rules, and for a
+  // put-off; the message the rest.
+  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 127);
+  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 248);
   EXPECT_EQ(Form1->LView->header()->sectionSize(2), 83);
   EXPECT_EQ(Form1->LView->model()->headerData(0, Qt::Horizontal).toString(), "Datum");
   EXPECT_EQ(Form1->LView->model()->headerData(1, Qt::Horizontal).toString(), "Meldung");
@@ -100,20 +103,25 @@ TEST_F(Layout, ReminderWindow) {
 
 TEST_F(Layout, EditDialog) {
   CreateForms();
-  EXPECT_EQ(fmEditTask->size(), QSize(372, 81));
+  EXPECT_EQ(fmEditTask->size(), QSize(372, 109)) << "grown by a row for the rules";
   EXPECT_EQ(fmEditTask->Caption(), "Task bearbeiten");
   EXPECT_TRUE(fmEditTask->windowFlags() & Qt::Dialog);
   EXPECT_FALSE(fmEditTask->windowFlags() & Qt::WindowMinimizeButtonHint);
   ExpectLayout({
       {"Label1", [] { return fmEditTask->Label1; }, {6, 6, 31, 13}, "Datum"},
       {"Label2", [] { return fmEditTask->Label2; }, {97, 6, 41, 13}, "Meldung"},
-      {"Label3", [] { return fmEditTask->Label3; }, {310, 6, 41, 13}, "Uhrzeit"},
+      {"lblTime", [] { return fmEditTask->lblTime; }, {310, 6, 41, 13}, "Uhrzeit"},
       {"dtpEditTimer", [] { return fmEditTask->dtpEditTimer; }, {6, 21, 82, 21}, ""},
       {"edEditTimer", [] { return fmEditTask->edEditTimer; }, {96, 21, 209, 21}, ""},
       {"edEditTime", [] { return fmEditTask->edEditTime; }, {309, 21, 57, 21}, ""},
-      {"cbTimActive", [] { return fmEditTask->cbTimActive; }, {6, 56, 105, 17}, "Task &aktiviert"},
-      {"btnOK", [] { return fmEditTask->btnOK; }, {200, 50, 80, 25}, "&OK"},
-      {"btnCancel", [] { return fmEditTask->btnCancel; }, {286, 50, 80, 25}, "Cancel"},
+      {"Label3", [] { return fmEditTask->Label3; }, {6, 53, 70, 13}, "&Wiederholen:"},
+      {"cmbRepeat", [] { return fmEditTask->cmbRepeat; }, {78, 49, 100, 21}, ""},
+      {"Label4", [] { return fmEditTask->Label4; }, {190, 53, 66, 13}, "&Erinnern ab:"},
+      {"seAhead", [] { return fmEditTask->seAhead; }, {258, 49, 48, 21}, ""},
+      {"Label5", [] { return fmEditTask->Label5; }, {310, 53, 58, 13}, "Tage vorher"},
+      {"cbTimActive", [] { return fmEditTask->cbTimActive; }, {6, 84, 105, 17}, "Task &aktiviert"},
+      {"btnOK", [] { return fmEditTask->btnOK; }, {200, 78, 80, 25}, "&OK"},
+      {"btnCancel", [] { return fmEditTask->btnCancel; }, {286, 78, 80, 25}, "Cancel"},
   });
 }
 

@@ -278,10 +278,10 @@ TEST_F(RemindLater, ThePutOffShowsInTheListAndInTheEditDialog) {
   openEditDialog(0);
   EXPECT_TRUE(noteShown);
   EXPECT_EQ(note, "Später erinnern bis 10:10; OK hebt das auf.");
-  EXPECT_EQ(size, QSize(372, 101)) << "a line more for it";
+  EXPECT_EQ(size, QSize(372, 129)) << "a line more for it";
   openEditDialog(1);
   EXPECT_FALSE(noteShown) << "\"später\" is not put off";
-  EXPECT_EQ(size, QSize(372, 81));
+  EXPECT_EQ(size, QSize(372, 109));
   At(MakeTime(10, 10, 1));
   EXPECT_EQ(putOffColumn(), (QStringList{"", "", ""}));
 }
