@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 
 TForm2* Form2 = nullptr;
 
@@ -29,6 +30,7 @@ TForm2::TForm2()
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
       AppEvents(new TAppEvents(this)),
       KeyGuard(new TKeyGuard(this)),
+      lbKeyGuard(new QLabel(QStringLiteral("Zum Antworten bitte in das Fenster klicken"), this)),
       Notification(new TDesktopNotification(this)),
       btnRemindLater(new TSpeedButton(QStringLiteral("&Später erinnern"), this)),
       pmRemindLater(new TPopupMenu(this)),
@@ -44,6 +46,8 @@ TForm2::TForm2()
   Place(btnTaskEdit, 110, 144, 100, 23);
   Place(AutoDeact, 278, 147, 207, 17);
   Place(btnRemindLater, 4, 173, 100, 23);
+  Place(lbKeyGuard, 110, 176, 375, 17);
+  lbKeyGuard->hide();
   setTabOrder(MsgLB, AutoDeact);
   MsgLB->setFocus();
 
@@ -56,6 +60,7 @@ TForm2::TForm2()
   Bind(miTomorrow, &QAction::triggered, this, &TForm2::miTomorrowClick);
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
+  KeyGuard->OnChange = [this](bool armed) { KeyGuardChange(armed); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
 }
 
@@ -110,7 +115,8 @@ void TForm2::AddReminders(const std::vector<Reminder>& reminders, bool fromCheck
     if (fromCheck) KeyGuard->Arm();
     Show();
   }
-  if (isVisible() && !WindowCanStayOnTop()) {
+  // Only for a reminder the user did not ask for: one they started sees its window come.
+  if (fromCheck && isVisible() && !WindowCanStayOnTop()) {
     QStringList all;
     for (int i = 0; i < MsgLB->count(); ++i) all << MsgLB->item(i)->text();
     Notification->Show(Caption(), all);
@@ -138,8 +144,10 @@ void TForm2::FormHide() { Notification->Close(); }
 void TForm2::NotificationClick(const QString& token) {
   if (!isVisible()) return;
   KeyGuard->Disarm();
-  BringWindowForward(this, token);
+  ShowAnew(token);
 }
+
+void TForm2::KeyGuardChange(bool armed) { lbKeyGuard->setVisible(armed); }
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;
