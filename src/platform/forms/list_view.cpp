@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -184,4 +185,24 @@ void TListView::Changed() {
 void TListView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
   if (OnDblClick) Guarded([this] { OnDblClick(); });
+}
+
+// A key that moves the current row selects the row it lands on, also where
+// there is nowhere to move (a single row, the first row and Up): the focus
+// makes the first row current without selecting it, and the commands on the
+// selected task must be reachable without a mouse, as in a native list.
+void TListView::keyPressEvent(QKeyEvent* event) {
+  QTreeView::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (event->modifiers() == Qt::NoModifier && currentIndex().isValid() && Selected() < 0)
+        SetSelected(currentIndex().row());
+      break;
+    default: break;
+  }
 }
