@@ -3,14 +3,14 @@
 // task, and the save when the window closes, per operation. bench/run
 // prints each against the same operation with 1,000 tasks: a step that
 // grows with the list grows by at most the ratio of the counts.
-#include "app/core/program_start.h"
-#include "app/windows/main_window.h"
-#include "app/windows/program.h"
-#include "platform/forms/application.h"
-#include "platform/forms/list_view.h"
-#include "platform/forms/message_dialog.h"
-#include "platform/os/command_line.h"
-#include "store/task_store.h"
+#include "core/os/process/command_line.h"
+#include "core/session/program_start.h"
+#include "core/store/task_store.h"
+#include "windows/forms/main_window.h"
+#include "windows/forms/program.h"
+#include "windows/kit/application.h"
+#include "windows/kit/list_view.h"
+#include "windows/kit/message_dialog.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -2,7 +2,7 @@
 // Widgets program that shows a line of text. It sets up its fonts the way
 // the program does, so both pay fontconfig; an empty window would pay
 // nothing for text and make no fair measure.
-#include "platform/forms/fonts.h"
+#include "windows/kit/fonts.h"
 
 #include <QApplication>
 #include <QLabel>

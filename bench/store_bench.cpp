@@ -1,9 +1,9 @@
 // The store's load and save and the date parser, per task, beside what
 // merely reading and copying the same file costs.
-#include "platform/dates/clock.h"
-#include "platform/dates/date_settings.h"
-#include "platform/dates/date_text.h"
-#include "store/task_store.h"
+#include "core/dates/clock.h"
+#include "core/dates/date_settings.h"
+#include "core/dates/date_text.h"
+#include "core/store/task_store.h"
 
 #include <QDate>
 #include <QString>

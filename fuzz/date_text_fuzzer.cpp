@@ -5,7 +5,7 @@
 // that parses to the same value. With a two-digit year the century comes
 // from today, so there the expected value is the same day in today's century.
 #include "check.h"
-#include "platform/dates/date_text.h"
+#include "core/dates/date_text.h"
 #include "support/date_settings_samples.h"
 
 #include <cstdint>

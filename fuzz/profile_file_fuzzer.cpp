@@ -7,9 +7,9 @@
 // section, a value beyond Windows-1252) gives exactly the bytes the model
 // predicts, so every line the change does not concern survives byte for byte.
 #include "check.h"
-#include "platform/ini/ini_file.h"
-#include "platform/ini/profile_file.h"
-#include "platform/ini/text_encoding.h"
+#include "core/ini/ini_file.h"
+#include "core/ini/profile_file.h"
+#include "core/ini/text_encoding.h"
 #include "support/profile_entries.h"
 
 #include <algorithm>

@@ -12,9 +12,9 @@
 // a duplicated section by its first copy only, values byte for byte (a
 // leading U+FEFF too), UTF-16 after its mark.
 #include "check.h"
-#include "platform/ini/ini_file.h"
-#include "platform/ini/profile_file.h"
-#include "store/task_store.h"
+#include "core/ini/ini_file.h"
+#include "core/ini/profile_file.h"
+#include "core/store/task_store.h"
 #include "support/profile_entries.h"
 #include "support/stored_rows.h"
 

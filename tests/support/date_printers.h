@@ -1,6 +1,6 @@
 #pragma once
 // Readable dates in test failures ("2026-12-16 10:00:00.000").
-#include "platform/dates/date_time.h"
+#include "core/dates/date_time.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,6 +1,6 @@
 // main() for GUI tests: the program's own Qt application, fonts and title.
-#include "platform/forms/application.h"
-#include "platform/os/command_line.h"
+#include "core/os/process/command_line.h"
+#include "windows/kit/application.h"
 
 #include <gtest/gtest.h>
 #include <QtGlobal>

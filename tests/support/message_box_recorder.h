@@ -1,8 +1,8 @@
 #pragma once
 // Stands in for the user at every message box: records each box and gives
 // the next queued answer (or the box's Enter answer when none is queued).
-#include "platform/forms/message_dialog.h"
 #include "support/printers.h"
+#include "windows/kit/message_dialog.h"
 
 #include <deque>
 #include <vector>

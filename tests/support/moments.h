@@ -1,6 +1,6 @@
 #pragma once
 // Moments of the wall clock written as a test states them.
-#include "platform/dates/local_moment.h"
+#include "core/dates/local_moment.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What tests and fuzzers ask of a parsed INI file beyond what the program
 // reads: every key line of a section, and how many there are.
-#include "platform/ini/profile_file.h"
+#include "core/ini/profile_file.h"
 
 #include <string>
 #include <utility>

@@ -1,13 +1,13 @@
 #include "support/program_fixture.h"
 #include "support/date_settings_samples.h"
 
-#include "platform/dates/clock.h"
-#include "platform/dates/date_settings.h"
-#include "platform/forms/beep.h"
-#include "platform/os/command_line.h"
-#include "platform/os/notices.h"
-#include "platform/os/recovery_file.h"
-#include "store/task_store.h"
+#include "core/dates/clock.h"
+#include "core/dates/date_settings.h"
+#include "core/os/files/notices.h"
+#include "core/os/process/command_line.h"
+#include "core/store/recovery_file.h"
+#include "core/store/task_store.h"
+#include "windows/desktop/beep.h"
 
 #include <QCoreApplication>
 #include <QFile>

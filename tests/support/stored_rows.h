@@ -1,6 +1,6 @@
 #pragma once
 // Task rows as plain values, for tests that state what a file holds.
-#include "store/task_store.h"
+#include "core/store/task_store.h"
 
 #include <ostream>
 #include <string>

@@ -1,0 +1,34 @@
+#include "due_rule.h"
+
+#include "core/dates/date_text.h"
+#include "core/dates/date_time_moment.h"
+
+#include <algorithm>
+
+using namespace std::chrono;
+
+std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_day today,
+                                          const DateSettings& settings) {
+  if (dateText.empty() || dateText.front() == '(') return std::nullopt;
+  const std::optional<TDateTime> moment = TryStrToDateTime(dateText, today, settings);
+  if (!moment) return std::nullopt;
+  return MomentOf(*moment);
+}
+
+std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
+                                     const DateSettings& settings) {
+  const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
+  if (!dated || putOff.empty()) return dated;
+  const std::optional<LocalMoment> until = ParseMomentText(putOff);
+  return until ? std::max(*dated, *until) : dated;
+}
+
+bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings) {
+  return IsDueAt(DateTextMoment(dateText, DayOf(now), settings), now);
+}
+
+std::string ReminderLine(const Task& row) {
+  std::string line;
+  line.reserve(row.DateText.size() + 3 + row.Message.size());
+  return line.append(row.DateText).append(" - ").append(row.Message);
+}

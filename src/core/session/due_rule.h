@@ -1,0 +1,33 @@
+#pragma once
+// When a task is due: the one rule that the start, a check handed over and
+// the running program's timer all apply.
+#include "core/dates/date_settings.h"
+#include "core/dates/local_moment.h"
+#include "core/store/task_list.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The moment a date text names: the first moment of its day, or the time of
+// day it carries. None for an empty text, one in parentheses, or one that
+// does not parse. `today` gives the year of a date written without one, and
+// the century of a short year.
+std::optional<LocalMoment> DateTextMoment(std::string_view dateText, std::chrono::year_month_day today,
+                                          const DateSettings& settings = CurrentDateSettings());
+
+// The moment from which a task is due: its date's, or the end of its put-off
+// (local_moment.h's text) where that is later. A put-off never makes a task
+// due that its date does not; one that does not parse puts nothing off.
+std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff,
+                                     std::chrono::year_month_day today,
+                                     const DateSettings& settings = CurrentDateSettings());
+
+// Due once the current moment is later than the due moment.
+inline bool IsDueAt(const std::optional<LocalMoment>& due, LocalMoment now) { return due && now > *due; }
+
+// The due rule on a date text alone, at `now`.
+bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings = CurrentDateSettings());
+
+// The date text, " - ", the message.
+std::string ReminderLine(const Task& row);

@@ -1,0 +1,231 @@
+#include "task_session.h"
+
+#include "core/dates/clock.h"
+#include "core/dates/date_time_moment.h"
+#include "core/os/files/directories.h"
+#include "core/os/files/file_error.h"
+#include "core/os/files/notices.h"
+#include "core/os/instance/single_instance.h"
+#include "core/os/process/path_parts.h"
+#include "core/store/recovery_file.h"
+#include "core/store/task_merge.h"
+#include "core/store/task_store.h"
+#include "core/store/unsaved_changes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <thread>
+
+TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
+    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)) {}
+
+TaskSession::~TaskSession() = default;
+
+TNewFileHook TaskSession::LockFollowsNewFile() const {
+  if (!FLock) return {};
+  return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
+}
+
+void TaskSession::Load(const TDateTime& now) {
+  try {
+    EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
+    FFile.emplace(FIniFileName, LockFollowsNewFile());
+  } catch (const EIniFileError& error) {
+    FFile.reset();
+    FError = error;
+    return;
+  }
+  try {
+    FTasks = LoadTasks(*FFile);
+  } catch (const std::bad_alloc&) {
+    FFile.reset();
+    FTasks = {};
+    FError = EIniFileError(EIniFileError::TOperation::Read, FIniFileName, SystemReason(ENOMEM));
+    return;
+  }
+  TakeInRecoveredChanges();
+  if (!FTasks.Damaged) ScanDue(now);
+}
+
+void TaskSession::TakeInRecoveredChanges() {
+  const std::string& path = FIniFileName;
+  for (const std::string& place : RecoveryFilePaths(path)) {
+    if (!OwnRecoveryFile(place)) continue;
+    try {
+      const TIniFile recovery(place);
+      const bool damaged = FTasks.Damaged;
+      FTasks = WithChanges(FTasks, ReadChanges(recovery));
+      FTasks.Damaged = damaged;
+    } catch (const EIniFileError&) {
+      continue;  // unreadable now: it stays for a later start
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
+    FRecovered.push_back(place);
+    Notice("Änderungen, die beim letzten Mal nicht in " + path + " gespeichert werden konnten, wurden aus " + place +
+           " übernommen.");
+  }
+}
+
+TStartUpStep TaskSession::NextStep() const {
+  return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
+}
+
+void TaskSession::Repair(const TDateTime& now) {
+  FTasks.Damaged = false;
+  try {
+    RepairTasks(*FFile, FTasks);
+    FFile.emplace(FFile->Snapshot());  // what the file holds now, for a later save to compare with
+  } catch (const EIniFileError& error) {
+    FError = error;
+    return;
+  }
+  ScanDue(now);
+}
+
+std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FError, std::nullopt); }
+
+std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
+
+void TaskSession::ScanDue(const TDateTime& now) {
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+}
+
+std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+  // Most checks of the timer find nothing that can have come due: the
+  // tasks are not parsed again for them.
+  if (FReminders.NothingNewAt(MomentOf(now))) return {};
+  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+}
+
+void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
+  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+  for (const Reminder& reminder : FReminders.TakeListed()) {
+    const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
+    if (!index) continue;  // deleted since
+    FTasks.Rows.SetPutOff(*index, until);
+    FTasks.Rows.SetEnabled(*index, true);
+    TaskSet(*index);
+  }
+  if (OnTasksChanged) OnTasksChanged();
+}
+
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
+
+void TaskSession::InsertTask(std::size_t index, const Task& task) {
+  FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
+  TaskSet(index);
+}
+void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
+void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
+  FTasks.Rows.SetDateText(index, dateText);
+  FTasks.Rows.SetPutOff(index, {});
+  TaskSet(index);
+}
+void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
+void TaskSession::SetEnabled(std::size_t index, bool enabled) {
+  FTasks.Rows.SetEnabled(index, enabled);
+  TaskSet(index);
+}
+
+void TaskSession::SetAutoDeactivate(bool on) {
+  if (FTasks.Settings.AutoDeactivateTasks == on) return;
+  FTasks.Settings.AutoDeactivateTasks = on;
+  if (OnSettingChanged) OnSettingChanged();
+}
+
+void TaskSession::Save() {
+  // Another program may write the file between the look and the write: the
+  // write then finds out (EIniFileChanged), and the merge is made anew.
+  const auto deadline = std::chrono::steady_clock::now() + kSaveRetryTime;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      SaveOnce();
+      ForgetRecovered();
+      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
+      return;
+    } catch (const EIniFileChanged& error) {
+      if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
+      // A program that writes on and on gets a moment to finish.
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * attempt, 100)));
+    } catch (const EIniFileError& error) {
+      throw KeepUnsaved(error);
+    } catch (const std::bad_alloc&) {
+      throw KeepUnsaved(EIniFileError(EIniFileError::TOperation::Write, FIniFileName, SystemReason(ENOMEM)));
+    }
+  }
+}
+
+std::string TaskSession::KeptChangesText() const {
+  if (FKeptIn.empty()) return {};
+  return "Die Änderungen sind in " + FKeptIn + " gesichert; der nächste Start übernimmt sie.";
+}
+
+EIniFileError TaskSession::KeepUnsaved(const EIniFileError& error) {
+  FKeptIn.clear();
+  try {
+    const StoredTasks base = FFile ? LoadTasks(FFile->AsRead()) : StoredTasks{};
+    const UnsavedChanges changes = ChangesBetween(base, FTasks);
+    if (changes.empty()) return error;
+    for (const std::string& place : RecoveryFilePaths(FIniFileName)) {
+      // Another start's changes that this one did not take in stay as they are.
+      const bool ours = std::find(FRecovered.begin(), FRecovered.end(), place) != FRecovered.end();
+      if (!ours && OwnRecoveryFile(place)) continue;
+      try {
+        MakeDirectories(DirectoryOf(place), 0700);
+        TIniFile recovery(place);
+        WriteChanges(recovery, changes, FIniFileName);
+        recovery.UpdateFile();
+      } catch (const EIniFileError&) {
+        continue;
+      }
+      FKeptIn = place;
+      if (!ours) FRecovered.push_back(place);
+      return EIniFileError(error.Operation, error.FileName, error.Reason + ". " + KeptChangesText());
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  return error;
+}
+
+void TaskSession::ForgetRecovered() {
+  for (const std::string& place : FRecovered) RemoveRecoveryFile(place);
+  FRecovered.clear();
+  FKeptIn.clear();
+}
+
+// What a save wrote is what the next save of this run compares with, as if
+// read so: otherwise a task another program deleted after it would come back.
+void TaskSession::TakeWrittenAsRead() {
+  if (FFile->Written()) FFile.emplace(FFile->Snapshot());
+}
+
+void TaskSession::SaveOnce() {
+  // Unchanged since it was read, the file takes the tasks as they stand,
+  // into the text as read.
+  if (FFile && !FFile->ChangedOnDisk()) {
+    SaveTasks(*FFile, FTasks);
+    TakeWrittenAsRead();
+    return;
+  }
+  // Gone since: no other program's work is in it; it is written anew, with
+  // the other sections and keys it held when it was read.
+  if (FFile && !PathExists(FIniFileName)) {
+    FFile.emplace(FFile->AsReadForAGoneFile());
+    SaveTasks(*FFile, FTasks);
+    TakeWrittenAsRead();
+    return;
+  }
+  // Another program saved it meanwhile, or this start could not read it:
+  // what it holds now stays, and this program's changes go into it.
+  const StoredTasks base = FFile ? LoadTasks(FFile->AsRead()) : StoredTasks{};
+  if (FTasks.Rows == base.Rows && FTasks.Settings == base.Settings) return;
+  TIniFile current(FIniFileName, LockFollowsNewFile());
+  StoredTasks merged = MergeTasks(base, FTasks, LoadTasks(current));
+  SaveTasks(current, merged);
+  FFile.emplace(std::move(current));
+  TakeWrittenAsRead();
+  FTasks = std::move(merged);
+  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The program's one owner of the tasks, without any window: the INI file's
+// lock, the file as read, the task list with its setting, and where the
+// start-up stands. It loads, applies the due rule, and saves, taking in
+// what another program wrote meanwhile. The check at login uses it alone;
+// the windows show it and change it through it.
+#include "core/dates/date_time.h"
+#include "core/ini/ini_file.h"
+#include "core/store/stored_tasks.h"
+#include "put_off.h"
+#include "run_reminders.h"
+#include "start_up.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TSingleInstance;
+
+class TaskSession {
+ public:
+  // `lock` holds the file's lock (taken before the file is read), or is
+  // null where none is kept (tests of the session alone).
+  TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock);
+  ~TaskSession();
+  TaskSession(const TaskSession&) = delete;
+  TaskSession& operator=(const TaskSession&) = delete;
+
+  const std::string& IniFileName() const { return FIniFileName; }
+  bool CheckOnly() const { return FCheckOnly; }
+  TSingleInstance* Lock() const { return FLock.get(); }
+
+  // The start: writes the default file where there is none, reads the
+  // file once and loads the tasks, takes in the changes an earlier save
+  // could not write (recovery_file.h, with a notice); unless the file is
+  // damaged, applies the due rule.
+  void Load(const TDateTime& now);
+  // What the start does next (start_up.h).
+  TStartUpStep NextStep() const;
+  // After the damaged-file box: the task section written anew, then the due rule.
+  void Repair(const TDateTime& now);
+  // The failure the start met, for its one report; afterwards none.
+  std::optional<EIniFileError> TakeError();
+  const std::optional<EIniFileError>& Error() const { return FError; }
+  void SetError(const EIniFileError& error) { FError = error; }
+  // The reminders the start found, for the reminder window; afterwards none.
+  std::vector<Reminder> TakeReminders();
+  // A check while the program runs (handed over by a later start, or the
+  // timer's): the due rule on the tasks as they are now, with the setting
+  // as it is now. Gives a reminder for every task that came due and was not
+  // reminded of in this run, unticking them with auto-deactivate.
+  std::vector<Reminder> CheckAgain(const TDateTime& now);
+  // What the reminder window lists.
+  const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
+  // "Später erinnern": every listed task is put off, stays ticked, and is
+  // due again from the end of the put-off; none is listed then.
+  void PutOffListed(TPutOff choice, const TDateTime& now);
+  // The earliest coming moment at which a task comes due, as far as the
+  // session knows: none where no enabled task ever will.
+  std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
+  // Called after every save with the next due moment, so that a check
+  // starts then even where the program no longer runs.
+  std::function<void(LocalMoment)> OnNextDueMoment;
+
+  // The start read the file (else the list holds only what was added since).
+  bool HasRead() const { return FFile.has_value(); }
+
+  const TaskList& Tasks() const { return FTasks.Rows; }
+  void InsertTask(std::size_t index, const Task& task);
+  void DeleteTask(std::size_t index);
+  // A date set anew (the edit dialog's OK) ends the task's put-off.
+  void SetDateText(std::size_t index, std::string_view dateText);
+  void SetMessage(std::size_t index, std::string_view message);
+  void SetEnabled(std::size_t index, bool enabled);
+  bool AutoDeactivate() const { return FTasks.Settings.AutoDeactivateTasks; }
+  void SetAutoDeactivate(bool on);
+  // Called when the setting changed, so that all that shows it follows.
+  std::function<void()> OnSettingChanged;
+  // Called when the session itself changed tasks (a put-off ticks them).
+  std::function<void()> OnTasksChanged;
+
+  // Writes the setting and every task. Where the file is no longer the one
+  // read (another program saved it, or this start could not read it), the
+  // file is read again and this program's changes go into what it holds
+  // now (task_merge.h); without changes of its own it leaves that file
+  // alone. Against a file that keeps changing it tries for a few seconds.
+  // Raises EIniFileError; this program's changes then go into a recovery
+  // file, which the next start takes in (its reason says where): nothing
+  // is lost either way.
+  void Save();
+  // How long a save tries against a file that keeps changing.
+  static constexpr std::chrono::milliseconds kSaveRetryTime{3000};
+  // Where the last failed save kept this program's changes, as a sentence
+  // for the user; empty where it kept none.
+  std::string KeptChangesText() const;
+
+ private:
+  void SaveOnce();
+  void TakeWrittenAsRead();
+  void ScanDue(const TDateTime& now);
+  void TakeInRecoveredChanges();
+  // The changes of this program written to a recovery file, where it has
+  // any; the error then says where.
+  EIniFileError KeepUnsaved(const EIniFileError& error);
+  // The recovery files whose changes the file holds now go.
+  void ForgetRecovered();
+  void TaskSet(std::size_t index);
+  // The file's lock follows every new file a save puts in the file's place.
+  TNewFileHook LockFollowsNewFile() const;
+
+  std::string FIniFileName;
+  bool FCheckOnly;
+  std::unique_ptr<TSingleInstance> FLock;
+  std::optional<TIniFile> FFile;  // the file as last read or written; none where it could not be read
+  StoredTasks FTasks;
+  RunReminders FReminders;
+  std::vector<Reminder> FStartReminders;
+  std::optional<EIniFileError> FError;
+  std::vector<std::string> FRecovered;  // recovery files taken in, as the system names them
+  std::string FKeptIn;                  // the recovery file the last failed save wrote
+};

@@ -1,8 +1,0 @@
-#pragma once
-// The error of the date parser.
-#include "platform/text/exception.h"
-
-// A text that is not a date in the user's short date format.
-class EConvertError : public Exception {
-  using Exception::Exception;
-};

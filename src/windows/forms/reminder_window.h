@@ -1,0 +1,75 @@
+#pragma once
+// The reminder window: the tasks that came due, above all other windows.
+// From here the user ends the program, goes on to the main window, or puts
+// the tasks off.
+#include "core/session/put_off.h"
+#include "core/session/reminder.h"
+#include "windows/kit/form.h"
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class TSpeedButton;
+class TAppEvents;
+class TDesktopNotification;
+class TKeyGuard;
+class TListBox;
+class TPopupMenu;
+
+class TForm2 : public TForm {
+ public:
+  TForm2();
+
+  TListBox* MsgLB;
+  TSpeedButton* btnClose;
+  TSpeedButton* btnTaskEdit;
+  QCheckBox* AutoDeact;
+  TAppEvents* AppEvents;
+  // A check's reminder may get the keyboard while the user types elsewhere
+  // (Wayland gives it to every new window): it takes no key until the user
+  // has turned to it.
+  TKeyGuard* KeyGuard;
+  // While the guard holds, one line says why keys do nothing.
+  QLabel* lbKeyGuard;
+  // Where the window cannot stay on top (Wayland, weston's X window manager),
+  // the desktop's notification says what is due as well, until answered.
+  TDesktopNotification* Notification;
+  TSpeedButton* btnRemindLater;
+  TPopupMenu* pmRemindLater;
+  QAction* miIn10Minutes;
+  QAction* miIn1Hour;
+  QAction* miTomorrow;
+
+  void btnCloseClick();
+  void btnTaskEditClick();
+  void MsgLBDblClick();
+  void AutoDeactClick();
+  void AppEventsDeactivate();
+  void btnRemindLaterClick();
+  void miIn10MinutesClick();
+  void miIn1HourClick();
+  void miTomorrowClick();
+  void NotificationClick(const QString& token);
+  void KeyGuardChange(bool armed);
+
+  // Lists the reminders the session found and shows the window when any
+  // came; `fromCheck`: they come from a check (at login, handed over, or
+  // the timer's), which the user did not just ask for, so the window leaves
+  // the keyboard where it is, and a main window in use stays shown.
+  void AddReminders(const std::vector<Reminder>& reminders, bool fromCheck);
+
+ protected:
+  void FormShow() override;
+  void FormClose() override;
+  void FormHide() override;
+  void FormKeyPress(QChar& Key) override;
+
+ private:
+  // Every listed task put off; then the window closes as Esc closes it.
+  void RemindLater(TPutOff choice);
+};
+
+extern TForm2* Form2;

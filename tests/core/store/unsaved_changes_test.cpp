@@ -1,0 +1,83 @@
+// What a failed save keeps and the next start puts back: the changes of
+// this program, made to whatever the file holds then, none twice.
+#include "core/store/unsaved_changes.h"
+#include "support/stored_rows.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StoredTasks Of(std::vector<TaskRow> rows, bool autoDeactivate = false) {
+  return StoredTasks{{autoDeactivate}, ItemsOf(rows), false};
+}
+
+const TaskRow kA{"1.1.2030", "a", true}, kB{"2.1.2030", "b", true}, kC{"3.1.2030", "c", true};
+const TaskRow kAUnticked{"1.1.2030", "a", false}, kMine{"9.9.2030", "meins", true};
+
+TEST(UnsavedChanges, TheChangesGoIntoWhatTheFileHoldsThen) {
+  const struct {
+    const char* Name;
+    std::vector<TaskRow> Base, Ours, Then, Result;
+  } cases[] = {
+      {"the file as it was", {kA, kB}, {kMine, kA, kB}, {kA, kB}, {kMine, kA, kB}},
+      {"an untick stays in its row", {kA, kB}, {kAUnticked, kB}, {kA, kB}, {kAUnticked, kB}},
+      {"a task taken away", {kA, kB}, {kB}, {kA, kB}, {kB}},
+      {"another program added one meanwhile", {kA}, {kMine, kA}, {kA, kC}, {kMine, kA, kC}},
+      {"another program took it away too", {kA, kB}, {kB}, {kB}, {kB}},
+      {"the file holds the change already", {kA}, {kMine, kA}, {kMine, kA}, {kMine, kA}},
+      {"the untick made there too", {kA, kB}, {kAUnticked, kB}, {kAUnticked, kB}, {kAUnticked, kB}},
+      {"the file emptied meanwhile", {kA, kB}, {kMine, kA, kB}, {}, {kMine}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const UnsavedChanges changes = ChangesBetween(Of(c.Base), Of(c.Ours));
+    EXPECT_EQ(RowsOf(WithChanges(Of(c.Then), changes).Rows), c.Result);
+  }
+}
+
+// A put-off is part of a task: a task put off here and not saved is put
+// off in the file at the next start, and the file's own put-offs stay.
+TEST(UnsavedChanges, PutOffsGoWithTheirTasks) {
+  StoredTasks base = Of({kA, kB}), ours = Of({kA, kB}), then = Of({kA, kB, kC});
+  ours.Rows.SetPutOff(0, "2030-01-01 10:10:00");
+  then.Rows.SetPutOff(2, "2030-01-03 08:00:00");
+  const StoredTasks result = WithChanges(then, ChangesBetween(base, ours));
+  ASSERT_EQ(RowsOf(result.Rows), (std::vector<TaskRow>{kA, kB, kC}));
+  EXPECT_EQ(result.Rows.PutOff(0), "2030-01-01 10:10:00");
+  EXPECT_EQ(result.Rows.PutOff(1), "");
+  EXPECT_EQ(result.Rows.PutOff(2), "2030-01-03 08:00:00");
+}
+
+TEST(UnsavedChanges, TheSettingWhereThisProgramChangedIt) {
+  EXPECT_FALSE(ChangesBetween(Of({}, true), Of({}, true)).Settings);
+  const UnsavedChanges changed = ChangesBetween(Of({}, false), Of({}, true));
+  ASSERT_TRUE(changed.Settings);
+  EXPECT_TRUE(WithChanges(Of({}, false), changed).Settings.AutoDeactivateTasks);
+  EXPECT_TRUE(WithChanges(Of({}, true), ChangesBetween(Of({}), Of({}))).Settings.AutoDeactivateTasks);
+  EXPECT_TRUE(ChangesBetween(Of({kA}), Of({kA})).empty());
+}
+
+TEST(UnsavedChanges, AsTheRecoveryFileHoldsThem) {
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini.recovery");
+  const UnsavedChanges changes = ChangesBetween(Of({kA, kB}, false), Of({kMine, kAUnticked}, true));
+  {
+    TIniFile recovery(path);
+    WriteChanges(recovery, changes, "/home/me/nudgel.Ini");
+    recovery.UpdateFile();
+  }
+  EXPECT_EQ(ReadFile(path),
+            "[Recovery]\nFile=/home/me/nudgel.Ini\n[Settings]\nAutoDeactivateTasks=1\n[Added]\nTaskCount=2\n"
+            "Date0=9.9.2030\nMessage0=meins\nEnabled0=1\nDate1=1.1.2030\nMessage1=a\nEnabled1=0\nAt0=0\nAt1=1\n"
+            "[Removed]\nTaskCount=2\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\nEnabled1=1\n");
+  const TIniFile recovery(path);
+  const UnsavedChanges read = ReadChanges(recovery);
+  EXPECT_EQ(RowsOf(read.Added), RowsOf(changes.Added));
+  EXPECT_EQ(read.AddedAt, changes.AddedAt);
+  EXPECT_EQ(RowsOf(read.Removed), RowsOf(changes.Removed));
+  ASSERT_TRUE(read.Settings);
+  EXPECT_TRUE(read.Settings->AutoDeactivateTasks);
+}
+
+}  // namespace

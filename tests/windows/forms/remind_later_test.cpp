@@ -1,0 +1,216 @@
+#include "support/program_fixture.h"
+#include "windows/kit/popup_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// "Später erinnern" on the reminder window: the tasks it lists are put off,
+// by the keyboard as a user does it.
+class RemindLater : public ProgramFixture {
+ protected:
+  void StartWith(const std::string& settings, const char* argument = nullptr) {
+    GivenFile(TasksFile({{"1.12.2026", "eins", true}, {"24.12.2026", "später", true}, {"16.12.2026", "zwei", true}},
+                        settings));
+    Start(argument);
+    ASSERT_TRUE(Form2->isVisible());
+  }
+  // Alt+S, as the user presses it in the reminder window once turned to it.
+  // (A click into it first: a check's reminder takes no key before.)
+  void OpenTheMenu() {
+    Form2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
+    QTest::keyClick(Form2->MsgLB, Qt::Key_S, Qt::AltModifier);
+    // Qt's QTRY_ macros return quietly inside a gtest test: the wait is asserted.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form2->pmRemindLater->isVisible(); })) << "Alt+S opens the menu";
+  }
+  void Choose(Qt::Key key) {
+    OpenTheMenu();
+    if (HasFatalFailure()) return;
+    QTest::keyClick(Form2->pmRemindLater, key);
+  }
+  void At(TTime time, int days = 0) {
+    SetClockForTesting([=] {
+      return TDateTime{std::chrono::sys_days(MakeDate(2026, 12, 16)) + std::chrono::days(days), time};
+    });
+  }
+};
+
+TEST_F(RemindLater, TheMenuOffersThreeChoicesTheFirstChosenAtOnce) {
+  StartWith("");
+  EXPECT_EQ(Form2->btnRemindLater->text(), "&Später erinnern");
+  OpenTheMenu();
+  QStringList captions;
+  for (const QAction* item : Form2->pmRemindLater->actions()) captions << item->text();
+  EXPECT_EQ(captions, (QStringList{"In &10 Minuten", "In 1 &Stunde", "&Morgen"}));
+  EXPECT_EQ(Form2->pmRemindLater->activeAction(), Form2->miIn10Minutes);
+  QTest::keyClick(Form2->pmRemindLater, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Form2->pmRemindLater->isVisible(); }));
+  EXPECT_TRUE(Form2->isVisible()) << "Esc closes the menu only";
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"}));
+}
+
+TEST_F(RemindLater, BeforeTheUserTurnsToTheChecksReminderAltSAndReturnDoNothing) {
+  StartWith("", "CHECKONLY");
+  const std::string before = FileNow();
+  QApplication::setActiveWindow(Form2);
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_S, Qt::KeyboardModifiers(Qt::AltModifier)},
+                                       std::pair{Qt::Key_Return, Qt::KeyboardModifiers()}}) {
+    QTest::keyClick(Form2->windowHandle(), key, modifiers);
+    // Alt+letter puts its button down at once, and clicks it a moment later.
+    ASSERT_FALSE(Form2->btnRemindLater->isDown()) << key;
+    ASSERT_FALSE(Form2->pmRemindLater->isVisible()) << key;
+  }
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(Ended());
+  EXPECT_EQ(FileNow(), before);
+}
+
+TEST_F(RemindLater, ReturnPutsOffTenMinutesAndEndsTheCheckTicked) {
+  StartWith("AutoDeactivateTasks=1", "CHECKONLY");
+  EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false}));
+  Choose(Qt::Key_Return);
+  EXPECT_TRUE(Ended()) << "in check-only mode it saves and ends, as Esc does";
+  EXPECT_EQ(FileNow(),
+            "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=3\n"
+            "Date0=1.12.2026\nMessage0=eins\nEnabled0=1\nSnooze0=2026-12-16 10:10:00\n"
+            "Date1=24.12.2026\nMessage1=später\nEnabled1=1\n"
+            "Date2=16.12.2026\nMessage2=zwei\nEnabled2=1\nSnooze2=2026-12-16 10:10:00\n");
+}
+
+TEST_F(RemindLater, TheArrowsAndTheUnderlinedLettersChoose) {
+  const struct {
+    std::vector<Qt::Key> keys;
+    const char* until;
+  } cases[] = {
+      {{Qt::Key_Down, Qt::Key_Return}, "2026-12-16 11:00:00"},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "2026-12-17 00:00:00"},
+      {{Qt::Key_Up, Qt::Key_Return}, "2026-12-17 00:00:00"},
+      {{Qt::Key_1}, "2026-12-16 10:10:00"},
+      {{Qt::Key_S}, "2026-12-16 11:00:00"},
+      {{Qt::Key_M}, "2026-12-17 00:00:00"},
+  };
+  for (const auto& c : cases) {
+    StartWith("", "CHECKONLY");
+    OpenTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Qt::Key key : c.keys) QTest::keyClick(Form2->pmRemindLater, key);
+    EXPECT_TRUE(Ended());
+    EXPECT_NE(FileNow().find(std::string("Snooze0=") + c.until + "\n"), std::string::npos) << c.until << FileNow();
+  }
+}
+
+TEST_F(RemindLater, InNormalModeTheMainWindowIsShownAndThePutOffIsSavedAtOnce) {
+  StartWith("");
+  Choose(Qt::Key_Return);
+  EXPECT_FALSE(Form2->isVisible());
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_FALSE(Ended());
+  EXPECT_NE(FileNow().find("Snooze2=2026-12-16 10:10:00\n"), std::string::npos) << FileNow();
+  ASSERT_EQ(FArmed.size(), 1u) << "the save armed the check at the put-off's end";
+  EXPECT_EQ(FArmed[0].Calendar, "2026-12-16 10:10:01");
+}
+
+TEST_F(RemindLater, APutOffTaskRemindsAgainAtItsEndNotBefore) {
+  StartWith("AutoDeactivateTasks=1");
+  Choose(Qt::Key_Return);
+  EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true})) << "the main window's list shows them ticked again";
+  At(MakeTime(10, 9, 59));
+  Form1->DueTimerTimer();
+  EXPECT_FALSE(Form2->isVisible());
+  EXPECT_EQ(FBeeps, 1);
+  At(MakeTime(10, 10, 1));
+  Form1->DueTimerTimer();
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"})) << "only the new reminders";
+  EXPECT_EQ(FBeeps, 2);
+  EXPECT_TRUE(Form1->isVisible()) << "the main window in use stays shown";
+  EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false})) << "reminded now, auto-deactivate unticks them";
+}
+
+TEST_F(RemindLater, AStartBeforeTheEndListsNothingOneAfterItListsThemAgain) {
+  StartWith("", "CHECKONLY");
+  Choose(Qt::Key_Return);
+  ASSERT_TRUE(Ended());
+  At(MakeTime(10, 5));
+  Start("CHECKONLY");
+  EXPECT_TRUE(Ended()) << "nothing due: saved and ended unseen";
+  At(MakeTime(10, 11));
+  Start("CHECKONLY");
+  ASSERT_FALSE(Ended());
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"}));
+}
+
+TEST_F(RemindLater, TomorrowIsDueFromTheFirstMomentOfTheNextDay) {
+  StartWith("", "CHECKONLY");
+  Choose(Qt::Key_M);
+  At(MakeTime(23, 59, 59));
+  Start("CHECKONLY");
+  EXPECT_TRUE(Ended());
+  At(MakeTime(0, 0, 1), 1);
+  Start("CHECKONLY");
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei"}));
+}
+
+TEST_F(RemindLater, ATaskDeletedMeanwhileIsLeftOut) {
+  StartWith("");
+  Form2->btnTaskEdit->click();
+  Form1->LView->Delete(0);
+  Form1->LView->Insert(0, {"16.12.2026 9:00", "neu", true});  // added with a moment past: not reminded of
+  At(MakeTime(10, 1));
+  Form1->DueTimerTimer();
+  Form1->LView->Insert(0, {"16.12.2026 10:02", "gleich", true});
+  At(MakeTime(10, 3));
+  Form1->DueTimerTimer();
+  ASSERT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei", "16.12.2026 10:02 - gleich"}));
+  Choose(Qt::Key_Return);
+  Form1->btnClose->click();
+  EXPECT_EQ(FileNow(),
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=4\n"
+            "Date0=16.12.2026 10:02\nMessage0=gleich\nEnabled0=1\nSnooze0=2026-12-16 10:13:00\n"
+            "Date1=16.12.2026 9:00\nMessage1=neu\nEnabled1=1\n"
+            "Date2=24.12.2026\nMessage2=später\nEnabled2=1\n"
+            "Date3=16.12.2026\nMessage3=zwei\nEnabled3=1\nSnooze3=2026-12-16 10:13:00\n");
+}
+
+TEST_F(RemindLater, EditingAPutOffTaskWithOkEndsThePutOffCancelKeepsIt) {
+  const std::string putOff = TasksFile({{"16.12.2026", "verschoben", true}}) + "Snooze0=2026-12-16 11:00:00\n";
+  for (const bool ok : {false, true}) {
+    GivenFile(putOff);
+    Start();
+    ASSERT_TRUE(Form1->isVisible()) << "put off: nothing due";
+    Form1->LView->SetSelected(0);
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [ok] { (ok ? fmEditTask->btnOK : fmEditTask->btnCancel)->click(); });
+    user.start(0);
+    Form1->btnEditTask->click();
+    Form1->btnClose->click();
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(FileNow(),
+              "[Settings]\nAutoDeactivateTasks=0\n" + (ok ? TasksFile({{"16.12.2026", "verschoben", true}}) : putOff));
+  }
+}
+
+TEST_F(RemindLater, EveryCheckThatSavesArmsTheNextDueMomentAndOneWithNothingComingArmsNothing) {
+  GivenFile(TasksFile({{"16.12.2026 13:47", "Termin", true}, {"17.12.2026", "morgen", true}}));
+  Start("CHECKONLY");
+  ASSERT_TRUE(Ended());
+  ASSERT_EQ(FArmed.size(), 1u);
+  EXPECT_EQ(FArmed[0].Calendar, "2026-12-16 13:47:01");
+  EXPECT_EQ(FArmed[0].Command.back(), "CHECKONLY");
+  FArmed.clear();
+  GivenFile(TasksFile({{"1.1.2026", "vorbei", false}, {"(17.12.2026)", "nie", true}}));
+  Start("CHECKONLY");
+  ASSERT_TRUE(Ended());
+  EXPECT_TRUE(FArmed.empty());
+}
+
+}  // namespace

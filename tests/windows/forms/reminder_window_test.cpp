@@ -1,0 +1,230 @@
+#include "support/program_fixture.h"
+#include "windows/desktop/app_events.h"
+#include "windows/desktop/key_guard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ReminderWindow : public ProgramFixture {
+ protected:
+  void StartWithReminders(const char* argument = nullptr) {
+    GivenFile(TasksFile({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}}));
+    Start(argument);
+    ASSERT_TRUE(Form2->isVisible());
+  }
+  void ExpectHandedOverToTheMainWindow() {
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Ended());
+  }
+  void ExpectEndedWithSave() {
+    EXPECT_TRUE(Ended());
+    EXPECT_NE(FileNow().find("[Settings]"), std::string::npos) << "the closing saved the file";
+  }
+};
+
+TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
+  StartWithReminders();
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei"}));
+  EXPECT_EQ(FBeeps, 1);
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ReminderWindow, LaterRemindersOnlyAddTheTasksNotRemindedOf) {
+  StartWithReminders();
+  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 30, 1)}; });
+  Form1->DueTimerTimer();
+  EXPECT_EQ(FBeeps, 2) << "new lines sound in the window shown already";
+  EXPECT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "2.12.2026 - zwei", "3.12.2026 - drei",
+                                          "16.12.2026 10:30 - extra", "16.12.2026 10:30 - extra"}));
+}
+
+TEST_F(ReminderWindow, TaskEditButtonHandsOver) {
+  StartWithReminders();
+  Form2->btnTaskEdit->click();
+  ExpectHandedOverToTheMainWindow();
+  EXPECT_EQ(Form1->Caption(), "Nudgel 2 - [3 Task(s)]");
+}
+
+TEST_F(ReminderWindow, DoubleClickHandsOver) {
+  StartWithReminders();
+  QTest::mouseDClick(Form2->MsgLB->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+  ExpectHandedOverToTheMainWindow();
+}
+
+TEST_F(ReminderWindow, EscapeInNormalModeHandsOver) {
+  StartWithReminders();
+  QTest::keyClick(Form2->MsgLB, Qt::Key_Escape);
+  ExpectHandedOverToTheMainWindow();
+}
+
+TEST_F(ReminderWindow, EscapeInCheckOnlyModeEndsTheProgram) {
+  StartWithReminders("CHECKONLY");
+  QTest::keyClick(Form2->MsgLB, Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, OtherKeysDoNothing) {
+  StartWithReminders("CHECKONLY");
+  QTest::keyClick(Form2->MsgLB, Qt::Key_Return);
+  QTest::keyClick(Form2->MsgLB, Qt::Key_A);
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(Ended());
+}
+
+TEST_F(ReminderWindow, CloseButtonEndsTheProgram) {
+  StartWithReminders();
+  Form2->btnClose->click();
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, ClosingTheWindowInCheckOnlyShowsTheMainWindow) {
+  StartWithReminders("CHECKONLY");
+  Form2->close();  // the title-bar close button
+  ExpectHandedOverToTheMainWindow();
+}
+
+TEST_F(ReminderWindow, AutoDeactivateBoxesMirrorEachOther) {
+  StartWithReminders();
+  Form2->AutoDeact->click();
+  EXPECT_TRUE(Form1->AutoDeact->isChecked());
+  EXPECT_TRUE(Form2->AutoDeact->isChecked());
+  Form1->AutoDeact->click();
+  EXPECT_FALSE(Form1->AutoDeact->isChecked());
+  EXPECT_FALSE(Form2->AutoDeact->isChecked());
+  Form2->AutoDeact->click();
+  EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true})) << "rows already reminded of stay ticked";
+  Form2->btnClose->click();
+  EXPECT_EQ(FileNow(),
+            "[Settings]\nAutoDeactivateTasks=1\n" +
+                TasksFile({{"1.12.2026", "eins", true}, {"2.12.2026", "zwei", true}, {"3.12.2026", "drei", true}}));
+}
+
+// Keys typed for another program while a check's reminder appears reach it
+// where the desktop hands a new window the keyboard (Wayland): they come
+// through the window system, as there. Nothing they would do happens.
+TEST_F(ReminderWindow, KeysTypedAsTheChecksReminderAppearsDoNothing) {
+  const std::string file = TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1");
+  GivenFile(file);
+  Start("CHECKONLY");
+  ASSERT_TRUE(Form2->isVisible());
+  QApplication::setActiveWindow(Form2);
+  const std::string before = FileNow();
+  struct Typed {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Typed& typed :
+       {Typed{Qt::Key_Escape, {}}, Typed{Qt::Key_Return, {}}, Typed{Qt::Key_B, Qt::AltModifier},
+        Typed{Qt::Key_T, Qt::AltModifier}, Typed{Qt::Key_A, Qt::AltModifier}, Typed{Qt::Key_Space, {}},
+        Typed{Qt::Key_Tab, {}}, Typed{Qt::Key_Space, {}}, Typed{Qt::Key_Escape, {}}}) {
+    QTest::keyClick(Form2->windowHandle(), typed.key, typed.modifiers);
+    ASSERT_TRUE(Form2->isVisible()) << typed.key;
+    // Alt+letter puts its button down at once, and clicks it a moment later.
+    ASSERT_FALSE(Form2->btnClose->isDown() || Form2->btnTaskEdit->isDown()) << typed.key;
+  }
+  EXPECT_FALSE(Ended());
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_TRUE(Form2->AutoDeact->isChecked());
+  EXPECT_EQ(FileNow(), before);
+  EXPECT_TRUE(Form2->lbKeyGuard->isVisible()) << "it says why keys do nothing";
+  EXPECT_EQ(Form2->lbKeyGuard->text(), "Zum Antworten bitte in das Fenster klicken");
+  EXPECT_TRUE(Form2->lbKeyGuard->geometry().bottom() < Form2->height()) << "in the window";
+  EXPECT_FALSE(Form2->lbKeyGuard->geometry().intersects(Form2->btnRemindLater->geometry()));
+}
+
+TEST_F(ReminderWindow, AfterAClickIntoTheChecksReminderEscapeEndsTheCheck) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  QApplication::setActiveWindow(Form2);
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(Form2->isVisible());
+  QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, AfterAClickTheLineGoes) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  ASSERT_TRUE(Form2->lbKeyGuard->isVisible());
+  QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
+}
+
+// Someone typing in another program pauses, then goes on with Escape and
+// Alt+B: nothing answers the reminder.
+TEST_F(ReminderWindow, AfterAPauseTheChecksReminderStillTakesNoKeys) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  const std::string before = FileNow();
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Return);
+  QTest::qWait(2500);  // more than a typing pause of 1.2 s, on a slow machine too
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_B, Qt::AltModifier);
+  QTest::qWait(300);  // Alt+letter clicks its button a moment after the key
+  EXPECT_FALSE(Ended());
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(FileNow(), before);
+  EXPECT_TRUE(Form2->KeyGuard->Armed());
+}
+
+// A keyboard-only user switches away with the desktop's window switching and
+// back again: then Escape answers.
+TEST_F(ReminderWindow, AfterASwitchAwayAndBackEscapeEndsTheCheck) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(Form2->isVisible());
+  QWidget other;
+  other.setGeometry(600, 100, 100, 100);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QApplication::setActiveWindow(Form2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+// Choosing the reminder's notification is turning to it: it comes forward and
+// its keys act at once.
+TEST_F(ReminderWindow, AClickOnItsNotificationLetsTheChecksReminderTakeKeys) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  ASSERT_TRUE(Form2->KeyGuard->Armed());
+  QWidget other;  // the user is in another program
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const int beeps = FBeeps;
+  Form2->NotificationClick(QString());
+  EXPECT_FALSE(Form2->KeyGuard->Armed());
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2; }));
+  EXPECT_EQ(FBeeps, beeps) << "shown anew, not a new reminder";
+  EXPECT_FALSE(Form1->isVisible());
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
+}
+
+TEST_F(ReminderWindow, TheReminderOfANormalStartTakesKeysAtOnce) {
+  StartWithReminders();
+  EXPECT_FALSE(Form2->KeyGuard->Armed()) << "the user just asked for it";
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
+  QApplication::setActiveWindow(Form2);
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectHandedOverToTheMainWindow();
+}
+
+}  // namespace
