@@ -673,6 +673,30 @@ def a_notification_click_on_xwayland_brings_the_reminder_in_front(session):
     assert program.file() == tasks((us_date(TODAY), "Zahnarzt", False), settings="AutoDeactivateTasks=1")
 
 
+def the_put_off_choices_come_from_the_keyboard(session):
+    """weston natively, which shows a menu only for the press of a mouse: once
+    the user has turned to the reminder (through its notification), Alt+S
+    brings the put-off's choices as a window of their own, and Return takes
+    the first, "In 10 Minuten"."""
+    Terminal(session)
+    program = start_check(session, "native")
+    until("the reminder with the keyboard", lambda: f'set_title("{REMINDER}")' in read(program.log)
+          and events(program, ("wl_keyboard", "enter")) or program.proc.poll() is not None)
+    until("the notification", lambda: session.calls("Notify"))
+    run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+        "/org/freedesktop/Notifications", "io.github.nudgel.FakeNotifications.Click",
+        f"uint32:{session.calls('Notify')[-1]['id']}", "string:", env=session.env(), check=True, capture_output=True)
+    until("the reminder shown anew", lambda: read(program.log).count(f'set_title("{REMINDER}")') > 1)
+    until("the new reminder with the keyboard", lambda: events(program, ("wl_keyboard", "enter")) > 1)
+    session.type_keys("alt+s")
+    until("the choices", lambda: 'set_title("Später erinnern")' in read(program.log))
+    session.screenshot(f"{session.name}-put-off-choices")
+    assert "xdg_popup" not in read(program.log), "no popup, which weston would close at once"
+    session.type_keys("Return")
+    assert program.proc.wait(timeout=TIMEOUT) == 0, (program.proc.returncode, read(program.log)[-2000:])
+    assert re.search(r"^Snooze0=\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$", program.file(), re.M), program.file()
+
+
 def a_normal_start_sends_no_notification(session):
     """Natively, where the window cannot stay on top: the user started the
     program and sees its reminder come; no notification is sent for it."""
@@ -695,7 +719,8 @@ def a_normal_start_sends_no_notification(session):
 MORE = {"mutter": [the_guard_lifts_only_on_purpose, a_notification_click_brings_the_reminder_in_front],
         "kwin": [the_guard_lifts_only_on_purpose, a_notification_click_brings_the_reminder_in_front],
         "weston": [a_closed_notification_changes_nothing, without_a_notification_server_the_window_alone,
-                   a_normal_start_sends_no_notification, a_notification_click_on_xwayland_brings_the_reminder_in_front]}
+                   a_normal_start_sends_no_notification, a_notification_click_on_xwayland_brings_the_reminder_in_front,
+                   the_put_off_choices_come_from_the_keyboard]}
 
 # A point of the terminal that no reminder covers, as the compositor places them.
 TERMINAL_POINT = {"mutter": (650, 400), "kwin": (900, 600)}

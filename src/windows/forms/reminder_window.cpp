@@ -80,7 +80,7 @@ void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
 void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
 
-void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
+void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater, btnRemindLater->ClickedByPointer()); }
 
 void TForm2::miIn10MinutesClick() { RemindLater(TPutOff::In10Minutes); }
 
