@@ -718,9 +718,10 @@ def a_normal_start_sends_no_notification(session):
 # Cases beyond the table, on the compositor where they tell most.
 MORE = {"mutter": [the_guard_lifts_only_on_purpose, a_notification_click_brings_the_reminder_in_front],
         "kwin": [the_guard_lifts_only_on_purpose, a_notification_click_brings_the_reminder_in_front],
-        "weston": [a_closed_notification_changes_nothing, without_a_notification_server_the_window_alone,
-                   a_normal_start_sends_no_notification, a_notification_click_on_xwayland_brings_the_reminder_in_front,
-                   the_put_off_choices_come_from_the_keyboard]}
+        # The last one ends the stand-in notification server.
+        "weston": [a_closed_notification_changes_nothing, a_normal_start_sends_no_notification,
+                   a_notification_click_on_xwayland_brings_the_reminder_in_front,
+                   the_put_off_choices_come_from_the_keyboard, without_a_notification_server_the_window_alone]}
 
 # A point of the terminal that no reminder covers, as the compositor places them.
 TERMINAL_POINT = {"mutter": (650, 400), "kwin": (900, 600)}

@@ -29,6 +29,11 @@ class TListViewModel : public QAbstractTableModel {
     if (role == Qt::DisplayRole) return Rows->Text(index.row(), index.column(), kShownCharacters);
     if (role == Qt::CheckStateRole && index.column() == 0)
       return Rows->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    // Qt 6.4 hands a screen reader the ticked state only, never that a row
+    // can be ticked: the row's check box says so in words as well.
+    if (role == Qt::AccessibleDescriptionRole && index.column() == 0)
+      return Rows->Checked(index.row()) ? QStringLiteral("Kontrollkästchen, aktiviert")
+                                        : QStringLiteral("Kontrollkästchen, nicht aktiviert");
     return {};
   }
 

@@ -194,6 +194,9 @@ TEST(ListView, EveryRowIsCheckableForAScreenReader) {
     ASSERT_NE(cell, nullptr) << row;
     EXPECT_TRUE(cell->state().checkable) << row;
     EXPECT_EQ(bool(cell->state().checked), row == 0) << row;
+    EXPECT_EQ(cell->text(QAccessible::Description),
+              row == 0 ? "Kontrollkästchen, aktiviert" : "Kontrollkästchen, nicht aktiviert")
+        << row;
   }
 }
 
