@@ -65,7 +65,7 @@ def table(header, rows):
 cold = {}
 for n in sizes:
     if glob.glob(os.path.join(work, f"cold{n}.*.json")):
-        cold[n] = {"check": median("cold", n, "check"), "remind": median("cold", n, "remind")}
+        cold[n] = {k: median("cold", n, k) for k in ("check", "remind", "floor")}
 cold_skipped = None
 if os.path.exists(os.path.join(work, "cold_skipped")):
     cold_skipped = open(os.path.join(work, "cold_skipped")).read().strip() or "dropping the page cache failed"
@@ -76,6 +76,7 @@ for n in timed:
         "check": median("check", n, "check"),
         "remind": median("check", n, "remind"),
         "copy": median("copy", n, "copy"),
+        "floor": median("check", n, "floor"),
         "window": fact("window", n),
         "yardstick": fact("yardstick", n),
     }
@@ -83,20 +84,20 @@ for n in timed:
 print(f"{fact('cores', 0):.0f} cores; load average over a minute {fact('load_start', 0):.2f} at the start,"
       f" {fact('load_end', 0):.2f} at the end\n")
 print("Starts, as ratios of medians (lower is better; under 1 is faster than the baseline)\n")
-table(["tasks", "file", "check ÷ `remind -q`", "check ÷ read+copy", "normal start ÷ yardstick"],
-      [[f"{n:,}", f"{fact('size', n) / 1e6:.2f} MB", cell(t["check"] / t["remind"]), cell(t["check"] / t["copy"]),
-        cell(t["window"] / t["yardstick"])] for n, t in times.items()])
+table(["tasks", "file", "check ÷ the floor", "check ÷ `remind -q`", "check ÷ read+copy", "normal start ÷ yardstick"],
+      [[f"{n:,}", f"{fact('size', n) / 1e6:.2f} MB", cell(t["check"] / t["floor"]), cell(t["check"] / t["remind"]),
+        cell(t["check"] / t["copy"]), cell(t["window"] / t["yardstick"])] for n, t in times.items()])
 
 print("Medians, ms\n")
-table(["tasks", "check", "`remind -q`", "read+copy", "normal start", "yardstick"],
-      [[f"{n:,}"] + [f"{t[k] * 1000:.1f}" for k in ("check", "remind", "copy", "window", "yardstick")]
+table(["tasks", "check", "the floor", "`remind -q`", "read+copy", "normal start", "yardstick"],
+      [[f"{n:,}"] + [f"{t[k] * 1000:.1f}" for k in ("check", "floor", "remind", "copy", "window", "yardstick")]
        for n, t in times.items()])
 
 if cold:
     print("The check at login with the page cache dropped before every run of each command, medians\n")
-    table(["tasks", "check, ms", "`remind -q`, ms", "check ÷ `remind -q`"],
-          [[f"{n:,}", f"{c['check'] * 1000:.1f}", f"{c['remind'] * 1000:.1f}", cell(c["check"] / c["remind"])]
-           for n, c in cold.items()])
+    table(["tasks", "check, ms", "the floor, ms", "`remind -q`, ms", "check ÷ the floor", "check ÷ `remind -q`"],
+          [[f"{n:,}", f"{c['check'] * 1000:.1f}", f"{c['floor'] * 1000:.1f}", f"{c['remind'] * 1000:.1f}",
+            cell(c["check"] / c["floor"]), cell(c["check"] / c["remind"])] for n, c in cold.items()])
 elif cold_skipped:
     print(f"The check at login with the page cache dropped was skipped: {cold_skipped}\n")
 
@@ -177,15 +178,15 @@ def goal(text, value, met, shown):
 
 t = times.get(1)
 check = "check at login, 1 task, nothing due, no display"
-goal(f"{check}, warm: at most 1.0 × `remind -q`", t, t and t["check"] / t["remind"] <= 1.0,
-     t and f"{t['check'] / t['remind']:.2f} ×")
+goal(f"{check}, warm: at most 1.1 × the floor", t, t and t["check"] / t["floor"] <= 1.1,
+     t and f"{t['check'] / t['floor']:.2f} ×")
 c = cold.get(1)
 if c is None and cold_skipped:
-    goals.append([f"{check}, cold (page cache dropped before each run): at most 1.5 × `remind -q`",
+    goals.append([f"{check}, cold (page cache dropped before each run): at most 1.1 × the floor",
                   f"skipped: {cold_skipped}", "–"])
 else:
-    goal(f"{check}, cold (page cache dropped before each run): at most 1.5 × `remind -q`", c,
-         c and c["check"] / c["remind"] <= 1.5, c and f"{c['check'] / c['remind']:.2f} ×")
+    goal(f"{check}, cold (page cache dropped before each run): at most 1.1 × the floor", c,
+         c and c["check"] / c["floor"] <= 1.1, c and f"{c['check'] / c['floor']:.2f} ×")
 big = 100000
 t = times.get(big)
 check = "check at login, 100,000 tasks, nothing due, no display"

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The check at login with nothing due, and the command line's answers, map
-the C and C++ runtime libraries and nothing else: no Qt, no window library.
+the C and C++ runtime libraries and nothing else: the C library, the
+loader, the unwinder, the shared C++ library and the maths library it
+needs; no Qt, no window library.
 The dynamic loader names every library it loads (LD_DEBUG=files), also one
 loaded later with dlopen.
 
@@ -16,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from driver import TIMEOUT, Program, run_cases, tasks
 
 FUTURE = "12/31/2099"  # mm/dd/yy under C.UTF-8: never due, so the check saves and ends
+NEEDED = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"}  # the loader maps itself unnamed
 RUNTIME = re.compile(r"^(libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|ld-linux[-\w]*\.so\.\d)$")
 # A sanitizer build brings its runtimes (CMake says so in the environment).
 SANITIZERS = re.compile(r"^lib(asan|ubsan|lsan)\.so\.\d+$")
@@ -31,7 +34,7 @@ def loaded(program, *args):
 
 
 def expect_runtime_only(names):
-    assert "libc.so.6" in names, f"the loader named no library: {sorted(names)}"
+    assert NEEDED <= names, f"the runtime's libraries are not all there: {sorted(names)}"
     sanitized = os.environ.get("NUDGEL_SANITIZED") == "1"
     others = sorted(n for n in names if not RUNTIME.match(n) and not (sanitized and SANITIZERS.match(n)))
     assert not others, f"more than the C and C++ runtime: {others}"

@@ -7,6 +7,7 @@ The drivers are started as `<driver>.py <nudgel> [case ...]`.
 """
 import datetime
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -202,6 +203,17 @@ def click(win, x, y):
     """A left click at a point of the window's client area."""
     activate(win)
     run("xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1", check=True)
+
+
+def bound_to(trace, exe):
+    """The (file, symbol) of each binding to the program `exe` in the loader's
+    trace (LD_DEBUG=bindings), but of a library's variable that a copy
+    relocation placed in the program: that one is the library's own."""
+    relocations = subprocess.run(["readelf", "-rW", exe], capture_output=True, text=True, check=True).stdout
+    copied = {m.split("@")[0] for m in re.findall(r"_COPY\s+\S+\s+(\S+)", relocations)}
+    found = re.findall(r"binding file (\S+) \[\d+\] to (\S+) \[\d+\]: \S+ symbol `([^']+)'", trace)
+    return {(os.path.basename(f), s) for f, t, s in found
+            if os.path.realpath(t) == os.path.realpath(exe) and s not in copied}
 
 
 def run_cases(cases):

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "date_time_moment.h"
+
 #include <ctime>
 
 namespace {
@@ -20,5 +22,7 @@ TDateTime Now() {
 }
 
 TDate Date() { return Now().Date; }
+
+LocalMoment CurrentMoment() { return MomentOf(Now()); }
 
 void SetClockForTesting(std::function<TDateTime()> clock) { TestClock() = std::move(clock); }

@@ -15,16 +15,10 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
   return MomentOf(*moment);
 }
 
-std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff, year_month_day today,
-                                     const DateSettings& settings) {
+std::optional<LocalMoment> DueMoment(std::string_view dateText, const std::optional<LocalMoment>& putOffUntil,
+                                     year_month_day today, const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
-  if (!dated || putOff.empty()) return dated;
-  const std::optional<LocalMoment> until = ParseMomentText(putOff);
-  return until ? std::max(*dated, *until) : dated;
-}
-
-bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings) {
-  return IsDueAt(DateTextMoment(dateText, DayOf(now), settings), now);
+  return dated && putOffUntil ? std::max(*dated, *putOffUntil) : dated;
 }
 
 std::string ReminderLine(const Task& row) {

@@ -17,17 +17,14 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, std::chrono
                                           const DateSettings& settings = CurrentDateSettings());
 
 // The moment from which a task is due: its date's, or the end of its put-off
-// (local_moment.h's text) where that is later. A put-off never makes a task
-// due that its date does not; one that does not parse puts nothing off.
-std::optional<LocalMoment> DueMoment(std::string_view dateText, std::string_view putOff,
+// where that is later. A put-off never makes a task due that its date does
+// not; one whose text is no moment (none here) puts nothing off.
+std::optional<LocalMoment> DueMoment(std::string_view dateText, const std::optional<LocalMoment>& putOffUntil,
                                      std::chrono::year_month_day today,
                                      const DateSettings& settings = CurrentDateSettings());
 
 // Due once the current moment is later than the due moment.
 inline bool IsDueAt(const std::optional<LocalMoment>& due, LocalMoment now) { return due && now > *due; }
-
-// The due rule on a date text alone, at `now`.
-bool IsTaskDue(std::string_view dateText, LocalMoment now, const DateSettings& settings = CurrentDateSettings());
 
 // The date text, " - ", the message.
 std::string ReminderLine(const Task& row);

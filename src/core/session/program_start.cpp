@@ -2,21 +2,35 @@
 
 #include "command_line_help.h"
 #include "core/dates/clock.h"
-#include "core/dates/date_time_moment.h"
-#include "core/os/files/notices.h"
 #include "core/os/instance/single_instance.h"
 #include "core/os/process/command_line.h"
 #include "core/os/process/exe_path.h"
 #include "core/store/task_store.h"
 #include "due_check_timer.h"
+#include "notice_text.h"
 
 #include <cstdio>
+
+namespace {
+// Every save arms the check at the next due moment, so that it starts then
+// even where the program no longer runs.
+class DueCheckArming final : public TaskSessionListener {
+ public:
+  explicit DueCheckArming(std::string iniFileName) : FIniFileName(std::move(iniFileName)) {}
+  void SavedWithNextDueMoment(LocalMoment next) override {
+    ArmUserTimer(DueCheckTimer(ExeName(), FIniFileName, next, CurrentMoment()));
+  }
+
+ private:
+  std::string FIniFileName;
+};
+}  // namespace
 
 TProgramStart StartProgram(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (const auto answer = CommandLineAnswer(ParamStr(1))) {
     std::fputs(answer->c_str(), stdout);
-    return {0, {}, nullptr};
+    return {0, {}, nullptr, nullptr};
   }
   const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
   const std::string iniFileName = PrepareIniFileOfProgram();
@@ -24,31 +38,29 @@ TProgramStart StartProgram(int argc, char** argv) {
   // A program runs on the file already: it shows its window or takes over
   // the check, and this start ends; one it cannot reach, it names.
   const TLockResult locked = lock->TryLock();
-  if (locked.State == TLockState::HeldByOtherUser) return {1, locked.Text, nullptr};
+  if (locked.State == TLockState::HeldByOtherUser) return {1, locked.Text, nullptr, nullptr};
   if (locked.State == TLockState::CannotTell) std::fprintf(stderr, "nudgel: %s\n", locked.Text.c_str());
   if (locked.State == TLockState::HeldByThisUser) {
     const TRequestResult asked = lock->Ask(checkOnly ? TRequest::Check : TRequest::Show);
-    if (asked.State == TRequestState::Delivered) return {0, {}, nullptr};
-    if (asked.State != TRequestState::LockTaken) return {1, asked.Text, nullptr};
+    if (asked.State == TRequestState::Delivered) return {0, {}, nullptr, nullptr};
+    if (asked.State != TRequestState::LockTaken) return {1, asked.Text, nullptr, nullptr};
   }
+  auto arming = std::make_unique<DueCheckArming>(iniFileName);
   auto session = std::make_unique<TaskSession>(iniFileName, checkOnly, std::move(lock));
-  // Every save arms the check at the next due moment.
-  session->OnNextDueMoment = [iniFileName](LocalMoment next) {
-    ArmUserTimer(DueCheckTimer(ExeName(), iniFileName, next, MomentOf(Now())));
-  };
-  session->Load(Now());
+  session->Listen(*arming);
+  session->Load(CurrentMoment());
   if (session->NextStep() == TStartUpStep::SaveAndEnd) {
     try {
       session->Save();
       PrintNotices();
-      return {0, {}, nullptr};
+      return {0, {}, nullptr, nullptr};
     } catch (const EIniFileError& error) {
       session->SetError(error);  // reported where a window (or a line) can say it
     }
   }
-  return {std::nullopt, {}, std::move(session)};
+  return {std::nullopt, {}, std::move(arming), std::move(session)};
 }
 
 void PrintNotices() {
-  for (const std::string& line : TakeNotices()) std::fprintf(stderr, "nudgel: %s\n", line.c_str());
+  for (const TNotice& notice : TakeNotices()) std::fprintf(stderr, "nudgel: %s\n", NoticeText(notice).c_str());
 }

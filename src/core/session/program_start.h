@@ -10,13 +10,15 @@
 #include <string>
 
 struct TProgramStart {
-  std::optional<int> ExitStatus;         // the program ends with this status
-  std::string Refusal;                   // or, with status 1, says first why it cannot go on (UTF-8)
+  std::optional<int> ExitStatus;  // the program ends with this status
+  std::string Refusal;            // or, with status 1, says first why it cannot go on (UTF-8)
+  // Arms the check at the next due moment after every save; it outlives the session it follows.
+  std::unique_ptr<TaskSessionListener> DueCheckArming;
   std::unique_ptr<TaskSession> Session;  // else the windows go on with this
 };
 
 TProgramStart StartProgram(int argc, char** argv);
 
-// What the file layer noticed and dealt with (notices.h), a line each on
+// What the file layer noticed and dealt with (notice_text.h), a line each on
 // stderr, where no window says it.
 void PrintNotices();

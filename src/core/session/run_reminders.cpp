@@ -8,7 +8,7 @@ std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, Lo
   std::vector<Reminder> added;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Enabled) continue;
-    const std::optional<LocalMoment> due = DueMoment(rows[i].DateText, rows.PutOff(i), today, settings);
+    const std::optional<LocalMoment> due = DueMoment(rows[i].DateText, rows.PutOffUntil(i), today, settings);
     if (!due) continue;
     if (!IsDueAt(due, now)) {
       Coming(*due);
@@ -30,7 +30,7 @@ bool RunReminders::NothingNewAt(LocalMoment now) const {
 void RunReminders::TaskSet(const TaskList& rows, std::size_t index, LocalMoment now, const DateSettings& settings) {
   const Task& task = rows[index];
   if (!task.Enabled) return;
-  const std::optional<LocalMoment> due = DueMoment(task.DateText, rows.PutOff(index), DayOf(now), settings);
+  const std::optional<LocalMoment> due = DueMoment(task.DateText, rows.PutOffUntil(index), DayOf(now), settings);
   if (!due) return;
   if (IsDueAt(due, now))
     FRemindedAt[task.Id] = *due;
@@ -44,7 +44,7 @@ void RunReminders::TasksReplaced(const TaskList& rows, LocalMoment now, const Da
   FScannedDay.reset();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Enabled) continue;
-    const std::optional<LocalMoment> due = DueMoment(rows[i].DateText, rows.PutOff(i), today, settings);
+    const std::optional<LocalMoment> due = DueMoment(rows[i].DateText, rows.PutOffUntil(i), today, settings);
     if (!due) continue;
     Coming(IsDueAt(due, now) && !RemindedOf(rows[i].Id, *due) ? now : *due);
   }

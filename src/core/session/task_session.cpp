@@ -1,7 +1,6 @@
 #include "task_session.h"
 
-#include "core/dates/clock.h"
-#include "core/dates/date_time_moment.h"
+#include "core/dates/date_text.h"
 #include "core/os/files/directories.h"
 #include "core/os/files/file_error.h"
 #include "core/os/files/notices.h"
@@ -17,8 +16,8 @@
 #include <new>
 #include <thread>
 
-TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock)
-    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)) {}
+TaskSession::TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock, TClock clock)
+    : FIniFileName(std::move(iniFileName)), FCheckOnly(checkOnly), FLock(std::move(lock)), FClock(std::move(clock)) {}
 
 TaskSession::~TaskSession() = default;
 
@@ -27,7 +26,7 @@ TNewFileHook TaskSession::LockFollowsNewFile() const {
   return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
 }
 
-void TaskSession::Load(const TDateTime& now) {
+void TaskSession::Load(LocalMoment now) {
   try {
     EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
     FFile.emplace(FIniFileName, LockFollowsNewFile());
@@ -45,6 +44,7 @@ void TaskSession::Load(const TDateTime& now) {
     return;
   }
   TakeInRecoveredChanges();
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
   if (!FTasks.Damaged) ScanDue(now);
 }
 
@@ -63,8 +63,7 @@ void TaskSession::TakeInRecoveredChanges() {
       continue;
     }
     FRecovered.push_back(place);
-    Notice("Änderungen, die beim letzten Mal nicht in " + path + " gespeichert werden konnten, wurden aus " + place +
-           " übernommen.");
+    Notice({TNotice::TKind::RecoveredChangesTakenIn, place, path, {}});
   }
 }
 
@@ -72,7 +71,7 @@ TStartUpStep TaskSession::NextStep() const {
   return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
 }
 
-void TaskSession::Repair(const TDateTime& now) {
+void TaskSession::Repair(LocalMoment now) {
   FTasks.Damaged = false;
   try {
     RepairTasks(*FFile, FTasks);
@@ -81,6 +80,7 @@ void TaskSession::Repair(const TDateTime& now) {
     FError = error;
     return;
   }
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
   ScanDue(now);
 }
 
@@ -88,51 +88,109 @@ std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FEr
 
 std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
 
-void TaskSession::ScanDue(const TDateTime& now) {
-  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+void TaskSession::ScanDue(LocalMoment now) {
+  FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
+  AnnounceUnticked(FStartReminders);
 }
 
-std::vector<Reminder> TaskSession::CheckAgain(const TDateTime& now) {
+std::vector<Reminder> TaskSession::CheckAgain(LocalMoment now) {
   // Most checks of the timer find nothing that can have come due: the
   // tasks are not parsed again for them.
-  if (FReminders.NothingNewAt(MomentOf(now))) return {};
-  return FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, MomentOf(now));
+  if (FReminders.NothingNewAt(now)) return {};
+  std::vector<Reminder> reminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
+  AnnounceUnticked(reminders);
+  return reminders;
 }
 
-void TaskSession::PutOffListed(TPutOff choice, const TDateTime& now) {
-  const std::string until = MomentText(PutOffEnd(choice, MomentOf(now)));
+// Auto-deactivate unticked the tasks reminded of.
+void TaskSession::AnnounceUnticked(const std::vector<Reminder>& reminders) {
+  if (!FTasks.Settings.AutoDeactivateTasks) return;
+  for (const Reminder& reminder : reminders) Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
+}
+
+void TaskSession::PutOffListed(TPutOff choice, LocalMoment now) {
+  const LocalMoment until = PutOffEnd(choice, now);
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
     FTasks.Rows.SetPutOff(*index, until);
     FTasks.Rows.SetEnabled(*index, true);
     TaskSet(*index);
+    Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
   }
-  if (OnTasksChanged) OnTasksChanged();
 }
 
-void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, MomentOf(Now())); }
+void TaskSession::TaskSet(std::size_t index) { FReminders.TaskSet(FTasks.Rows, index, FClock()); }
 
-void TaskSession::InsertTask(std::size_t index, const Task& task) {
-  FTasks.Rows.Insert(index, Task{task.DateText, task.Message, task.Enabled});
-  TaskSet(index);
-}
-void TaskSession::DeleteTask(std::size_t index) { FTasks.Rows.Erase(index); }
-void TaskSession::SetDateText(std::size_t index, std::string_view dateText) {
-  FTasks.Rows.SetDateText(index, dateText);
-  FTasks.Rows.SetPutOff(index, {});
-  TaskSet(index);
-}
-void TaskSession::SetMessage(std::size_t index, std::string_view message) { FTasks.Rows.SetMessage(index, message); }
-void TaskSession::SetEnabled(std::size_t index, bool enabled) {
-  FTasks.Rows.SetEnabled(index, enabled);
-  TaskSet(index);
+void TaskSession::Listen(TaskSessionListener& listener) {
+  if (std::find(FListeners.begin(), FListeners.end(), &listener) == FListeners.end()) FListeners.push_back(&listener);
 }
 
-void TaskSession::SetAutoDeactivate(bool on) {
-  if (FTasks.Settings.AutoDeactivateTasks == on) return;
-  FTasks.Settings.AutoDeactivateTasks = on;
-  if (OnSettingChanged) OnSettingChanged();
+void TaskSession::StopListening(TaskSessionListener& listener) { std::erase(FListeners, &listener); }
+
+template <class Announcement>
+void TaskSession::Announce(const Announcement& announce) {
+  // A listener may stop another one, or itself, while it is told.
+  const std::vector<TaskSessionListener*> listeners = FListeners;
+  for (TaskSessionListener* listener : listeners)
+    if (std::find(FListeners.begin(), FListeners.end(), listener) != FListeners.end()) announce(*listener);
+}
+
+const Task* TaskSession::FindTask(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? &FTasks.Rows[*row] : nullptr;
+}
+
+TaskId TaskSession::AddTask(const Task& task) {
+  FTasks.Rows.Insert(0, Task{task.DateText, task.Message, task.Enabled});
+  TaskSet(0);
+  const TaskId added = FTasks.Rows[0].Id;
+  Announce([&](TaskSessionListener& l) { l.TaskAdded(added, 0); });
+  return added;
+}
+
+TaskId TaskSession::AddTask(const TDate& date, std::string_view message) {
+  const std::string dateText = DateToStr(date);
+  return AddTask(Task{dateText, message, true});
+}
+
+void TaskSession::DeleteTask(TaskId task) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.Erase(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskRemoved(task, *row); });
+}
+
+void TaskSession::SetEnabled(TaskId task, bool enabled) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row || FTasks.Rows[*row].Enabled == enabled) return;
+  FTasks.Rows.SetEnabled(*row, enabled);
+  TaskSet(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::SetMessage(TaskId task, std::string_view message) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.SetMessage(*row, message);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::EditTask(TaskId task, const TaskEdit& edit) {
+  const std::optional<std::size_t> row = RowOf(task);
+  if (!row) return;
+  FTasks.Rows.SetDateText(*row, DateToStr(edit.Date));
+  FTasks.Rows.ClearPutOff(*row);
+  FTasks.Rows.SetMessage(*row, edit.Message);
+  FTasks.Rows.SetEnabled(*row, edit.Enabled);
+  TaskSet(*row);
+  Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+void TaskSession::SetSetting(bool TaskSettings::*setting, bool on) {
+  if (FTasks.Settings.*setting == on) return;
+  FTasks.Settings.*setting = on;
+  Announce([](TaskSessionListener& l) { l.SettingsChanged(); });
 }
 
 void TaskSession::Save() {
@@ -143,7 +201,8 @@ void TaskSession::Save() {
     try {
       SaveOnce();
       ForgetRecovered();
-      if (const std::optional<LocalMoment> next = FReminders.NextDue(); next && OnNextDueMoment) OnNextDueMoment(*next);
+      if (const std::optional<LocalMoment> next = FReminders.NextDue())
+        Announce([&](TaskSessionListener& l) { l.SavedWithNextDueMoment(*next); });
       return;
     } catch (const EIniFileChanged& error) {
       if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
@@ -227,5 +286,6 @@ void TaskSession::SaveOnce() {
   FFile.emplace(std::move(current));
   TakeWrittenAsRead();
   FTasks = std::move(merged);
-  FReminders.TasksReplaced(FTasks.Rows, MomentOf(Now()));
+  FReminders.TasksReplaced(FTasks.Rows, FClock());
+  Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The program's one owner of the tasks, without any window: the INI file's
-// lock, the file as read, the task list with its setting, and where the
+// lock, the file as read, the task list with its settings, and where the
 // start-up stands. It loads, applies the due rule, and saves, taking in
 // what another program wrote meanwhile. The check at login uses it alone;
 // the windows show it and change it through it.
-#include "core/dates/date_time.h"
+#include "core/dates/clock.h"
 #include "core/ini/ini_file.h"
 #include "core/store/stored_tasks.h"
 #include "put_off.h"
 #include "run_reminders.h"
 #include "start_up.h"
+#include "task_session_listener.h"
 
 #include <chrono>
 #include <functional>
@@ -23,8 +24,10 @@ class TSingleInstance;
 class TaskSession {
  public:
   // `lock` holds the file's lock (taken before the file is read), or is
-  // null where none is kept (tests of the session alone).
-  TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock);
+  // null where none is kept (tests of the session alone). `clock` gives the
+  // moment of a change the user makes (a task set, a merge) to the due rule.
+  TaskSession(std::string iniFileName, bool checkOnly, std::unique_ptr<TSingleInstance> lock,
+              TClock clock = CurrentMoment);
   ~TaskSession();
   TaskSession(const TaskSession&) = delete;
   TaskSession& operator=(const TaskSession&) = delete;
@@ -37,11 +40,11 @@ class TaskSession {
   // file once and loads the tasks, takes in the changes an earlier save
   // could not write (recovery_file.h, with a notice); unless the file is
   // damaged, applies the due rule.
-  void Load(const TDateTime& now);
+  void Load(LocalMoment now);
   // What the start does next (start_up.h).
   TStartUpStep NextStep() const;
   // After the damaged-file box: the task section written anew, then the due rule.
-  void Repair(const TDateTime& now);
+  void Repair(LocalMoment now);
   // The failure the start met, for its one report; afterwards none.
   std::optional<EIniFileError> TakeError();
   const std::optional<EIniFileError>& Error() const { return FError; }
@@ -52,35 +55,50 @@ class TaskSession {
   // timer's): the due rule on the tasks as they are now, with the setting
   // as it is now. Gives a reminder for every task that came due and was not
   // reminded of in this run, unticking them with auto-deactivate.
-  std::vector<Reminder> CheckAgain(const TDateTime& now);
+  std::vector<Reminder> CheckAgain(LocalMoment now);
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": every listed task is put off, stays ticked, and is
   // due again from the end of the put-off; none is listed then.
-  void PutOffListed(TPutOff choice, const TDateTime& now);
+  void PutOffListed(TPutOff choice, LocalMoment now);
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
   std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
-  // Called after every save with the next due moment, so that a check
-  // starts then even where the program no longer runs.
-  std::function<void(LocalMoment)> OnNextDueMoment;
+
+  // Everyone who follows the session's changes (task_session_listener.h),
+  // until they stop; a listener outlives its listening.
+  void Listen(TaskSessionListener& listener);
+  void StopListening(TaskSessionListener& listener);
 
   // The start read the file (else the list holds only what was added since).
   bool HasRead() const { return FFile.has_value(); }
 
+  // The tasks in the list's order, row 0 at the top. The windows change
+  // them by who they are, never by their row.
   const TaskList& Tasks() const { return FTasks.Rows; }
-  void InsertTask(std::size_t index, const Task& task);
-  void DeleteTask(std::size_t index);
-  // A date set anew (the edit dialog's OK) ends the task's put-off.
-  void SetDateText(std::size_t index, std::string_view dateText);
-  void SetMessage(std::size_t index, std::string_view message);
-  void SetEnabled(std::size_t index, bool enabled);
-  bool AutoDeactivate() const { return FTasks.Settings.AutoDeactivateTasks; }
-  void SetAutoDeactivate(bool on);
-  // Called when the setting changed, so that all that shows it follows.
-  std::function<void()> OnSettingChanged;
-  // Called when the session itself changed tasks (a put-off ticks them).
-  std::function<void()> OnTasksChanged;
+  // Where the task stands now, or none once it is deleted (found by id, no search).
+  std::optional<std::size_t> RowOf(TaskId task) const { return FTasks.Rows.IndexOf(task); }
+  // The task, or null once it is deleted.
+  const Task* FindTask(TaskId task) const;
+  // A task at the top of the list, its texts as given.
+  TaskId AddTask(const Task& task);
+  // The user's new task at the top, ticked, dated with the day's short date text.
+  TaskId AddTask(const TDate& date, std::string_view message);
+  void DeleteTask(TaskId task);
+  void SetEnabled(TaskId task, bool enabled);
+  void SetMessage(TaskId task, std::string_view message);
+  // The edit dialog's OK: the day's short date text, the message and the
+  // tick; a date set anew ends the task's put-off.
+  struct TaskEdit {
+    TDate Date;
+    std::string_view Message;
+    bool Enabled = true;
+  };
+  void EditTask(TaskId task, const TaskEdit& edit);
+  // The settings (task_settings.h); a control sets its own, and every one
+  // that shows a setting follows the announcement.
+  const TaskSettings& Settings() const { return FTasks.Settings; }
+  void SetSetting(bool TaskSettings::*setting, bool on);
 
   // Writes the setting and every task. Where the file is no longer the one
   // read (another program saved it, or this start could not read it), the
@@ -100,7 +118,7 @@ class TaskSession {
  private:
   void SaveOnce();
   void TakeWrittenAsRead();
-  void ScanDue(const TDateTime& now);
+  void ScanDue(LocalMoment now);
   void TakeInRecoveredChanges();
   // The changes of this program written to a recovery file, where it has
   // any; the error then says where.
@@ -108,12 +126,18 @@ class TaskSession {
   // The recovery files whose changes the file holds now go.
   void ForgetRecovered();
   void TaskSet(std::size_t index);
+  void AnnounceUnticked(const std::vector<Reminder>& reminders);
+  // Tells every listener that listened when it began and still does at its
+  // turn: one that a listener adds meanwhile hears the next announcement.
+  template <class Announcement>
+  void Announce(const Announcement& announce);
   // The file's lock follows every new file a save puts in the file's place.
   TNewFileHook LockFollowsNewFile() const;
 
   std::string FIniFileName;
   bool FCheckOnly;
   std::unique_ptr<TSingleInstance> FLock;
+  TClock FClock;
   std::optional<TIniFile> FFile;  // the file as last read or written; none where it could not be read
   StoredTasks FTasks;
   RunReminders FReminders;
@@ -121,4 +145,5 @@ class TaskSession {
   std::optional<EIniFileError> FError;
   std::vector<std::string> FRecovered;  // recovery files taken in, as the system names them
   std::string FKeptIn;                  // the recovery file the last failed save wrote
+  std::vector<TaskSessionListener*> FListeners;
 };

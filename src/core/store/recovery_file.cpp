@@ -28,9 +28,7 @@ std::vector<std::string> RecoveryFilePaths(const std::string& path) {
   return places;
 }
 
-bool OwnRecoveryFile(const std::string& place) {
-  return OwnFileOrSetAside(place, "keine Wiederherstellungsdatei dieses Benutzers", "übernommen");
-}
+bool OwnRecoveryFile(const std::string& place) { return OwnFileOrSetAside(place, TNotice::TKind::ForeignRecoveryFile); }
 
 void RemoveRecoveryFile(const std::string& place) {
   if (OwnRegularFile(place)) ::unlink(place.c_str());

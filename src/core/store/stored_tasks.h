@@ -3,12 +3,7 @@
 // texts: the settings, the task rows, and whether the task count was
 // damaged. Loading gives it, saving takes it.
 #include "task_list.h"
-
-struct TaskSettings {
-  bool AutoDeactivateTasks = false;
-
-  friend bool operator==(const TaskSettings&, const TaskSettings&) = default;
-};
+#include "task_settings.h"
 
 struct StoredTasks {
   TaskSettings Settings;

@@ -28,10 +28,12 @@ std::string_view TaskList::Keep(std::string_view text) {
 
 void TaskList::Append(std::string_view dateText, std::string_view message, bool enabled) {
   FRows.push_back({Keep(dateText), Keep(message), enabled, NewTaskId()});
+  Placed(FRows.size() - 1);
 }
 
 void TaskList::Append(const Task& task, std::string_view putOff) {
   FRows.push_back({Keep(task.DateText), Keep(task.Message), task.Enabled, task.Id ? task.Id : NewTaskId()});
+  Placed(FRows.size() - 1);
   if (!putOff.empty()) SetPutOff(FRows.size() - 1, putOff);
 }
 
@@ -42,30 +44,80 @@ void TaskList::Insert(std::size_t index, std::string_view dateText, std::string_
 void TaskList::Insert(std::size_t index, const Task& task) {
   FRows.insert(FRows.begin() + std::ptrdiff_t(index),
                Task{Keep(task.DateText), Keep(task.Message), task.Enabled, task.Id ? task.Id : NewTaskId()});
+  Placed(index);
 }
 
 void TaskList::Erase(std::size_t index) {
   if (!FPutOffs.empty()) FPutOffs.erase(FRows[index].Id);
+  Unplaced(index);
   FRows.erase(FRows.begin() + std::ptrdiff_t(index));
 }
 
-std::string_view TaskList::PutOff(std::size_t index) const {
-  if (FPutOffs.empty()) return {};
+const TaskList::PutOffEnd* TaskList::PutOffOf(std::size_t index) const {
+  if (FPutOffs.empty()) return nullptr;
   const auto it = FPutOffs.find(FRows[index].Id);
-  return it == FPutOffs.end() ? std::string_view() : it->second;
+  return it == FPutOffs.end() ? nullptr : &it->second;
+}
+
+std::string_view TaskList::PutOff(std::size_t index) const {
+  const PutOffEnd* putOff = PutOffOf(index);
+  return putOff ? putOff->Text : std::string_view();
+}
+
+std::optional<LocalMoment> TaskList::PutOffUntil(std::size_t index) const {
+  const PutOffEnd* putOff = PutOffOf(index);
+  return putOff ? putOff->Until : std::nullopt;
 }
 
 void TaskList::SetPutOff(std::size_t index, std::string_view putOff) {
   if (putOff.empty())
     FPutOffs.erase(FRows[index].Id);
   else
-    FPutOffs[FRows[index].Id] = Keep(putOff);
+    FPutOffs[FRows[index].Id] = {ParseMomentText(putOff), Keep(putOff)};
 }
 
+void TaskList::SetPutOff(std::size_t index, LocalMoment until) {
+  FPutOffs[FRows[index].Id] = {until, Keep(MomentText(until))};
+}
+
+namespace {
+bool IdBefore(const auto& place, TaskId id) { return place.Id < id; }
+}  // namespace
+
 std::optional<std::size_t> TaskList::IndexOf(TaskId id) const {
-  for (std::size_t i = 0; i < FRows.size(); ++i)
-    if (FRows[i].Id == id) return i;
-  return std::nullopt;
+  if (!FPlaced) {
+    // The file's tasks get their ids in row order: mostly sorted already.
+    FPlaces.resize(FRows.size());
+    for (std::size_t i = 0; i < FRows.size(); ++i) FPlaces[i] = {FRows[i].Id, std::uint32_t(i)};
+    const auto byId = [](const Place& a, const Place& b) { return a.Id < b.Id; };
+    if (!std::is_sorted(FPlaces.begin(), FPlaces.end(), byId)) std::sort(FPlaces.begin(), FPlaces.end(), byId);
+    FPlaced = true;
+  }
+  const auto it = std::lower_bound(FPlaces.begin(), FPlaces.end(), id, IdBefore<Place>);
+  if (it == FPlaces.end() || it->Id != id) return std::nullopt;
+  return it->Row;
+}
+
+// The row at `index` came: those below it moved down one.
+void TaskList::Placed(std::size_t index) {
+  if (!FPlaced) return;
+  if (index + 1 < FRows.size())
+    for (Place& place : FPlaces)
+      if (place.Row >= index) ++place.Row;
+  const TaskId id = FRows[index].Id;
+  FPlaces.insert(std::lower_bound(FPlaces.begin(), FPlaces.end(), id, IdBefore<Place>),
+                 Place{id, std::uint32_t(index)});
+}
+
+// The row at `index` goes: those below it move up one.
+void TaskList::Unplaced(std::size_t index) {
+  if (!FPlaced) return;
+  const TaskId id = FRows[index].Id;
+  auto it = std::lower_bound(FPlaces.begin(), FPlaces.end(), id, IdBefore<Place>);
+  while (it != FPlaces.end() && it->Id == id && it->Row != index) ++it;  // a copy of a task with the same id
+  if (it != FPlaces.end() && it->Id == id) FPlaces.erase(it);
+  for (Place& place : FPlaces)
+    if (place.Row > index) --place.Row;
 }
 
 void TaskList::SetDateText(std::size_t index, std::string_view dateText) { FRows[index].DateText = Keep(dateText); }

@@ -9,6 +9,8 @@
 // source text (the INI file as read) and copies only what is set later. A
 // list of 100,000 tasks so costs its file's bytes and 40 bytes a task,
 // instead of a converted copy of every text.
+#include "core/dates/local_moment.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -60,13 +62,23 @@ class TaskList {
   void SetEnabled(std::size_t index, bool enabled) { FRows[index].Enabled = enabled; }
   void Reserve(std::size_t rows) { FRows.reserve(rows); }
 
-  // The end of the task's put-off as the file keeps it (local_moment.h), or
-  // empty. Few tasks are put off: they are kept apart, by the task's id, so
-  // that a list of 100,000 tasks grows by nothing for them.
+  // The end of the task's put-off ("Später erinnern"): the moment, read once,
+  // and its text as the file keeps it (local_moment.h), written back byte
+  // for byte where nobody changed it; empty for none. Few tasks are put off:
+  // they are kept apart, by the task's id, so that a list of 100,000 tasks
+  // grows by nothing for them.
   std::string_view PutOff(std::size_t index) const;
+  // The moment, or none where there is no put-off or its text is no moment.
+  std::optional<LocalMoment> PutOffUntil(std::size_t index) const;
+  // The file's text, taken as it is.
   void SetPutOff(std::size_t index, std::string_view putOff);
+  // A put-off set anew, whose text is made here, the one place it changes.
+  void SetPutOff(std::size_t index, LocalMoment until);
+  void ClearPutOff(std::size_t index) { SetPutOff(index, std::string_view()); }
   bool AnyPutOff() const { return !FPutOffs.empty(); }
-  // Where the task with that id stands, if it is in the list.
+  // Where the task with that id stands, if it is in the list: looked up in
+  // an index by id, made at the first look and kept in step from then on,
+  // so that a list the windows never ask costs nothing for it.
   std::optional<std::size_t> IndexOf(TaskId id) const;
 
   friend bool operator==(const TaskList& a, const TaskList& b);
@@ -81,7 +93,24 @@ class TaskList {
   // The text itself where it lies in the source, else a copy of it.
   std::string_view Keep(std::string_view text);
 
+  // A task's row by its id, sorted by id (as Transmission's model finds a
+  // torrent's row): 8 bytes a task, where a hash map would take 40.
+  struct Place {
+    TaskId Id;
+    std::uint32_t Row;
+  };
+  void Placed(std::size_t index);
+  void Unplaced(std::size_t index);
+
   std::shared_ptr<Texts> FTexts;
   std::vector<Task> FRows;
-  std::unordered_map<TaskId, std::string_view> FPutOffs;
+  struct PutOffEnd {
+    std::optional<LocalMoment> Until;
+    std::string_view Text;
+  };
+  const PutOffEnd* PutOffOf(std::size_t index) const;
+
+  std::unordered_map<TaskId, PutOffEnd> FPutOffs;
+  mutable std::vector<Place> FPlaces;
+  mutable bool FPlaced = false;  // FPlaces holds every row
 };

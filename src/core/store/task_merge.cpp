@@ -7,8 +7,7 @@
 
 StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const StoredTasks& theirs) {
   StoredTasks merged;
-  merged.Settings =
-      ours.Settings.AutoDeactivateTasks != base.Settings.AutoDeactivateTasks ? ours.Settings : theirs.Settings;
+  merged.Settings = MergeSettings(base.Settings, ours.Settings, theirs.Settings);
   const TaskCounts was = CountsOf(base.Rows), mine = CountsOf(ours.Rows), now = CountsOf(theirs.Rows);
   // How many copies of each task stay, and how many of them stand where ours are.
   TaskCounts kept, inOurPlaces;

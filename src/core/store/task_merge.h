@@ -12,5 +12,5 @@
 // of a task's content, and our tasks keep who they are. A task the two
 // changed differently stays in both forms: nothing is lost; the same change
 // made by both is made once (merge_counts.h): nothing is doubled. The
-// setting is ours where this program changed it, else theirs.
+// settings as their table says (task_settings.h).
 StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const StoredTasks& theirs);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kSettings = "Settings";
-constexpr std::string_view kAutoDeactivate = "AutoDeactivateTasks";
 constexpr std::string_view kTasks = "Tasks";
 constexpr std::string_view kTaskCount = "TaskCount";
 constexpr std::string_view kDate = "Date";
@@ -184,7 +182,7 @@ void EnsureDefaultFile(const std::string& iniFileName, const TNewFileHook& onNew
 
 StoredTasks LoadTasks(const TIniFile& ini) {
   StoredTasks tasks;
-  tasks.Settings.AutoDeactivateTasks = ini.ReadBool(kSettings, kAutoDeactivate, false);
+  tasks.Settings = ReadSettings(ini);
   TaskSection section(ini);
   if (!section.Damaged()) {
     tasks.Rows = std::move(section).SoundRows();
@@ -205,7 +203,7 @@ void RepairTasks(TIniFile& ini, const StoredTasks& tasks) {
 void SaveTasks(TIniFile& ini, const StoredTasks& tasks) {
   // The setting first: a [Settings] section made here goes before the task
   // section written after it, as when the task section goes first.
-  ini.WriteBool(kSettings, kAutoDeactivate, tasks.Settings.AutoDeactivateTasks);
+  WriteSettings(ini, tasks.Settings);
   WriteTaskSection(ini, tasks.Rows);
   ini.UpdateFile();
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kSettings = "Settings";
-constexpr std::string_view kAutoDeactivate = "AutoDeactivateTasks";
 constexpr std::string_view kAdded = "Added";
 constexpr std::string_view kRemoved = "Removed";
 constexpr std::string_view kRecovery = "Recovery";
@@ -41,7 +39,7 @@ UnsavedChanges ChangesBetween(const StoredTasks& base, const StoredTasks& ours) 
   UnsavedChanges changes;
   changes.Added = Beyond(ours.Rows, base.Rows, &changes.AddedAt);
   changes.Removed = Beyond(base.Rows, ours.Rows);
-  if (ours.Settings != base.Settings) changes.Settings = ours.Settings;
+  changes.Settings = ChangedSettings(base.Settings, ours.Settings);
   return changes;
 }
 
@@ -58,7 +56,7 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
     return true;
   };
   StoredTasks merged;
-  merged.Settings = changes.Settings.value_or(current.Settings);
+  merged.Settings = WithSettingChanges(current.Settings, changes.Settings);
   merged.Rows = TaskList(current.Rows.Source());
   // The file's tasks where it holds them, the added ones back in their rows.
   std::vector<TaskContent> rows;
@@ -74,9 +72,9 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
 }
 
 void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const std::string& iniFileName) {
-  for (const std::string_view section : {kRecovery, kSettings, kAdded, kRemoved}) recovery.EraseSection(section);
+  for (const std::string_view section : {kRecovery, kSettingsSection, kAdded, kRemoved}) recovery.EraseSection(section);
   recovery.WriteString(kRecovery, "File", iniFileName);
-  if (changes.Settings) recovery.WriteBool(kSettings, kAutoDeactivate, changes.Settings->AutoDeactivateTasks);
+  WriteSettingChanges(recovery, changes.Settings);
   WriteRows(recovery, kAdded, changes.Added);
   for (std::size_t i = 0; i < changes.AddedAt.size(); ++i)
     recovery.WriteInteger(kAdded, AtKey(i), int(std::min<std::size_t>(changes.AddedAt[i], 0x7FFFFFFF)));
@@ -89,9 +87,6 @@ UnsavedChanges ReadChanges(const TIniFile& recovery) {
   for (std::size_t i = 0; i < changes.Added.size(); ++i)
     changes.AddedAt.push_back(std::size_t(std::max(0, recovery.ReadInteger(kAdded, AtKey(i), int(i)))));
   changes.Removed = LoadRows(recovery, kRemoved);
-  bool found = false;
-  recovery.VisitSection(
-      kSettings, [&](std::string_view key, std::string_view) { found = found || SameIniName(key, kAutoDeactivate); });
-  if (found) changes.Settings = TaskSettings{recovery.ReadBool(kSettings, kAutoDeactivate, false)};
+  changes.Settings = ReadSettingChanges(recovery);
   return changes;
 }

@@ -1,9 +1,9 @@
 #include "edit_task_dialog.h"
 
 #include "core/dates/date_text.h"
+#include "core/session/task_session.h"
 #include "windows/kit/date_time_picker.h"
 #include "windows/kit/events.h"
-#include "windows/kit/list_view.h"
 #include "windows/kit/qt_text.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 
 TfmEditTask* fmEditTask = nullptr;
 
-TfmEditTask::TfmEditTask(TListView* taskList)
+TfmEditTask::TfmEditTask(TaskSession& session, std::function<TaskId()> selectedTask)
     : TForm(372, 81, TBorderStyle::bsDialog),
       Label1(new QLabel(QStringLiteral("Datum"), this)),
       Label2(new QLabel(QStringLiteral("Meldung"), this)),
@@ -24,7 +24,8 @@ TfmEditTask::TfmEditTask(TListView* taskList)
       cbTimActive(new QCheckBox(QStringLiteral("Task &aktiviert"), this)),
       btnOK(new QPushButton(QStringLiteral("&OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      FTaskList(taskList) {
+      FSession(session),
+      FSelectedTask(std::move(selectedTask)) {
   SetCaption(QStringLiteral("Task bearbeiten"));
   Place(Label1, 6, 6, 31, 13);
   Place(Label2, 97, 6, 41, 13);
@@ -47,20 +48,18 @@ TfmEditTask::TfmEditTask(TListView* taskList)
 }
 
 void TfmEditTask::FormShow() {
-  const int row = FTaskList->Selected();
-  if (row < 0) return;
-  const TListItem& item = FTaskList->Item(row);
-  dtpEditTimer->SetDate(StrToDate(ToUtf8(item.Caption)));
-  edEditTimer->setText(item.SubItem);
+  const Task* task = FSession.FindTask(FSelectedTask());
+  if (!task) return;
+  dtpEditTimer->SetDate(StrToDate(task->DateText));
+  edEditTimer->setText(FromUtf8(task->Message));
   cbTimActive->setChecked(true);  // opening a task for editing offers it enabled
   edEditTimer->setFocus();
 }
 
 void TfmEditTask::btnOKClick() {
-  if (const int row = FTaskList->Selected(); row >= 0) {
-    FTaskList->SetCaption(row, FromUtf8(DateToStr(dtpEditTimer->Date())));
-    FTaskList->SetSubItem(row, edEditTimer->text());
-    FTaskList->SetChecked(row, cbTimActive->isChecked());
+  if (const TaskId task = FSelectedTask()) {
+    const std::string message = ToUtf8(edEditTimer->text());
+    FSession.EditTask(task, {dtpEditTimer->Date(), message, cbTimActive->isChecked()});
   }
   SetModalResult(TModalResult::mrOk);
 }

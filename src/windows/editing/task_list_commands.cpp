@@ -1,6 +1,6 @@
 #include "task_list_commands.h"
 
-#include "core/dates/date_text.h"
+#include "core/session/task_session.h"
 #include "core/tools/tools.h"
 #include "windows/kit/date_time_picker.h"
 #include "windows/kit/list_view.h"
@@ -10,22 +10,25 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-TaskListCommands::TaskListCommands(TDateTimePicker* picker, QLineEdit* newTask, TListView* list,
+TaskListCommands::TaskListCommands(TaskSession& session, TDateTimePicker* picker, QLineEdit* newTask, TListView* list,
                                    QAbstractButton* deleteButton, QAbstractButton* editButton,
-                                   std::function<void()> captionUpdate)
-    : DTPicker(picker),
+                                   std::function<TaskId()> selectedTask, std::function<void()> captionUpdate)
+    : FSession(session),
+      DTPicker(picker),
       edNewTask(newTask),
       LView(list),
       btnDelTask(deleteButton),
       btnEditTask(editButton),
+      FSelectedTask(std::move(selectedTask)),
       FCaptionUpdate(std::move(captionUpdate)) {}
 
 void TaskListCommands::Add() {
-  if (StripBlanks(ToUtf8(edNewTask->text())).empty()) {
+  const std::string message = ToUtf8(edNewTask->text());
+  if (StripBlanks(message).empty()) {
     MessageDlg(kNoMessageText, TMsgDlgType::mtInformation, mbOK);
   } else {
     // The picker keeps its date, so several tasks for one day go in one after another.
-    LView->Insert(0, {FromUtf8(DateToStr(DTPicker->Date())), edNewTask->text(), true});
+    FSession.AddTask(DTPicker->Date(), message);
     edNewTask->clear();
   }
   FCaptionUpdate();
@@ -33,9 +36,9 @@ void TaskListCommands::Add() {
 }
 
 void TaskListCommands::DeleteSelected() {
-  if (const int row = LView->Selected(); row >= 0)
+  if (const TaskId task = FSelectedTask())
     if (MessageDlg(kConfirmDeleteText, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes)
-      LView->Delete(row);
+      FSession.DeleteTask(task);
   FCaptionUpdate();
 }
 

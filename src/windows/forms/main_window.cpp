@@ -2,9 +2,8 @@
 
 #include "core/dates/clock.h"
 #include "core/dates/date_text.h"
-#include "core/dates/date_time_moment.h"
-#include "core/os/files/notices.h"
 #include "core/session/due_wait.h"
+#include "core/session/notice_text.h"
 #include "core/session/program_start.h"
 #include "core/session/task_session.h"
 #include "reminder_window.h"
@@ -60,7 +59,9 @@ TForm1::TForm1()
       Timer1(RunningTimer(1000, this)),
       DueTimer(new QTimer(this)),
       FTaskRows(*Session),
-      FCommands(DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { CaptionUpdate(); }) {
+      FCommands(
+          *Session, DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { return SelectedTask(); },
+          [this] { CaptionUpdate(); }) {
   SetCaption(QStringLiteral("Nudgel 2"));
   SetKeyPreview(true);
   Place(Label1, 6, 6, 31, 13);
@@ -76,7 +77,7 @@ TForm1::TForm1()
   LView->AddColumn(QStringLiteral("Datum"), 80);
   LView->AddColumn(QStringLiteral("Meldung"), 378);
   LView->setAccessibleName(QStringLiteral("Tasks"));
-  LView->SetRows(&FTaskRows);
+  FTaskRows.SetView(LView);
   Place(btnClose, 4, 188, 100, 23);
   Place(btnDelTask, 110, 188, 100, 23);
   Place(btnEditTask, 216, 188, 100, 23);
@@ -98,10 +99,19 @@ TForm1::TForm1()
   Bind(AutoDeact, &QCheckBox::toggled, this, &TForm1::AutoDeactClick);
   LView->OnChange = [this] { LViewChange(); };
   LView->OnDblClick = [this] { EditSelectedTask(); };
+  Session->Listen(*this);
+  SettingsChanged();
 }
 
 // The list view outlives the adapter, a field: it must not ask it for rows then.
-TForm1::~TForm1() { LView->SetRows(nullptr); }
+TForm1::~TForm1() {
+  Session->StopListening(*this);
+  FTaskRows.SetView(nullptr);
+}
+
+void TForm1::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
+
+TaskId TForm1::SelectedTask() const { return FTaskRows.IdAt(LView->Selected()); }
 
 void TForm1::FormCreate() {
   btnDelTask->setEnabled(false);  // no row can be selected yet
@@ -115,13 +125,13 @@ void TForm1::StartUpTimerTimer() {
   LView->RowsChanged();  // the tasks the start loaded are in the list now
   // What the start met in the file's place and dealt with: a journal kept
   // aside, changes of an earlier session taken in.
-  for (const std::string& line : TakeNotices()) MessageDlg(FromUtf8(line), TMsgDlgType::mtInformation, mbOK);
+  for (const TNotice& notice : TakeNotices())
+    MessageDlg(FromUtf8(NoticeText(notice)), TMsgDlgType::mtInformation, mbOK);
   WaitForNextDueMoment();
   for (;;) switch (Session->NextStep()) {
       case TStartUpStep::ReportDamage:
         MessageDlg(kDamagedFileMessage, TMsgDlgType::mtError, mbOK);
-        Session->Repair(Now());
-        LView->RowsChanged();
+        Session->Repair(CurrentMoment());
         continue;
       case TStartUpStep::ReportError:
         // Never stay running unseen: the error, then the main window with
@@ -162,8 +172,7 @@ void TForm1::CheckHandedOver() {
     return;
   }
   Timer1Timer();  // the clock and the picker at the new day
-  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
-  LView->RowsChanged();
+  const std::vector<Reminder> reminders = Session->CheckAgain(CurrentMoment());
   CaptionUpdate();
   Form2->AddReminders(reminders, true);
   WaitForNextDueMoment();
@@ -174,16 +183,13 @@ void TForm1::DueTimerTimer() {
     DueTimer->start(1000);
     return;
   }
-  const std::vector<Reminder> reminders = Session->CheckAgain(Now());
-  if (!reminders.empty()) {
-    LView->RowsChanged();  // auto-deactivate unticked them
-    Form2->AddReminders(reminders, true);
-  }
+  const std::vector<Reminder> reminders = Session->CheckAgain(CurrentMoment());
+  if (!reminders.empty()) Form2->AddReminders(reminders, true);
   WaitForNextDueMoment();
 }
 
 void TForm1::WaitForNextDueMoment() {
-  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), MomentOf(Now())).count()));
+  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), CurrentMoment()).count()));
 }
 
 void TForm1::btnCloseClick() { Close(); }
@@ -195,10 +201,10 @@ void TForm1::btnDelTaskClick() { FCommands.DeleteSelected(); }
 void TForm1::LViewChange() { FCommands.SelectionChanged(); }
 
 void TForm1::EditSelectedTask() {
-  if (LView->Selected() >= 0) fmEditTask->ShowModal();
+  if (SelectedTask()) fmEditTask->ShowModal();
 }
 
-void TForm1::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+void TForm1::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
 void TForm1::CaptionUpdate() { SetCaption(QStringLiteral("Nudgel 2 - [%1 Task(s)]").arg(LView->Count())); }
 

@@ -2,6 +2,7 @@
 // The main window: the task list, the controls to add, delete and edit
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "core/dates/date_time.h"
+#include "core/session/task_session_listener.h"
 #include "task_rows.h"
 #include "windows/editing/task_list_commands.h"
 #include "windows/kit/form.h"
@@ -15,7 +16,7 @@ class TListView;
 class TSpeedButton;
 class TStaticText;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, private TaskSessionListener {
  public:
   TForm1();
   ~TForm1() override;
@@ -48,6 +49,8 @@ class TForm1 : public TForm {
 
   // "Nudgel 2 - [n Task(s)]"
   void CaptionUpdate();
+  // The task of the list's selected row, or 0.
+  TaskId SelectedTask() const;
   // A check at login met this program on its file (the day changed while
   // it ran): the due rule on the tasks as they are now, and the reminder
   // window for what came due and was not reminded of yet. Waits for an open
@@ -67,6 +70,8 @@ class TForm1 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The box shows the setting as the session holds it.
+  void SettingsChanged() override;
   // The due timer waits for the next due moment, a minute at most, so that
   // a suspend or a changed clock delays a reminder by no more than that.
   void WaitForNextDueMoment();

@@ -12,7 +12,6 @@
 #include "windows/kit/application.h"
 #include "windows/kit/display.h"
 #include "windows/kit/error_handler.h"
-#include "windows/kit/list_view.h"
 #include "windows/kit/message_dialog.h"
 #include "windows/kit/qt_text.h"
 #include "windows/kit/read_watch.h"
@@ -60,18 +59,10 @@ void CreateProgramForms(TaskSession& session) {
   Session = &session;
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
-  Application.CreateForm(fmEditTask, Form1->LView);
-  // Both windows' boxes show the one setting.
-  session.OnSettingChanged = [] {
-    Form1->AutoDeact->setChecked(Session->AutoDeactivate());
-    Form2->AutoDeact->setChecked(Session->AutoDeactivate());
-  };
-  session.OnSettingChanged();
-  session.OnTasksChanged = [] { Form1->LView->RowsChanged(); };
+  Application.CreateForm(fmEditTask, session, [] { return Form1->SelectedTask(); });
 }
 
 void DestroyProgramForms() {
-  if (Session) Session->OnSettingChanged = nullptr, Session->OnTasksChanged = nullptr;
   delete fmEditTask;
   delete Form2;
   delete Form1;

@@ -62,7 +62,13 @@ TForm2::TForm2()
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
   KeyGuard->OnChange = [this](bool armed) { KeyGuardChange(armed); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
+  Session->Listen(*this);
+  SettingsChanged();
 }
+
+TForm2::~TForm2() { Session->StopListening(*this); }
+
+void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
 
 // At the start the main window is not shown yet; a reminder that comes
 // later leaves it shown, so that the typing in it goes on.
@@ -78,7 +84,7 @@ void TForm2::btnTaskEditClick() {
 
 void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
-void TForm2::AutoDeactClick() { Session->SetAutoDeactivate(AutoDeact->isChecked()); }
+void TForm2::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
 void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater, btnRemindLater->ClickedByPointer()); }
 
@@ -89,7 +95,7 @@ void TForm2::miIn1HourClick() { RemindLater(TPutOff::In1Hour); }
 void TForm2::miTomorrowClick() { RemindLater(TPutOff::Tomorrow); }
 
 void TForm2::RemindLater(TPutOff choice) {
-  Session->PutOffListed(choice, Now());
+  Session->PutOffListed(choice, CurrentMoment());
   MsgLB->clear();
   if (Session->CheckOnly()) {
     btnCloseClick();  // the closing saves

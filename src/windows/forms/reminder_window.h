@@ -4,6 +4,7 @@
 // the tasks off.
 #include "core/session/put_off.h"
 #include "core/session/reminder.h"
+#include "core/session/task_session_listener.h"
 #include "windows/kit/form.h"
 
 #include <string>
@@ -19,9 +20,10 @@ class TKeyGuard;
 class TListBox;
 class TPopupMenu;
 
-class TForm2 : public TForm {
+class TForm2 : public TForm, private TaskSessionListener {
  public:
   TForm2();
+  ~TForm2() override;
 
   TListBox* MsgLB;
   TSpeedButton* btnClose;
@@ -68,6 +70,8 @@ class TForm2 : public TForm {
   void FormKeyPress(QChar& Key) override;
 
  private:
+  // The box shows the setting as the session holds it.
+  void SettingsChanged() override;
   // Every listed task put off; then the window closes as Esc closes it.
   void RemindLater(TPutOff choice);
 };

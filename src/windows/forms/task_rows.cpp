@@ -3,32 +3,63 @@
 #include "core/session/task_session.h"
 #include "windows/kit/qt_text.h"
 
+TaskRows::TaskRows(TaskSession& session) : FSession(session) { FSession.Listen(*this); }
+
+TaskRows::~TaskRows() { FSession.StopListening(*this); }
+
+void TaskRows::SetView(TListView* view) {
+  if (FView) FView->SetRows(nullptr);
+  FView = view;
+  if (FView) FView->SetRows(this);
+}
+
+const Task* TaskRows::At(int index) const {
+  if (index < 0 || std::size_t(index) >= FSession.Tasks().size()) return nullptr;
+  return &FSession.Tasks()[std::size_t(index)];
+}
+
+TaskId TaskRows::IdAt(int index) const {
+  const Task* task = At(index);
+  return task ? task->Id : 0;
+}
+
 int TaskRows::Count() const { return int(FSession.Tasks().size()); }
 
 TListItem TaskRows::Item(int index) const {
-  const Task& task = FSession.Tasks()[std::size_t(index)];
-  return {FromUtf8(task.DateText), FromUtf8(task.Message), task.Enabled};
+  const Task* task = At(index);
+  if (!task) return {};
+  return {FromUtf8(task->DateText), FromUtf8(task->Message), task->Enabled};
 }
 
 QString TaskRows::Text(int index, int column, qsizetype characters) const {
-  const Task& task = FSession.Tasks()[std::size_t(index)];
+  const Task* task = At(index);
+  if (!task) return {};
   // A character takes at most four bytes: only what can be shown is converted.
-  return FromUtf8((column == 0 ? task.DateText : task.Message).substr(0, 4 * std::size_t(characters))).left(characters);
+  return FromUtf8((column == 0 ? task->DateText : task->Message).substr(0, 4 * std::size_t(characters)))
+      .left(characters);
 }
 
-bool TaskRows::Checked(int index) const { return FSession.Tasks()[std::size_t(index)].Enabled; }
-
-void TaskRows::Insert(int index, const TListItem& item) {
-  const std::string date = ToUtf8(item.Caption), message = ToUtf8(item.SubItem);
-  FSession.InsertTask(std::size_t(index), {date, message, item.Checked});
+bool TaskRows::Checked(int index) const {
+  const Task* task = At(index);
+  return task && task->Enabled;
 }
 
-void TaskRows::Delete(int index) { FSession.DeleteTask(std::size_t(index)); }
-
-void TaskRows::SetCaption(int index, const QString& caption) {
-  FSession.SetDateText(std::size_t(index), ToUtf8(caption));
+void TaskRows::SetChecked(int index, bool checked) {
+  if (const TaskId task = IdAt(index)) FSession.SetEnabled(task, checked);
 }
 
-void TaskRows::SetSubItem(int index, const QString& text) { FSession.SetMessage(std::size_t(index), ToUtf8(text)); }
+void TaskRows::TaskAdded(TaskId, std::size_t row) {
+  if (FView) FView->RowInserted(int(row));
+}
 
-void TaskRows::SetChecked(int index, bool checked) { FSession.SetEnabled(std::size_t(index), checked); }
+void TaskRows::TaskRemoved(TaskId, std::size_t row) {
+  if (FView) FView->RowRemoved(int(row));
+}
+
+void TaskRows::TaskChanged(TaskId task) {
+  if (const std::optional<std::size_t> row = FSession.RowOf(task); row && FView) FView->RowChanged(int(*row));
+}
+
+void TaskRows::TasksReplaced() {
+  if (FView) FView->RowsChanged();
+}

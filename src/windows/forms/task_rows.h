@@ -1,25 +1,40 @@
 #pragma once
 // The task list as the main window's list view shows it: an adapter over
 // the session's tasks (the caption is the date text, the sub-item the
-// message, the check box the enabled flag). It holds nothing of its own.
+// message, the check box the enabled flag). It holds nothing of its own:
+// it follows the session's word of each task, by who the task is, and
+// hands the user's tick to the session by the task's id.
+#include "core/session/task_session_listener.h"
 #include "windows/kit/list_view.h"
 
 class TaskSession;
 
-class TaskRows : public TListViewRows {
+class TaskRows final : public TListViewRows, private TaskSessionListener {
  public:
-  explicit TaskRows(TaskSession& session) : FSession(session) {}
+  // Follows the session from now on, the view once it is given.
+  explicit TaskRows(TaskSession& session);
+  ~TaskRows() override;
+  TaskRows(const TaskRows&) = delete;
+  TaskRows& operator=(const TaskRows&) = delete;
+
+  void SetView(TListView* view);
+  // The task a row shows; 0 for none.
+  TaskId IdAt(int index) const;
 
   int Count() const override;
   TListItem Item(int index) const override;
   QString Text(int index, int column, qsizetype characters) const override;
   bool Checked(int index) const override;
-  void Insert(int index, const TListItem& item) override;
-  void Delete(int index) override;
-  void SetCaption(int index, const QString& caption) override;
-  void SetSubItem(int index, const QString& text) override;
   void SetChecked(int index, bool checked) override;
 
  private:
+  void TaskAdded(TaskId task, std::size_t row) override;
+  void TaskRemoved(TaskId task, std::size_t row) override;
+  void TaskChanged(TaskId task) override;
+  void TasksReplaced() override;
+  // The row the view asks for, where the session has it.
+  const Task* At(int index) const;
+
   TaskSession& FSession;
+  TListView* FView = nullptr;
 };

@@ -16,9 +16,10 @@ class TListViewModel : public QAbstractTableModel {
  public:
   TListViewRows* Rows = nullptr;
   QStringList Columns;
-  std::function<void()> CheckChanged;
 
-  int Count() const { return Rows ? Rows->Count() : 0; }
+  // As many rows as the view was told of: between a change of the rows and
+  // the word of it, the view asks for none that are not there.
+  int Count() const { return ShownRows; }
 
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Count(); }
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Columns.size()); }
@@ -57,25 +58,24 @@ class TListViewModel : public QAbstractTableModel {
   void SetRows(TListViewRows* rows) {
     beginResetModel();
     Rows = rows;
+    ShownRows = rows ? rows->Count() : 0;
     endResetModel();
   }
 
   void SetChecked(int row, bool checked) {
-    if (Rows->Checked(row) == checked) return;
-    Rows->SetChecked(row, checked);
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {Qt::CheckStateRole});
-    if (CheckChanged) CheckChanged();
+    if (Rows->Checked(row) != checked) Rows->SetChecked(row, checked);
   }
 
   void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, int(Columns.size()) - 1)); }
 
-  void AllChanged(int rowsBefore) {
-    if (rowsBefore != Count()) {
+  void AllChanged() {
+    const int now = Rows ? Rows->Count() : 0;
+    if (ShownRows != now) {
       beginResetModel();
+      ShownRows = now;
       endResetModel();
-    } else if (rowsBefore > 0) {
-      emit dataChanged(index(0, 0), index(rowsBefore - 1, int(Columns.size()) - 1));
+    } else if (ShownRows > 0) {
+      emit dataChanged(index(0, 0), index(ShownRows - 1, int(Columns.size()) - 1));
     }
   }
 
@@ -86,19 +86,19 @@ class TListViewModel : public QAbstractTableModel {
     endInsertColumns();
   }
 
-  void InsertRow(int row, const TListItem& item) {
+  void RowInserted(int row) {
     beginInsertRows({}, row, row);
-    Rows->Insert(row, item);
+    ++ShownRows;
     endInsertRows();
   }
 
-  void RemoveRow(int row) {
+  void RowRemoved(int row) {
     beginRemoveRows({}, row, row);
-    Rows->Delete(row);
+    --ShownRows;
     endRemoveRows();
   }
 
-  int ShownRows = 0;  // as many as the view knows of
+  int ShownRows = 0;  // as many as the view was told of
 };
 
 TListView::TListView(QWidget* parent) : QTreeView(parent), FModel(new TListViewModel) {
@@ -116,16 +116,12 @@ TListView::TListView(QWidget* parent) : QTreeView(parent), FModel(new TListViewM
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
   header()->setSectionsClickable(false);
-  FModel->CheckChanged = [this] { Changed(); };
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Changed(); });
 }
 
 TListView::~TListView() = default;
 
-void TListView::SetRows(TListViewRows* rows) {
-  FModel->SetRows(rows);
-  FModel->ShownRows = FModel->Count();
-}
+void TListView::SetRows(TListViewRows* rows) { FModel->SetRows(rows); }
 
 void TListView::AddColumn(const QString& caption, int width) {
   FModel->AddColumn(caption);
@@ -135,37 +131,27 @@ void TListView::AddColumn(const QString& caption, int width) {
 int TListView::Count() const { return FModel->Count(); }
 TListItem TListView::Item(int index) const { return FModel->Rows->Item(index); }
 
-void TListView::Insert(int index, const TListItem& item) {
-  FModel->InsertRow(index, item);
-  FModel->ShownRows = FModel->Count();
+void TListView::SetChecked(int index, bool checked) { FModel->SetChecked(index, checked); }
+
+void TListView::RowInserted(int index) {
+  FModel->RowInserted(index);
   Changed();
 }
 
-void TListView::Delete(int index) {
-  FModel->RemoveRow(index);
-  FModel->ShownRows = FModel->Count();
+void TListView::RowRemoved(int index) {
+  FModel->RowRemoved(index);
   selectionModel()->clearSelection();  // no neighbour inherits the selection, as in a native list
   Changed();
 }
 
-void TListView::SetCaption(int index, const QString& caption) {
-  FModel->Rows->SetCaption(index, caption);
+void TListView::RowChanged(int index) {
   FModel->RowChanged(index);
   Changed();
 }
-
-void TListView::SetSubItem(int index, const QString& text) {
-  FModel->Rows->SetSubItem(index, text);
-  FModel->RowChanged(index);
-  Changed();
-}
-
-void TListView::SetChecked(int index, bool checked) { FModel->SetChecked(index, checked); }
 
 void TListView::RowsChanged() {
   const int before = FModel->ShownRows;
-  FModel->AllChanged(before);
-  FModel->ShownRows = FModel->Count();
+  FModel->AllChanged();
   if (before > 0 || FModel->ShownRows > 0) Changed();  // an empty list that stays empty changed nothing
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A list in report view with a check box in every row. The rows are the
 // program's own (TListViewRows): the view shows them, converting only what
-// it draws, and hands every change to them.
+// it draws, hands the user's tick to them, and follows what their owner
+// says changed.
 #include <QTreeView>
 
 #include <functional>
@@ -13,7 +14,7 @@ struct TListItem {
   bool Checked = true;
 };
 
-// What a list view shows and changes: the rows it is an adapter over.
+// What a list view shows: the rows it is an adapter over.
 class TListViewRows {
  public:
   virtual ~TListViewRows() = default;
@@ -22,10 +23,8 @@ class TListViewRows {
   // The column's text of a row, cut to at most `characters`.
   virtual QString Text(int index, int column, qsizetype characters) const = 0;
   virtual bool Checked(int index) const = 0;
-  virtual void Insert(int index, const TListItem& item) = 0;
-  virtual void Delete(int index) = 0;
-  virtual void SetCaption(int index, const QString& caption) = 0;
-  virtual void SetSubItem(int index, const QString& text) = 0;
+  // The user ticks or unticks a row; where that changes it, the owner tells
+  // the view (RowChanged).
   virtual void SetChecked(int index, bool checked) = 0;
 };
 
@@ -40,13 +39,17 @@ class TListView : public QTreeView {
   void SetRows(TListViewRows* rows);
   void AddColumn(const QString& caption, int width);
 
-  int Count() const;
+  int Count() const;  // the rows the view was told of
   TListItem Item(int index) const;
-  void Insert(int index, const TListItem& item);
-  void Delete(int index);
-  void SetCaption(int index, const QString& caption);
-  void SetSubItem(int index, const QString& text);
+  // The user's tick on a row, as a click into its box gives it.
   void SetChecked(int index, bool checked);
+
+  // What the rows' owner changed, each told once, after the change: a row
+  // came at `index`, the row at `index` went (no neighbour inherits the
+  // selection, as in a native list), a row's texts or tick changed.
+  void RowInserted(int index);
+  void RowRemoved(int index);
+  void RowChanged(int index);
   // The rows changed behind the view (as many as before, or all anew);
   // tells the owner unless the list was and is empty.
   void RowsChanged();

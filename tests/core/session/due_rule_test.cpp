@@ -2,6 +2,7 @@
 #include "core/session/start_up.h"
 #include "support/date_settings_samples.h"
 #include "support/moments.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 const LocalMoment kNow = At("2026-12-16 10:00");
 
+// The one rule on tasks that are not put off.
 TEST(DueRule, WhichDateTextsAreDue) {
   const struct {
     const char* text;
@@ -32,9 +34,12 @@ TEST(DueRule, WhichDateTextsAreDue) {
       {"kein Datum", false, false},
       {"16.12.2026 Uhr", false, false},
   };
+  const auto due = [](const char* text, const DateSettings& settings) {
+    return IsDueAt(DueMoment(text, std::nullopt, DayOf(kNow), settings), kNow);
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsTaskDue(c.text, kNow, GermanDateSettings()), c.german) << "German '" << c.text << "'";
-    EXPECT_EQ(IsTaskDue(c.text, kNow, USDateSettings()), c.us) << "US '" << c.text << "'";
+    EXPECT_EQ(due(c.text, GermanDateSettings()), c.german) << "German '" << c.text << "'";
+    EXPECT_EQ(due(c.text, USDateSettings()), c.us) << "US '" << c.text << "'";
   }
 }
 
@@ -73,7 +78,9 @@ TEST(DueRule, DueMomentsWithTimesAndPutOffs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.date << "', put off '" << c.putOff << "'");
-    const std::optional<LocalMoment> due = DueMoment(c.date, c.putOff, DayOf(kNow), GermanDateSettings());
+    TaskList task = ItemsOf({{c.date, "x", true}});
+    task.SetPutOff(0, std::string_view(c.putOff));  // as the file keeps it
+    const std::optional<LocalMoment> due = DueMoment(c.date, task.PutOffUntil(0), DayOf(kNow), GermanDateSettings());
     if (*c.due)
       EXPECT_EQ(due, At(c.due));
     else

@@ -6,7 +6,7 @@
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
-#include "core/os/files/notices.h"
+#include "core/session/notice_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,27 @@
 
 namespace {
 
-const TDateTime kNow{MakeDate(2026, 12, 16), MakeTime(10, 0)};
+const LocalMoment kNow = At("2026-12-16 10:00");
 const Task kMine{"24.12.2026", "meins", true};
+
+// What a listener was told, a line each.
+class Recorder final : public TaskSessionListener {
+ public:
+  std::vector<std::string> Told;
+  std::vector<LocalMoment> NextDue;
+
+  void TaskAdded(TaskId task, std::size_t row) override { Say("added", task, row); }
+  void TaskRemoved(TaskId task, std::size_t row) override { Say("removed", task, row); }
+  void TaskChanged(TaskId task) override { Say("changed", task); }
+  void TasksReplaced() override { Told.push_back("replaced"); }
+  void SettingsChanged() override { Told.push_back("setting"); }
+  void SavedWithNextDueMoment(LocalMoment next) override { NextDue.push_back(next); }
+
+ private:
+  void Say(const char* what, TaskId task, std::optional<std::size_t> row = {}) {
+    Told.push_back(std::string(what) + " " + std::to_string(task) + (row ? " at " + std::to_string(*row) : ""));
+  }
+};
 
 // The session alone, as the check at login and the windows use it, on a
 // file another program changes meanwhile.
@@ -41,7 +60,7 @@ TEST_F(Session, AnEditorsSaveMeanwhileIsKeptAndOurTaskGoesIn) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.InsertTask(0, kMine);
+  session.AddTask(kMine);
   // An editor changes the second task, adds one and a section of its own.
   WriteFile(Ini(),
             "[Tasks]\nTaskCount=3\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b, "
@@ -62,7 +81,7 @@ TEST_F(Session, ASecondSaveMergesAgainstWhatTheFirstWrote) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.InsertTask(0, kMine);
+  session.AddTask(kMine);
   session.Save();
   // An editor deletes our task again, and the program saves once more.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a stamp of its own
@@ -88,7 +107,7 @@ TEST_F(Session, AStartThatCouldNotReadTheFileAddsToItAndErasesNothing) {
   session.Load(kNow);
   ASSERT_TRUE(session.Error());
   EXPECT_FALSE(session.HasRead());
-  session.InsertTask(0, kMine);
+  session.AddTask(kMine);
   ASSERT_EQ(rmdir(Ini().c_str()), 0);
   WriteFile(Ini(), kTwo);  // readable by the close
   session.Save();
@@ -100,7 +119,7 @@ TEST_F(Session, AFileStillUnreadableAtTheCloseIsAFailedReadAndStaysAsItIs) {
   ASSERT_EQ(mkdir(Ini().c_str(), 0777), 0);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.InsertTask(0, kMine);
+  session.AddTask(kMine);
   EXPECT_THROW(session.Save(), EIniFileError);
   EXPECT_TRUE(std::filesystem::is_directory(Ini()));
   rmdir(Ini().c_str());
@@ -110,8 +129,8 @@ TEST_F(Session, UnchangedFileTakesTheListAsItStands) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.DeleteTask(0);
-  session.SetAutoDeactivate(true);
+  session.DeleteTask(session.Tasks()[0].Id);
+  session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
   session.Save();
   EXPECT_EQ(ReadFile(Ini()),
             "[Settings]\nAutoDeactivateTasks=1\n[Tasks]\nTaskCount=1\nDate0=2.1.2030\nMessage0=b\nEnabled0=1\n");
@@ -121,7 +140,7 @@ TEST_F(Session, AFileRemovedMeanwhileIsWrittenAnewWithWhatItHeld) {
   WriteFile(Ini(), "; Notizen\n[Eigenes]\nschluessel=wert\n" + kTwo);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.DeleteTask(1);
+  session.DeleteTask(session.Tasks()[1].Id);
   ASSERT_EQ(unlink(Ini().c_str()), 0);
   session.Save();
   EXPECT_EQ(ReadFile(Ini()),
@@ -137,9 +156,9 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
   {
     TaskSession session(Ini(), false, nullptr);
     session.Load(kNow);
-    session.DeleteTask(0);
-    session.InsertTask(0, kMine);
-    session.SetAutoDeactivate(true);
+    session.DeleteTask(session.Tasks()[0].Id);
+    session.AddTask(kMine);
+    session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
     ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);  // for root too: no one may write it
     try {
       session.Save();
@@ -159,12 +178,14 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
   TakeNotices();
   TaskSession next(Ini(), false, nullptr);
   next.Load(kNow);
-  EXPECT_EQ(TakeNotices(),
-            std::vector<std::string>{"Änderungen, die beim letzten Mal nicht in " + Ini() +
-                                     " gespeichert werden konnten, wurden aus " + recovery + " übernommen."});
+  const std::vector<TNotice> notices = TakeNotices();
+  EXPECT_EQ(notices, (std::vector<TNotice>{{TNotice::TKind::RecoveredChangesTakenIn, recovery, Ini(), {}}}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(NoticeText(notices[0]), "Änderungen, die beim letzten Mal nicht in " + Ini() +
+                                        " gespeichert werden konnten, wurden aus " + recovery + " übernommen.");
   // The added task back in the row it stood in, a taken away, the other program's task kept.
   EXPECT_EQ(RowsOf(next.Tasks()), (std::vector<TaskRow>{{"24.12.2026", "meins", true}, {"5.1.2030", "e", true}}));
-  EXPECT_TRUE(next.AutoDeactivate());
+  EXPECT_TRUE(next.Settings().AutoDeactivateTasks);
   next.Save();
   EXPECT_EQ(StoredRowsOf(Ini()), RowsOf(next.Tasks()));
   EXPECT_FALSE(Exists(recovery)) << "its changes are in the file now";
@@ -175,7 +196,7 @@ TEST_F(Session, ChangesTheFileHoldsAlreadyAreNotMadeTwice) {
   {
     TaskSession session(Ini(), false, nullptr);
     session.Load(kNow);
-    session.InsertTask(0, kMine);
+    session.AddTask(kMine);
     ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);
     EXPECT_THROW(session.Save(), EIniFileError);
   }
@@ -201,7 +222,7 @@ TEST_F(Session, WhereOthersMayWriteTheDirectoryTheChangesWaitInTheStateDirectory
   {
     TaskSession session(Ini(), false, nullptr);
     session.Load(kNow);
-    session.InsertTask(0, kMine);
+    session.AddTask(kMine);
     ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);
     EXPECT_THROW(session.Save(), EIniFileError);
     EXPECT_EQ(session.KeptChangesText().find("Die Änderungen sind in " + state.Path("nudgel/recovery-")), 0u)
@@ -232,9 +253,13 @@ TEST_F(Session, ARecoveryFileOfAnotherUserIsSetAsideAndNotTakenIn) {
   EXPECT_EQ(session.Tasks().size(), 2u);
   EXPECT_FALSE(Exists(recovery));
   EXPECT_TRUE(Exists(recovery + ".not-own"));
-  const std::vector<std::string> notices = TakeNotices();
+  const std::vector<TNotice> notices = TakeNotices();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(notices[0].find("keine Wiederherstellungsdatei dieses Benutzers"), std::string::npos) << notices[0];
+  EXPECT_EQ(notices[0], (TNotice{TNotice::TKind::ForeignRecoveryFile, recovery, {}, recovery + ".not-own"}));
+  EXPECT_EQ(NoticeText(notices[0]), "Die Datei " + recovery +
+                                        " ist keine Wiederherstellungsdatei dieses Benutzers; sie wurde nicht "
+                                        "übernommen und heißt jetzt " +
+                                        recovery + ".not-own.");
 }
 
 // Against a file that another program changes on and on, the save tries
@@ -244,7 +269,7 @@ TEST_F(Session, AgainstAFileThatKeepsChangingNothingIsLostOrDoubled) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.InsertTask(0, kMine);
+  session.AddTask(kMine);
   std::atomic<bool> stop = false;
   // It appends a line at a time, as a log does: what it wrote before stays,
   // ours too once it is in.
@@ -282,7 +307,7 @@ TEST_F(Session, ABurstOfChangesMeanwhileIsOutlasted) {
   WriteFile(Ini(), kTwo);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.InsertTask(0, kMine);
+  session.AddTask(kMine);
   std::thread appender([&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
@@ -311,7 +336,7 @@ TEST_F(Session, AMergeKeepsEachValuesCharacterSet) {
   WriteFile(Ini(), file);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  session.SetEnabled(1, false);
+  session.SetEnabled(session.Tasks()[1].Id, false);
   WriteFile(Ini(), file + "[Editor]\nzuletzt=heute\n");  // another program's save
   session.Save();
   const std::string now = ReadFile(Ini());
@@ -327,32 +352,29 @@ namespace {
 // What the session knows of the next due moment, and what every save hands
 // on to be armed.
 TEST_F(Session, TheNextDueMomentFollowsTheTasksThePutOffAndEverySaveHandsItOn) {
-  SetClockForTesting([] { return kNow; });
   WriteFile(Ini(),
             "[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=heute\nEnabled0=1\nDate1=16.12.2026 18:00\n"
             "Message1=abends\nEnabled1=1\nDate2=17.12.2026 8:00\nMessage2=morgen\nEnabled2=1\n");
-  TaskSession session(Ini(), false, nullptr);
-  std::vector<LocalMoment> handedOn;
-  session.OnNextDueMoment = [&](LocalMoment next) { handedOn.push_back(next); };
+  TaskSession session(Ini(), false, nullptr, [] { return kNow; });
+  Recorder arming;
+  session.Listen(arming);
   session.Load(kNow);
   ASSERT_EQ(session.TakeReminders().size(), 1u);
   EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 18:00"));
-  session.InsertTask(0, {"16.12.2026 12:00", "mittags", true});
+  session.AddTask({"16.12.2026 12:00", "mittags", true});
   EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00")) << "a task added comes first";
   session.PutOffListed(TPutOff::In10Minutes, kNow);
   EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 10:10"));
   EXPECT_TRUE(session.Listed().empty());
   session.Save();
-  EXPECT_EQ(handedOn, std::vector<LocalMoment>{At("2026-12-16 10:10")});
+  EXPECT_EQ(arming.NextDue, std::vector<LocalMoment>{At("2026-12-16 10:10")});
   EXPECT_NE(ReadFile(Ini()).find("Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"),
             std::string::npos)
       << ReadFile(Ini());
-  SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 10, 1)}; });
-  const std::vector<Reminder> again = session.CheckAgain(Now());
+  const std::vector<Reminder> again = session.CheckAgain(At("2026-12-16 10:10:01"));
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].Line, "16.12.2026 - heute");
   EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00"));
-  SetClockForTesting({});
 }
 
 TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
@@ -360,12 +382,114 @@ TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
             "[Tasks]\nTaskCount=2\nDate0=16.12.2026\nMessage0=a\nEnabled0=0\nDate1=(17.12.2026)\nMessage1=b\n"
             "Enabled1=1\n");
   TaskSession session(Ini(), true, nullptr);
-  bool handedOn = false;
-  session.OnNextDueMoment = [&](LocalMoment) { handedOn = true; };
+  Recorder arming;
+  session.Listen(arming);
   session.Load(kNow);
   EXPECT_EQ(session.NextStep(), TStartUpStep::SaveAndEnd);
   session.Save();
-  EXPECT_FALSE(handedOn);
+  EXPECT_TRUE(arming.NextDue.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every change, by whoever made it, is told to every listener, once each,
+// after it is made; one that stopped listening is told nothing more.
+TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
+  WriteFile(Ini(),
+            "[Tasks]\nTaskCount=3\nDate0=1.1.2030\nMessage0=a\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\nEnabled1=1\n"
+            "Date2=16.12.2026\nMessage2=heute\nEnabled2=1\n");
+  TaskSession session(Ini(), false, nullptr, [] { return kNow; });
+  Recorder first, second, leaving;
+  for (Recorder* listener : {&first, &second, &leaving, &first}) session.Listen(*listener);  // twice is once
+  session.Load(kNow);
+  const TaskId a = session.Tasks()[0].Id, b = session.Tasks()[1].Id, due = session.Tasks()[2].Id;
+  ASSERT_EQ(session.TakeReminders().size(), 1u);
+  const TaskId mine = session.AddTask(kMine);
+  EXPECT_EQ(session.Tasks()[0].Id, mine) << "the new task at the top";
+  session.SetEnabled(a, false);
+  session.SetEnabled(a, false);  // no change, nothing to tell
+  session.StopListening(leaving);
+  session.DeleteTask(b);
+  session.DeleteTask(b);  // gone already
+  session.SetMessage(mine, "meins, anders");
+  session.EditTask(a, {MakeDate(2027, 1, 2), "a, neu", true});
+  session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
+  session.SetSetting(&TaskSettings::AutoDeactivateTasks, true);
+  session.PutOffListed(TPutOff::In1Hour, kNow);
+  const auto id = [](TaskId task) { return std::to_string(task); };
+  const std::vector<std::string> before = {"replaced", "added " + id(mine) + " at 0", "changed " + id(a)};
+  std::vector<std::string> all = before;
+  for (const std::string& line : {"removed " + id(b) + " at 2", "changed " + id(mine), "changed " + id(a),
+                                  std::string("setting"), "changed " + id(due)})
+    all.push_back(line);
+  EXPECT_EQ(first.Told, all);
+  EXPECT_EQ(second.Told, all);
+  EXPECT_EQ(leaving.Told, before);
+  EXPECT_EQ(RowsOf(session.Tasks()),
+            (std::vector<TaskRow>{
+                {"24.12.2026", "meins, anders", true}, {"02.01.2027", "a, neu", true}, {"16.12.2026", "heute", true}}));
+  EXPECT_EQ(session.RowOf(mine), 0u);
+  EXPECT_EQ(session.RowOf(a), 1u);
+  EXPECT_EQ(session.RowOf(due), 2u);
+  EXPECT_EQ(session.RowOf(b), std::nullopt) << "deleted";
+  EXPECT_EQ(session.FindTask(b), nullptr);
+  session.Save();
+  EXPECT_EQ(first.NextDue, std::vector<LocalMoment>{At("2026-12-16 11:00")});
+  EXPECT_EQ(second.NextDue, first.NextDue);
+  EXPECT_TRUE(leaving.NextDue.empty());
+}
+
+// A save that takes in another program's tasks tells of the new list once;
+// the listeners find every task by who it is, ours with the ids they had.
+TEST_F(Session, ASaveThatTakesInAnotherProgramsTasksTellsOfThemOnce) {
+  WriteFile(Ini(), kTwo);
+  TaskSession session(Ini(), false, nullptr);
+  Recorder listener;
+  session.Load(kNow);
+  session.Listen(listener);
+  const TaskId mine = session.AddTask(kMine), b = session.Tasks()[2].Id;
+  WriteFile(Ini(),
+            "[Tasks]\nTaskCount=2\nDate0=3.1.2030\nMessage0=c\nEnabled0=1\nDate1=2.1.2030\nMessage1=b\n"
+            "Enabled1=1\n");
+  session.Save();
+  EXPECT_EQ(listener.Told, (std::vector<std::string>{"added " + std::to_string(mine) + " at 0", "replaced"}));
+  EXPECT_EQ(RowsOf(session.Tasks()),
+            (std::vector<TaskRow>{{"3.1.2030", "c", true}, {"24.12.2026", "meins", true}, {"2.1.2030", "b", true}}));
+  EXPECT_EQ(session.RowOf(mine), 1u);
+  EXPECT_EQ(session.RowOf(b), 2u);
+  ASSERT_NE(session.FindTask(mine), nullptr);
+  EXPECT_EQ(session.FindTask(mine)->Message, "meins");
+}
+
+}  // namespace
+
+namespace {
+
+// A put-off is read once, as a moment; the one nobody changed goes back to
+// the file byte for byte (even one that is no moment), the one set anew as
+// the text of its moment.
+TEST_F(Session, APutOffNobodyChangedIsWrittenBackAsItWasOneSetAnewAsItsMoment) {
+  const std::string tasks =
+      "[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=später\nEnabled0=1\nSnooze0=2026-12-16 11:00\n"
+      "Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nDate2=16.12.2026\nMessage2=aus\nEnabled2=0\n"
+      "Snooze2=morgen früh\n";
+  WriteFile(Ini(), tasks);
+  TaskSession session(Ini(), false, nullptr);
+  session.Load(kNow);
+  EXPECT_EQ(session.Tasks().PutOffUntil(0), At("2026-12-16 11:00"));
+  EXPECT_EQ(session.Tasks().PutOffUntil(2), std::nullopt) << "no moment, nothing put off";
+  ASSERT_EQ(session.TakeReminders().size(), 1u) << "the put-off task is not due yet";
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n" + tasks) << "nothing changed, nothing new";
+  session.PutOffListed(TPutOff::In10Minutes, kNow);
+  session.Save();
+  EXPECT_EQ(ReadFile(Ini()),
+            "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=später\nEnabled0=1\n"
+            "Snooze0=2026-12-16 11:00\nDate1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"
+            "Date2=16.12.2026\nMessage2=aus\nEnabled2=0\nSnooze2=morgen früh\n");
+  EXPECT_EQ(session.Tasks().PutOffUntil(1), At("2026-12-16 10:10"));
 }
 
 }  // namespace

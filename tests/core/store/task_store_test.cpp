@@ -364,7 +364,7 @@ TEST_F(TaskStore, APutOffIsWrittenAfterItsTasksKeysAndOnlyWhereThereIsOne) {
   EXPECT_EQ(ReadFile(Ini()),
             "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=2\nDate0=16.12.2026\nMessage0=a\nEnabled0=1\n"
             "Date1=17.12.2026\nMessage1=b\nEnabled1=1\nSnooze1=2026-12-17 00:00:00\n");
-  tasks.Rows.SetPutOff(1, {});
+  tasks.Rows.ClearPutOff(1);
   tasks.Rows.Erase(0);
   SaveTasks(Ini(), tasks);
   EXPECT_EQ(ReadFile(Ini()),

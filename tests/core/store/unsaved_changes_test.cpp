@@ -50,9 +50,9 @@ TEST(UnsavedChanges, PutOffsGoWithTheirTasks) {
 }
 
 TEST(UnsavedChanges, TheSettingWhereThisProgramChangedIt) {
-  EXPECT_FALSE(ChangesBetween(Of({}, true), Of({}, true)).Settings);
+  EXPECT_TRUE(ChangesBetween(Of({}, true), Of({}, true)).Settings.empty());
   const UnsavedChanges changed = ChangesBetween(Of({}, false), Of({}, true));
-  ASSERT_TRUE(changed.Settings);
+  ASSERT_FALSE(changed.Settings.empty());
   EXPECT_TRUE(WithChanges(Of({}, false), changed).Settings.AutoDeactivateTasks);
   EXPECT_TRUE(WithChanges(Of({}, true), ChangesBetween(Of({}), Of({}))).Settings.AutoDeactivateTasks);
   EXPECT_TRUE(ChangesBetween(Of({kA}), Of({kA})).empty());
@@ -76,8 +76,8 @@ TEST(UnsavedChanges, AsTheRecoveryFileHoldsThem) {
   EXPECT_EQ(RowsOf(read.Added), RowsOf(changes.Added));
   EXPECT_EQ(read.AddedAt, changes.AddedAt);
   EXPECT_EQ(RowsOf(read.Removed), RowsOf(changes.Removed));
-  ASSERT_TRUE(read.Settings);
-  EXPECT_TRUE(read.Settings->AutoDeactivateTasks);
+  ASSERT_FALSE(read.Settings.empty());
+  EXPECT_TRUE(read.Settings.Values.AutoDeactivateTasks);
 }
 
 }  // namespace

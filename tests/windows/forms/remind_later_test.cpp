@@ -219,11 +219,11 @@ TEST_F(RemindLater, TomorrowIsDueFromTheFirstMomentOfTheNextDay) {
 TEST_F(RemindLater, ATaskDeletedMeanwhileIsLeftOut) {
   StartWith("");
   Form2->btnTaskEdit->click();
-  Form1->LView->Delete(0);
-  Form1->LView->Insert(0, {"16.12.2026 9:00", "neu", true});  // added with a moment past: not reminded of
+  Session->DeleteTask(Session->Tasks()[0].Id);
+  Session->AddTask({"16.12.2026 9:00", "neu", true});  // added with a moment past: not reminded of
   At(MakeTime(10, 1));
   Form1->DueTimerTimer();
-  Form1->LView->Insert(0, {"16.12.2026 10:02", "gleich", true});
+  Session->AddTask({"16.12.2026 10:02", "gleich", true});
   At(MakeTime(10, 3));
   Form1->DueTimerTimer();
   ASSERT_EQ(ReminderLines(), (QStringList{"1.12.2026 - eins", "16.12.2026 - zwei", "16.12.2026 10:02 - gleich"}));

@@ -38,8 +38,8 @@ TEST_F(ReminderWindow, ThreeDueRowsThreeLinesOneBeep) {
 
 TEST_F(ReminderWindow, LaterRemindersOnlyAddTheTasksNotRemindedOf) {
   StartWithReminders();
-  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
-  Form1->LView->Insert(0, {"16.12.2026 10:30", "extra", true});
+  Session->AddTask({"16.12.2026 10:30", "extra", true});
+  Session->AddTask({"16.12.2026 10:30", "extra", true});
   SetClockForTesting([] { return TDateTime{MakeDate(2026, 12, 16), MakeTime(10, 30, 1)}; });
   Form1->DueTimerTimer();
   EXPECT_EQ(FBeeps, 2) << "new lines sound in the window shown already";

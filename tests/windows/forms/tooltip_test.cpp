@@ -1,6 +1,7 @@
 // A text cut off in the task list or in the reminder window shows whole as
 // a tooltip; a text that fits shows none.
 #include "support/program_fixture.h"
+#include "windows/kit/qt_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -69,7 +70,7 @@ TEST_F(Tooltips, ACutReminderLineShowsWhole) {
 // Markup in a message is text like any other.
 TEST_F(Tooltips, AMessageThatLooksLikeMarkupShowsAsTyped) {
   const QString typed = "<b>fett</b> & <i>schräg</i> " + QString::fromUtf8(kLong);
-  Form1->LView->SetSubItem(0, typed);
+  Session->SetMessage(Session->Tasks()[0].Id, ToUtf8(typed));
   EXPECT_EQ(TipAt(Form1->LView, Cell(Form1->LView, 0, 1)), typed);
 }
 

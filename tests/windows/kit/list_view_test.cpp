@@ -11,10 +11,12 @@
 
 namespace {
 
-// Rows as a program keeps them, behind the view.
+// Rows as a program keeps them, behind the view: it changes them and
+// tells the view.
 class VectorRows : public TListViewRows {
  public:
   std::vector<TListItem> Items;
+  TListView* View = nullptr;
 
   int Count() const override { return int(Items.size()); }
   TListItem Item(int index) const override { return Items[std::size_t(index)]; }
@@ -23,17 +25,29 @@ class VectorRows : public TListViewRows {
     return (column == 0 ? item.Caption : item.SubItem).left(characters);
   }
   bool Checked(int index) const override { return Items[std::size_t(index)].Checked; }
-  void Insert(int index, const TListItem& item) override { Items.insert(Items.begin() + index, item); }
-  void Delete(int index) override { Items.erase(Items.begin() + index); }
-  void SetCaption(int index, const QString& caption) override { Items[std::size_t(index)].Caption = caption; }
-  void SetSubItem(int index, const QString& text) override { Items[std::size_t(index)].SubItem = text; }
-  void SetChecked(int index, bool checked) override { Items[std::size_t(index)].Checked = checked; }
+  void SetChecked(int index, bool checked) override {
+    Items[std::size_t(index)].Checked = checked;
+    View->RowChanged(index);
+  }
+  void Insert(int index, const TListItem& item) {
+    Items.insert(Items.begin() + index, item);
+    View->RowInserted(index);
+  }
+  void Delete(int index) {
+    Items.erase(Items.begin() + index);
+    View->RowRemoved(index);
+  }
+  void SetCaption(int index, const QString& caption) {
+    Items[std::size_t(index)].Caption = caption;
+    View->RowChanged(index);
+  }
 };
 
 // A list view over the rows, with the program's two columns.
 struct ShownList {
   explicit ShownList(std::vector<TListItem> items = {}) {
     Rows.Items = std::move(items);
+    Rows.View = &List;
     List.SetRows(&Rows);
     List.AddColumn("Datum", 80);
     List.AddColumn("Meldung", 378);
@@ -47,7 +61,7 @@ TEST(ListView, RowsChecksAndChangeNotifications) {
   TListView& list = shown.List;
   int changes = 0;
   list.OnChange = [&] { ++changes; };
-  list.Insert(0, {"top", "0", true});
+  shown.Rows.Insert(0, {"top", "0", true});
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Item(0).Caption, "top");
   EXPECT_EQ(list.model()->data(list.model()->index(2, 1)).toString(), "2");
@@ -63,7 +77,7 @@ TEST(ListView, RowsChecksAndChangeNotifications) {
   EXPECT_EQ(changes, 1);
   list.SetChecked(2, true);
   EXPECT_EQ(changes, 1) << "no change, no notification";
-  list.Delete(1);
+  shown.Rows.Delete(1);
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Selected(), -1);
   EXPECT_EQ(list.Item(1).Caption, "b");
@@ -75,29 +89,29 @@ TEST(ListView, RowsChecksAndChangeNotifications) {
 TEST(ListView, EachChangeNotifiesOnce) {
   const struct {
     const char* name;
-    std::function<void(TListView&)> change;
+    std::function<void(TListView&, VectorRows&)> change;
     int notifications;
   } cases[] = {
       {"insert at the top",
-       [](TListView& l) {
-         l.Insert(0, {"neu", "n", true});
+       [](TListView&, VectorRows& r) {
+         r.Insert(0, {"neu", "n", true});
        },
        1},
       {"insert at the end",
-       [](TListView& l) {
-         l.Insert(2, {"neu", "n", true});
+       [](TListView&, VectorRows& r) {
+         r.Insert(2, {"neu", "n", true});
        },
        1},
-      {"the rows changed behind the view", [](TListView& l) { l.RowsChanged(); }, 1},
-      {"set a caption", [](TListView& l) { l.SetCaption(1, "x"); }, 1},
-      {"set a sub-item", [](TListView& l) { l.SetSubItem(0, "x"); }, 1},
-      {"tick a row", [](TListView& l) { l.SetChecked(1, true); }, 1},
-      {"tick a ticked row", [](TListView& l) { l.SetChecked(0, true); }, 0},
+      {"the rows changed behind the view", [](TListView& l, VectorRows&) { l.RowsChanged(); }, 1},
+      {"set a caption", [](TListView&, VectorRows& r) { r.SetCaption(1, "x"); }, 1},
+      {"tick a row", [](TListView& l, VectorRows&) { l.SetChecked(1, true); }, 1},
+      {"tick a ticked row", [](TListView& l, VectorRows&) { l.SetChecked(0, true); }, 0},
       {"the user unticks a row",
-       [](TListView& l) { l.model()->setData(l.model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole); }, 1},
-      {"select a row", [](TListView& l) { l.SetSelected(1); }, 1},
-      {"select nothing, nothing selected", [](TListView& l) { l.SetSelected(-1); }, 0},
-      {"delete a row", [](TListView& l) { l.Delete(0); }, 1},
+       [](TListView& l, VectorRows&) { l.model()->setData(l.model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole); },
+       1},
+      {"select a row", [](TListView& l, VectorRows&) { l.SetSelected(1); }, 1},
+      {"select nothing, nothing selected", [](TListView& l, VectorRows&) { l.SetSelected(-1); }, 0},
+      {"delete a row", [](TListView&, VectorRows& r) { r.Delete(0); }, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +119,7 @@ TEST(ListView, EachChangeNotifiesOnce) {
     TListView& list = shown.List;
     int changes = 0;
     list.OnChange = [&] { ++changes; };
-    c.change(list);
+    c.change(list, shown.Rows);
     EXPECT_EQ(changes, c.notifications);
   }
 }
@@ -116,7 +130,7 @@ TEST(ListView, SelectionMovesWithItsRowWhenARowIsInsertedAbove) {
   list.SetSelected(1);
   int selectedWhenNotified = -2;
   list.OnChange = [&] { selectedWhenNotified = list.Selected(); };
-  list.Insert(0, {"neu", "n", true});
+  shown.Rows.Insert(0, {"neu", "n", true});
   EXPECT_EQ(list.Selected(), 2);
   EXPECT_EQ(selectedWhenNotified, 2) << "the owner sees the selection as it is after the insert";
 }

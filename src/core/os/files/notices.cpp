@@ -5,18 +5,18 @@
 
 namespace {
 std::mutex gMutex;
-std::vector<std::string>& Lines() {
-  static std::vector<std::string> lines;
+std::vector<TNotice>& Lines() {
+  static std::vector<TNotice> lines;
   return lines;
 }
 }  // namespace
 
-void Notice(std::string line) {
+void Notice(TNotice notice) {
   const std::lock_guard guard(gMutex);
-  Lines().push_back(std::move(line));
+  Lines().push_back(std::move(notice));
 }
 
-std::vector<std::string> TakeNotices() {
+std::vector<TNotice> TakeNotices() {
   const std::lock_guard guard(gMutex);
   return std::exchange(Lines(), {});
 }

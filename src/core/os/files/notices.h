@@ -1,11 +1,28 @@
 #pragma once
-// Lines for the user from the file layer, about what it met and dealt with
-// while it went on: a journal that is not the user's set aside, a journal
-// kept because its file changed since. The start shows them (a box, or
-// lines on stderr); they are in UTF-8.
+// What the file layer met and dealt with while it went on, as values: a
+// journal that is not the user's set aside, a journal kept because its file
+// changed since, a recovery file that is not the user's, changes taken in.
+// The start has them said (a box, or lines on stderr), in the program's
+// words (core/session/notice_text.h); nothing here is a sentence.
 #include <string>
 #include <vector>
 
-void Notice(std::string line);
-// The lines noticed since the last call.
-std::vector<std::string> TakeNotices();
+struct TNotice {
+  enum class TKind {
+    ForeignJournal,           // File: no journal of the user's; not used
+    InterruptedSaveKept,      // File: the journal of Target's save, not rolled back: Target changed since
+    JournalOfOtherVersion,    // File: the journal of Target's save, not rolled back: another version wrote it
+    ForeignRecoveryFile,      // File: no recovery file of the user's; not taken in
+    RecoveredChangesTakenIn,  // File: the recovery file whose changes went into Target
+  };
+  TKind Kind;
+  std::string File;
+  std::string Target;
+  std::string Aside;  // where File was set aside; empty where it stayed
+
+  friend bool operator==(const TNotice&, const TNotice&) = default;
+};
+
+void Notice(TNotice notice);
+// The notices since the last call.
+std::vector<TNotice> TakeNotices();

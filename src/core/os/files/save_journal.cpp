@@ -100,24 +100,15 @@ std::optional<TJournal> ParseJournal(std::string_view journal) {
 
 // The user's own journal at the name; anything else there is not read and
 // not written over, and where it can be, put out of the way.
-bool OwnJournal(const std::string& journal) {
-  return OwnFileOrSetAside(journal, "kein Journal dieses Benutzers", "benutzt");
-}
+bool OwnJournal(const std::string& journal) { return OwnFileOrSetAside(journal, TNotice::TKind::ForeignJournal); }
 
 // A journal that must not be rolled back over what the file holds now: the
 // file is the user's, and the old bytes stay at hand under a name that says why.
 void KeepAside(const std::string& journal, const std::string& target, bool ofThisVersion) {
   const std::optional<std::string> aside = SetAside(journal, kFileChangedSuffix);
-  const std::string where = aside ? *aside : journal;
   if (aside) SyncDirectory(DirectoryOf(*aside));
-  Notice(ofThisVersion ? "Eine unterbrochene Speicherung von " + target +
-                             " wurde nicht zurückgenommen, weil die Datei seither ersetzt oder geändert wurde. Die "
-                             "alten Daten liegen in " +
-                             where + "."
-                       : "Eine unterbrochene Speicherung von " + target +
-                             " wurde nicht zurückgenommen: ihr Journal stammt von einer anderen Version von Nudgel. "
-                             "Die alten Daten liegen in " +
-                             where + ".");
+  Notice({ofThisVersion ? TNotice::TKind::InterruptedSaveKept : TNotice::TKind::JournalOfOtherVersion, journal, target,
+          aside.value_or("")});
 }
 
 bool PutBack(const std::string& target, std::string_view old, std::string* reason) {

@@ -43,13 +43,10 @@ bool OwnRegularFile(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && OwnRegularFile(info);
 }
 
-bool OwnFileOrSetAside(const std::string& path, std::string_view notOwn, std::string_view notUsed) {
+bool OwnFileOrSetAside(const std::string& path, TNotice::TKind notOwn) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
   if (OwnRegularFile(info)) return true;
-  const std::optional<std::string> aside = SetAside(path, ".not-own");
-  const std::string said =
-      "Die Datei " + path + " ist " + std::string(notOwn) + "; sie wurde nicht " + std::string(notUsed);
-  Notice(aside ? said + " und heißt jetzt " + *aside + "." : said + ".");
+  Notice({notOwn, path, {}, SetAside(path, ".not-own").value_or("")});
   return false;
 }

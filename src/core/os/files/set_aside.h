@@ -3,6 +3,8 @@
 // file: "<path><suffix>", or "<path><suffix>-2" and so on where that is
 // taken. For what the program will not use but must not destroy either (a
 // journal of another user, one whose file changed since).
+#include "notices.h"
+
 #include <sys/stat.h>
 
 #include <optional>
@@ -21,6 +23,5 @@ bool OwnRegularFile(const std::string& path);
 // For a name the program keeps a file of its own at: whether the user's own
 // regular file stands there. Anything else there is not read and not written
 // over, and where it can be, set aside as "<path>.not-own", with a notice
-// (notices.h): "Die Datei <path> ist <notOwn>; sie wurde nicht <notUsed>",
-// and " und heißt jetzt <new name>" where it was set aside.
-bool OwnFileOrSetAside(const std::string& path, std::string_view notOwn, std::string_view notUsed);
+// (notices.h) of the kind given, naming the new name where it was set aside.
+bool OwnFileOrSetAside(const std::string& path, TNotice::TKind notOwn);

@@ -51,9 +51,18 @@ std::string JournalBeside(const std::string& path) {
          std::to_string(info.st_ino);
 }
 
+// What the notices were about, a line each: what happened, to which file, where it went.
 std::string AllNotices() {
   std::string all;
-  for (const std::string& line : TakeNotices()) all += line + '\n';
+  for (const TNotice& notice : TakeNotices()) {
+    switch (notice.Kind) {
+      case TNotice::TKind::InterruptedSaveKept: all += "not rolled back, changed since: "; break;
+      case TNotice::TKind::JournalOfOtherVersion: all += "not rolled back, another version: "; break;
+      case TNotice::TKind::ForeignJournal: all += "no journal of the user's: "; break;
+      default: all += "something else: "; break;
+    }
+    all += notice.File + " -> " + notice.Aside + '\n';
+  }
   return all;
 }
 
@@ -123,7 +132,8 @@ TEST(SaveJournal, AFilePutBackOrEditedSinceStaysAndItsJournalIsKeptAside) {
     EXPECT_NE(Read(kept).find(kOld), std::string::npos) << "the old bytes are kept";
     const std::string notices = AllNotices();
     EXPECT_NE(notices.find(kept), std::string::npos) << notices;
-    EXPECT_NE(notices.find("nicht zurückgenommen"), std::string::npos) << notices;
+    EXPECT_NE(notices.find("not rolled back, changed since: " + f.Journal + " -> " + kept), std::string::npos)
+        << notices;
     EXPECT_TRUE(RecoverInterruptedSave(f.Path));
     EXPECT_EQ(Read(f.Path), c.Now);
     EXPECT_EQ(AllNotices(), "") << "the next start finds nothing more to say";
@@ -165,7 +175,8 @@ TEST(SaveJournal, AJournalOfAnotherVersionIsKeptAside) {
   EXPECT_TRUE(RecoverInterruptedSave(f.Path));
   EXPECT_EQ(Read(f.Path), kNew);
   EXPECT_EQ(Read(f.Journal + ".file-changed-since"), "nudgel journal 1\n1-2 5 abc\nalt!!");
-  EXPECT_NE(AllNotices().find("anderen Version"), std::string::npos);
+  EXPECT_EQ(AllNotices(),
+            "not rolled back, another version: " + f.Journal + " -> " + f.Journal + ".file-changed-since\n");
 }
 
 TEST(SaveJournal, WhatIsNoJournalOfTheUsersIsSetAsideAndBlocksNothing) {
@@ -198,14 +209,15 @@ TEST(SaveJournal, WhatIsNoJournalOfTheUsersIsSetAsideAndBlocksNothing) {
     EXPECT_EQ(Read(path), before);
     EXPECT_FALSE(Exists(journal));
     EXPECT_TRUE(Exists(journal + ".not-own" + (i == 0 ? "" : "-3")));
-    EXPECT_NE(AllNotices().find("kein Journal dieses Benutzers"), std::string::npos);
+    EXPECT_EQ(AllNotices(),
+              "no journal of the user's: " + journal + " -> " + journal + ".not-own" + (i == 0 ? "" : "-3") + "\n");
     // The same at the save: what stands there is put aside, the save goes on.
     plants[i]();
     std::string reason;
     EXPECT_TRUE(ReplaceFileContents(path, kNew + std::to_string(i), &reason)) << reason;
     EXPECT_EQ(Read(path + ".second"), kNew + std::to_string(i));
     EXPECT_TRUE(Exists(journal + ".not-own" + (i == 0 ? "-2" : "-4"))) << Joined(Others(dir.Path("")));
-    EXPECT_NE(AllNotices().find("kein Journal dieses Benutzers"), std::string::npos);
+    EXPECT_NE(AllNotices().find("no journal of the user's: " + journal + " -> "), std::string::npos);
     EXPECT_FALSE(Exists(journal)) << "the save's own journal went";
   }
   EXPECT_EQ(Read(victim), "unberührt\n");
