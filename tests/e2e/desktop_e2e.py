@@ -17,8 +17,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import (close, NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases, tasks,
-                    turn_to, type_text, until, us_date, window, write)
+from driver import (close, MADE, NUDGEL, TIMEOUT, WINDOWS, TODAY, Program, finish, keys, launch, read, run, run_cases,
+                    tasks, turn_to, type_text, until, us_date, window, write)
 
 IS_ROOT = os.geteuid() == 0
 MAIN_ONE = r"Nudgel 2 - \[1 Task\(s\)\]"
@@ -95,21 +95,30 @@ def no_box_then_add(proc, title, message):
     return main
 
 
+def add_and_close(p, message):
+    """Adds a task in a main window that shows one and closes it: the program
+    saves, ends with 0 and says nothing."""
+    main = no_box_then_add(p, MAIN_ONE, message)
+    window(MAIN_TWO)
+    close(main)
+    status, err = finish(p)
+    assert status == 0 and says_nothing(err), (status, err)
+
+
+def nothing_written_beside(bindir):
+    listed = sorted(os.listdir(bindir))
+    assert listed == ["nudgel", "nudgel-windows.so"], f"written beside the executable: {listed}"
+
+
 # ------------------------------------------------------------------ cases
 
 def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     bindir, exe = system_install()
     protect(bindir)
     user = User()
-    p = user.start(exe)
     # The welcome task is shown: the default file was written, no error box.
-    main = no_box_then_add(p, MAIN_ONE, "Zahnarzt anrufen")
-    window(MAIN_TWO)
-    close(main)
-    status, err = finish(p)
-    assert status == 0 and says_nothing(err), (status, err)
-    listed = sorted(os.listdir(bindir))
-    assert listed == ["nudgel", "nudgel-windows.so"], f"written beside the executable: {listed}"
+    add_and_close(user.start(exe), "Zahnarzt anrufen")
+    nothing_written_beside(bindir)
     assert read(user.own_ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
         (us_date(TODAY), "Zahnarzt anrufen", True), ("1.11.98", "Welcome to Nudgel 2.0!", True)), read(user.own_ini)
 
@@ -121,7 +130,7 @@ def system_wide_install_keeps_the_users_tasks_in_the_data_directory():
     status, err = finish(p)
     assert status == 0 and says_nothing(err), (status, err)
     assert f"Message0=Zahnarzt anrufen\n" in read(user.own_ini), read(user.own_ini)
-    assert sorted(os.listdir(bindir)) == ["nudgel", "nudgel-windows.so"], os.listdir(bindir)
+    nothing_written_beside(bindir)
 
 
 def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
@@ -133,12 +142,7 @@ def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
     os.chmod(os.path.join(bindir, "nudgel.Ini"), 0o644)
     protect(bindir)
     user = User()
-    p = user.start(exe)
-    main = no_box_then_add(p, MAIN_ONE, "Eigene Aufgabe")
-    window(MAIN_TWO)
-    close(main)
-    status, err = finish(p)
-    assert status == 0 and says_nothing(err), (status, err)
+    add_and_close(user.start(exe), "Eigene Aufgabe")
     with open(os.path.join(bindir, "nudgel.Ini"), "rb") as f:
         assert f.read() == shipped, "the shipped file changed"
     own = read(user.own_ini).replace("\r\n", "\n")  # the copy keeps the file's line ends
@@ -151,6 +155,46 @@ def system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone():
     status, err = finish(user.start(exe, "CHECKONLY", display=False))
     assert status == 0 and says_nothing(err), (status, err)
     assert read(user.own_ini) == before, read(user.own_ini)
+
+
+def in_opt(opt):
+    """The start of a command in a mount namespace of its own with `opt`
+    over /opt: a prefix of the system that root may write, seen by this
+    command alone, so that nothing of the machine's own changes."""
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", 'mount --bind "$0" /opt && exec "$@"', opt]
+
+
+def roots_tasks_in_a_system_prefix_stay_roots():
+    if not IS_ROOT or run("unshare", "--mount", "true").returncode != 0:
+        print("skipped: root's run from a prefix of the system needs root and a mount namespace of its own")
+        return
+    opt = tempfile.mkdtemp(prefix="nudgel-opt-")
+    MADE.append(opt)
+    os.chmod(opt, 0o755)
+    bindir = os.path.join(opt, "nudgel", "bin")
+    os.makedirs(bindir, 0o755)
+    shutil.copy(NUDGEL, bindir)
+    shutil.copy(WINDOWS, bindir)
+    exe = "/opt/nudgel/bin/nudgel"  # as the namespace sees it
+    # Root may write /opt/nudgel/bin, yet keeps its tasks in its own data directory.
+    root_home = tempfile.mkdtemp(prefix="nudgel-root-")
+    MADE.append(root_home)
+    add_and_close(launch(*in_opt(opt), exe, env=base_env(HOME=root_home)), "root: Passwort des Servers wechseln")
+    nothing_written_beside(bindir)
+    roots = os.path.join(root_home, ".local", "share", "nudgel", "nudgel.Ini")
+    assert "Message0=root: Passwort des Servers wechseln\n" in read(roots), read(roots)
+
+    # A new user's first check finds nothing of root's (whose task, dated
+    # today, would be due): the welcome task alone, no window needed.
+    user = User()
+    env = base_env(HOME=user.home, XDG_RUNTIME_DIR=user.runtime)
+    env.pop("DISPLAY", None)
+    status, err = finish(launch(*in_opt(opt), *user.prefix, exe, "CHECKONLY", env=env))
+    assert "root:" not in read(user.own_ini), f"root's task is in the new user's list: {read(user.own_ini)}"
+    assert status == 0 and says_nothing(err), (status, err)
+    assert read(user.own_ini) == "[Settings]\nAutoDeactivateTasks=0\n" + tasks(
+        ("1.11.98", "Welcome to Nudgel 2.0!", True)), f"the new user's list: {read(user.own_ini)}"
+    nothing_written_beside(bindir)
 
 
 def session_signal_saves_the_main_windows_tasks():
@@ -296,7 +340,7 @@ def windowed_start_without_a_session_bus_leaves_none_behind():
     """A bare X session (or ssh -X): DISPLAY, no bus named, none in the runtime
     directory. libdbus would launch one (dbus-launch --autolaunch) that
     outlives the program; the program starts none."""
-    assert shutil.which("dbus-launch"), "dbus-launch is missing (scripts/install-deps installs dbus-x11)"
+    assert shutil.which("dbus-launch"), "dbus-launch is missing (scripts/install-deps test installs dbus-x11)"
     marker = os.urandom(8).hex()
     for args in ([], ["CHECKONLY"]):
         p = Program(tasks((us_date(TODAY), "Zahnarzt", True)))
@@ -378,6 +422,7 @@ def reminder_window_on_a_wayland_desktop_stays_on_top_through_xwayland():
 
 CASES = [system_wide_install_keeps_the_users_tasks_in_the_data_directory,
          system_wide_install_starts_from_the_shipped_file_and_leaves_it_alone,
+         roots_tasks_in_a_system_prefix_stay_roots,
          session_signal_saves_the_main_windows_tasks,
          session_signal_while_the_close_guard_asks_ends_without_adding,
          session_signal_saves_with_the_reminder_window_showing,

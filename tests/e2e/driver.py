@@ -5,6 +5,7 @@ starts has no session bus and ends with the case, children and all.
 
 The drivers are started as `<driver>.py <nudgel> [case ...]`.
 """
+import atexit
 import datetime
 import os
 import re
@@ -27,6 +28,12 @@ MADE = []  # the directories of the programs a case made, gone with the case (ea
 # dbus-launch --autolaunch forks a daemon that outlives the case and that
 # strace -f would wait for).
 os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+# A runtime directory of the driver's own, made afresh and gone at its end,
+# whoever started it: no service manager or program of the caller's session
+# is reached (a case that needs one starts it itself).
+RUNTIME = tempfile.mkdtemp(prefix="nudgel-e2e-runtime-")
+os.environ["XDG_RUNTIME_DIR"] = RUNTIME
+atexit.register(shutil.rmtree, RUNTIME, ignore_errors=True)
 
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"

@@ -9,6 +9,7 @@ recording stand-in on PATH (and the real one where one can run).
   due_moments_e2e.py <nudgel> [case ...]
 """
 import datetime
+import math
 import os
 import re
 import shlex
@@ -95,6 +96,7 @@ def a_timed_task_reminds_while_the_main_window_is_open_and_the_typing_goes_on():
 
 def a_put_off_ends_the_check_and_reminds_at_its_end_not_before():
     p = Program(tasks((us_date(DAY), "Müll", True), settings="AutoDeactivateTasks=1"))
+    started = time.monotonic()  # the program's clock starts at 10:00 after this
     p.start("CHECKONLY", env=at(moment(10, 0)))
     reminder = window(REMINDER)
     turn_to(reminder)  # a check's reminder takes no key before
@@ -103,17 +105,23 @@ def a_put_off_ends_the_check_and_reminds_at_its_end_not_before():
                                   capture_output=True, text=True).stdout.split() != [reminder])
     run("xdotool", "key", "Return", check=True)  # "In &10 Minuten", chosen when the menu opens
     status, err = p.wait()
+    ran = time.monotonic() - started
     assert status == 0, (status, err)
     text = p.file()
-    until_line = re.search(r"^Snooze0=2026-12-16 10:10:0\d\n", text, re.M)
+    # Ten minutes after the moment of the choice, by the program's clock: at
+    # 10:00 plus no more than the program ran (however busy the machine).
+    until_line = re.search(r"^Snooze0=(2026-12-16 \d\d:\d\d:\d\d)\n", text, re.M)
     assert until_line and "Enabled0=1\n" in text and f"Date0={us_date(DAY)}\n" in text, text
-    # Five minutes later the check lists nothing and ends unseen.
-    status, err = finish(launch(p.exe, "CHECKONLY", env=at(moment(10, 5))))
+    put_off = datetime.datetime.strptime(until_line.group(1), "%Y-%m-%d %H:%M:%S")
+    earliest = moment(10, 10)
+    assert earliest <= put_off <= earliest + datetime.timedelta(seconds=math.ceil(ran)), (put_off, ran)
+    # Five minutes before its end the check lists nothing and ends unseen.
+    status, err = finish(launch(p.exe, "CHECKONLY", env=at(put_off - datetime.timedelta(minutes=5))))
     assert status == 0 and err == "", (status, err)
     assert windows(REMINDER) == []
     assert p.file() == text, "a check with nothing due changes nothing"
-    # The check at the eleventh minute lists the task again.
-    p.start("CHECKONLY", env=at(moment(10, 11)))
+    # The check a minute after its end lists the task again.
+    p.start("CHECKONLY", env=at(put_off + datetime.timedelta(minutes=1)))
     reminder = window(REMINDER)
     turn_to(reminder)
     keys(reminder, "Escape")
@@ -168,7 +176,7 @@ def a_real_user_manager_arms_the_timer_where_one_can_run():
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     manager = launch("/lib/systemd/systemd", "--user", env=env)
     private = os.path.join(runtime, "systemd", "private")
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + TIMEOUT  # a busy machine starts it slowly
     while time.monotonic() < deadline and manager.poll() is None and not os.path.exists(private):
         time.sleep(0.1)
     if not os.path.exists(private):

@@ -3,8 +3,10 @@
 # by root, declares a dependency for every library the executable links,
 # passes lintian, appstreamcli and desktop-file-validate without an error or
 # a warning, has no maintainer script, and whose program, once installed,
-# keeps a normal user's tasks across starts. Runs under
-# tests/support/with-display; installing needs root (else that part is skipped).
+# keeps root's tasks out of /usr and a normal user's tasks across starts,
+# and leaves nothing once purged. It is installed into a root of the test's
+# own, never into the machine's. Runs under tests/support/with-display;
+# installing needs root (else that part is skipped).
 # Usage: deb_test.sh <cpack> <build directory> <version>
 source "$(dirname "$0")/lib.sh"
 cpack=$1 build=$2 version=$3
@@ -118,45 +120,102 @@ set -e
 [ "$status" = 0 ] || fail "the unpacked program ended with $status: $(cat "$work/err")"
 grep -qxF 'TaskCount=1' "$root/usr/bin/nudgel.Ini" 2>/dev/null || fail "the unpacked program made no nudgel.Ini beside itself"
 
-# Installed, a normal user's tasks survive a restart: they live in the
-# user's data directory, and /usr/bin holds no INI file. The package is the
-# machine's: test runs side by side install it one after the other.
-if [ "$(id -u)" -eq 0 ]; then
-  exec 9>"$([ -d /run/lock ] && echo /run/lock || echo /tmp)/nudgel-deb-test.lock"
-  flock -w 240 9 || { fail "another test run kept the package installed for 240 s"; finish; }
-fi
+# Installed, into a root of the test's own with a dpkg database of its own
+# (which knows the machine's packages the package depends on, so that dpkg
+# checks the dependencies for real): the machine's /usr and its dpkg
+# database stay as they are, and runs side by side do not meet.
+dpkg() { PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" command dpkg "$@"; }  # wants ldconfig on PATH
+instroot="$work/installed"
+mkdir -p "$instroot/var/lib/dpkg/info" "$instroot/var/lib/dpkg/updates"
+# A name no package has is a virtual one (qt6-base-abi): the package that
+# provides it comes along.
+providers=$(dpkg-query -W -f='${Package} ${Provides}\n' | tr -d ',' | sed 's/([^)]*)//g')
+installed=()
+for name in $names; do
+  if dpkg-query -s "$name" >/dev/null 2>&1; then
+    installed+=("$name")
+  else
+    provider=$(awk -v n="$name" '{ for (i = 2; i <= NF; i++) if ($i == n) { print $1; exit } }' <<<"$providers")
+    [ -n "$provider" ] && installed+=("$provider") || fail "no installed package is or provides $name"
+  fi
+done
+mapfile -t installed < <(printf '%s\n' "${installed[@]}" | sort -u)
+dpkg-query -s "${installed[@]}" >"$instroot/var/lib/dpkg/status"
+for package in $(dpkg-query -W -f='${binary:Package}\n' "${installed[@]}"); do
+  : >"$instroot/var/lib/dpkg/info/$package.list"
+done
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: the package is not installed" >&2
-elif dpkg-query -W -f='${Status}' nudgel 2>/dev/null | grep -q 'install ok installed'; then
-  fail "a nudgel package is installed already; this test installs and removes its own"
-else
-  # dpkg wants root's directories of system programs (ldconfig) in PATH,
-  # which a PATH of /usr/bin:/bin lacks.
-  dpkg() { PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" command dpkg "$@"; }
-  trap 'dpkg -r nudgel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-  dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; finish; }
-  home="$work/home"
-  mkdir -p "$home"
-  chmod a+rx "$work"
-  chown nobody "$home"
-  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" LC_ALL=C.UTF-8)
-  add_task_in_main_window 1 "Steuererklaerung" "${as_user[@]}" /usr/bin/nudgel
-  # Dated today, the task is due at the next start: the reminder window
-  # lists it. The end of the session (SIGTERM) then saves and ends.
-  "${as_user[@]}" /usr/bin/nudgel >/dev/null 2>"$work/err" &
-  pid=$!
-  wait_for_window "$pid" '^Aktuelle Termine - Nudgel$' >/dev/null ||
-    fail "the restarted program did not remind of the task: $(cat "$work/err")"
-  kill -TERM "$pid" 2>/dev/null || true
-  status=0
-  wait_bounded "$pid" || status=$?
-  [ "$status" = 0 ] || fail "the installed program ended with $status on SIGTERM: $(cat "$work/err")"
-  grep -qxF 'Message0=Steuererklaerung' "$home/.local/share/nudgel/nudgel.Ini" 2>/dev/null ||
-    fail "the user's task is not in ~/.local/share/nudgel/nudgel.Ini"
-  [ ! -e /usr/bin/nudgel.Ini ] || fail "the installed program wrote /usr/bin/nudgel.Ini"
-  dpkg -r nudgel >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
-  [ ! -e /usr/bin/nudgel ] || fail "/usr/bin/nudgel is left after removing the package"
+  finish
 fi
+dpkg --root="$instroot" -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; finish; }
+[ "$(dpkg-query --root="$instroot" -W -f='${Status}' nudgel)" = "install ok installed" ] || fail "dpkg did not install nudgel"
+
+# The installed tree run as /usr: a mount namespace of the command's own
+# lays it over the machine's /usr, with an upper layer of its own that
+# catches every write, so that what the program writes into /usr shows
+# there and nowhere else. The command takes the place of the shell that
+# calls this (a subshell, or one started with &). Arguments: the upper
+# layer, then the command.
+in_usr() {
+  local upper=$1
+  shift
+  mkdir -p "$upper/layer" "$upper/work"
+  exec unshare --mount --propagation private sh -c \
+    'mount -t overlay overlay -o "lowerdir=$0/usr:/usr,upperdir=$1/layer,workdir=$1/work" /usr && shift && exec "$@"' \
+    "$instroot" "$upper" "$@"
+}
+written_to_usr() { (cd "$1/layer" && find . -mindepth 1 | sed 's|^\./|/usr/|'); }
+if ! unshare --mount true 2>/dev/null; then
+  echo "no mount namespace can be made here: the installed program is not run as /usr/bin/nudgel" >&2
+  finish
+fi
+
+# Root's check at login from /usr/bin (which root may write) keeps root's
+# tasks in root's own data directory and writes nothing into /usr.
+roothome="$work/root home"
+mkdir -p "$roothome"
+mkdir -m 0700 "$work/root-runtime"
+set +e
+(in_usr "$work/upper-root" env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$roothome" \
+  XDG_RUNTIME_DIR="$work/root-runtime" LC_ALL=C.UTF-8 /usr/bin/nudgel CHECKONLY) 2>"$work/err"
+status=$?
+set -e
+[ "$status" = 0 ] || fail "root's check from /usr/bin ended with $status: $(cat "$work/err")"
+[ -z "$(written_to_usr "$work/upper-root")" ] || fail "root's run wrote into /usr: $(written_to_usr "$work/upper-root")"
+grep -qxF 'TaskCount=1' "$roothome/.local/share/nudgel/nudgel.Ini" 2>/dev/null ||
+  fail "root's tasks are not in root's ~/.local/share/nudgel/nudgel.Ini"
+
+# A normal user's tasks survive a restart: they live in the user's data
+# directory, and /usr holds no INI file.
+home="$work/home"
+mkdir -p "$home" "$work/user-runtime"
+chmod a+rx "$work"
+chown nobody "$home" "$work/user-runtime"
+chmod 0700 "$work/user-runtime"
+as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$work/user-runtime" LC_ALL=C.UTF-8)
+add_task_in_main_window 1 "Steuererklaerung" in_usr "$work/upper-user1" "${as_user[@]}" /usr/bin/nudgel
+# Dated today, the task is due at the next start: the reminder window
+# lists it. The end of the session (SIGTERM) then saves and ends.
+in_usr "$work/upper-user2" "${as_user[@]}" /usr/bin/nudgel >/dev/null 2>"$work/err" &
+pid=$!
+wait_for_window "$pid" '^Aktuelle Termine - Nudgel$' >/dev/null ||
+  fail "the restarted program did not remind of the task: $(cat "$work/err")"
+kill -TERM "$pid" 2>/dev/null || true
+status=0
+wait_bounded "$pid" || status=$?
+[ "$status" = 0 ] || fail "the installed program ended with $status on SIGTERM: $(cat "$work/err")"
+grep -qxF 'Message0=Steuererklaerung' "$home/.local/share/nudgel/nudgel.Ini" 2>/dev/null ||
+  fail "the user's task is not in ~/.local/share/nudgel/nudgel.Ini"
+for upper in "$work/upper-user1" "$work/upper-user2"; do
+  [ -z "$(written_to_usr "$upper")" ] || fail "the user's run wrote into /usr: $(written_to_usr "$upper")"
+done
+
+# Purged, the package leaves nothing but the database it was recorded in.
+dpkg --root="$instroot" --purge nudgel >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
+left=$(cd "$instroot" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg' \
+  -not -path './var/lib/dpkg/*')
+[ -z "$left" ] || fail "the purged package left: $(echo $left)"
 
 finish

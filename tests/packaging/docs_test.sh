@@ -50,6 +50,16 @@ for size in 16 48; do
   [ "$coverage" -ge 20 ] && [ "$coverage" -le 90 ] || fail "nudgel.svg covers $coverage% of its square at $size"
 done
 
+# The AppStream entry's screenshots are the pictures in docs/ (which
+# docs/screenshots.sh takes), each a PNG.
+images=$(xmllint --xpath '//screenshot/image/text()' "$packaging/io.github.nudgel.Nudgel.metainfo.xml" 2>/dev/null || true)
+[ "$(wc -w <<<"$images")" -eq 3 ] || fail "the AppStream entry has not three screenshots: $images"
+for image in $images; do
+  name=${image##*/main/}
+  [ "$name" != "$image" ] || { fail "the screenshot $image is not a file of the repository"; continue; }
+  file -b "$1/$name" 2>/dev/null | grep -q '^PNG image data' || fail "the screenshot $name is no PNG in the tree"
+done
+
 for entry in io.github.nudgel.Nudgel.desktop nudgel-autostart.desktop; do
   check_entry "$packaging/$entry" Name=Nudgel Icon=nudgel
 done

@@ -25,7 +25,8 @@ std::string HelpText() {
          "  " +
          beside +
          "\n"
-         "wenn das Verzeichnis des Programms beschreibbar ist, sonst in\n"
+         "wenn das Verzeichnis des Programms beschreibbar ist und nicht unter /usr, /opt,\n"
+         "/bin oder /sbin liegt, sonst in\n"
          "  " +
          own +
          "\n"

@@ -1,6 +1,7 @@
 #include "task_store.h"
 
 #include "core/os/files/directories.h"
+#include "core/os/files/user_dirs.h"
 #include "core/os/process/command_line.h"
 #include "core/tools/tools.h"
 #include "ini_location.h"
@@ -167,7 +168,7 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows, std::string_view sect
 }  // namespace
 
 std::string PrepareIniFileOfProgram() {
-  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory());
+  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory(), ConfigDirectories());
 }
 
 void EnsureDefaultFile(const std::string& iniFileName, const TNewFileHook& onNewFile) {

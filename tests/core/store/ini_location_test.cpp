@@ -1,4 +1,5 @@
 #include "core/store/ini_location.h"
+#include "core/os/files/user_dirs.h"
 #include "core/store/task_store.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
@@ -93,7 +94,7 @@ class IniLocation : public ::testing::TestWithParam<Case> {
 
 TEST_P(IniLocation, FindsTheFileItMayWrite) {
   const Case& c = GetParam();
-  const std::string found = LocateIniFile(ExeDir(), "nudgel", UserDir());
+  const std::string found = LocateIniFile(ExeDir(), "nudgel", UserDir(), {});
   EXPECT_EQ(found, c.Expected == Found::Beside ? Beside() : Own());
   if (c.Expected == Found::Own) {
     EXPECT_TRUE(std::filesystem::is_directory(UserDir())) << "the user's directory was not made";
@@ -124,7 +125,7 @@ class ProtectedInstall : public ::testing::Test {
 TEST_F(ProtectedInstall, FirstStartWritesTheDefaultFileToTheUsersDirectory) {
   WriteFile(FDir.Path("bin/nudgel.Ini"), kShipped);
   ASSERT_EQ(chmod(FDir.Path("bin").c_str(), 0555), 0);
-  const std::string other = LocateIniFile(FDir.Path("bin/"), "other", FDir.Path("home/nudgel"));
+  const std::string other = LocateIniFile(FDir.Path("bin/"), "other", FDir.Path("home/nudgel"), {});
   EXPECT_EQ(other, FDir.Path("home/nudgel/other.Ini"));
   EnsureDefaultFile(other);
   Save(other, true, {{"01/02/27", "Neu", true}});
@@ -138,7 +139,7 @@ TEST_F(ProtectedInstall, AnUnwritableUserDirectoryIsNamedByTheFailedWrite) {
   ASSERT_EQ(chmod(FDir.Path("bin").c_str(), 0555), 0);
   ASSERT_TRUE(MakePath(FDir.Path("home")));
   ASSERT_EQ(chmod(FDir.Path("home").c_str(), 0555), 0);
-  const std::string own = LocateIniFile(FDir.Path("bin/"), "nudgel", FDir.Path("home/nudgel/"));
+  const std::string own = LocateIniFile(FDir.Path("bin/"), "nudgel", FDir.Path("home/nudgel/"), {});
   ASSERT_EQ(own, FDir.Path("home/nudgel/nudgel.Ini"));
   try {
     EnsureDefaultFile(own);
@@ -190,12 +191,31 @@ TEST(UserIniDirectory, IsTheProgramsFolderInTheDataHome) {
   }
 }
 
+TEST(ConfigDirectories, AreTheSharedDefaultsByTheXdgRules) {
+  const struct {
+    const char* Name;
+    std::optional<std::string> ConfigDirs;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"unset", std::nullopt, {"/etc/xdg"}},
+      {"empty", "", {"/etc/xdg"}},
+      {"two, in their order", "/opt/etc/xdg:/etc/xdg", {"/opt/etc/xdg", "/etc/xdg"}},
+      {"trailing separators go", "/etc/xdg/:/usr/share//", {"/etc/xdg", "/usr/share"}},
+      {"relative and empty entries are ignored", "etc:/etc/nudgel::", {"/etc/nudgel"}},
+      {"only relative ones: the default", "etc:xdg", {"/etc/xdg"}},
+  };
+  for (const auto& c : cases) {
+    const Environment environment{{"XDG_CONFIG_DIRS", c.ConfigDirs}};
+    EXPECT_EQ(ConfigDirectories(), c.Expected) << c.Name;
+  }
+}
+
 TEST(IniLocation, ADirectoryNameThatIsNotUtf8) {
   // "Müller" in Windows-1252: its byte 0xFC is no UTF-8.
   TempDir dir;
   const std::string exeDir = dir.Path("") + "/M\xFCller/";
   ASSERT_EQ(mkdir(exeDir.c_str(), 0755), 0);
-  const std::string found = LocateIniFile(exeDir, "nudgel", dir.Path("home/"));
+  const std::string found = LocateIniFile(exeDir, "nudgel", dir.Path("home/"), {});
   EXPECT_EQ(found, exeDir + "nudgel.Ini");
   EnsureDefaultFile(found);
   struct stat info {};
@@ -203,6 +223,91 @@ TEST(IniLocation, ADirectoryNameThatIsNotUtf8) {
   EXPECT_FALSE(Exists(dir.Path("home/nudgel.Ini")));
   unlink((exeDir + "nudgel.Ini").c_str());
   rmdir(exeDir.c_str());
+}
+
+TEST(IsSystemDirectory, IsBelowTheSystemsPrefixes) {
+  const struct {
+    const char* Directory;
+    bool Expected;
+  } cases[] = {
+      {"/usr/bin/", true},
+      {"/usr/local/bin/", true},
+      {"/usr/", true},
+      {"/usr", true},
+      {"/opt/nudgel/bin/", true},
+      {"/opt/", true},
+      {"/bin/", true},
+      {"/sbin/", true},
+      {"/home/anna/bin/", false},
+      {"/usr2/bin/", false},
+      {"/optional/", false},
+      {"/binaries/", false},
+      {"/home/anna/usr/bin/", false},
+      {"/tmp/opt/", false},
+      {"/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSystemDirectory(c.Directory), c.Expected) << c.Directory;
+  }
+}
+
+// Root may write /usr/bin, and still keeps its tasks in its own directory:
+// what it left there every new user would take as shipped. Whoever runs
+// this, /usr/bin is only looked at.
+TEST(IniLocation, ASystemDirectoryIsNeverTheFilesPlaceForAnyone) {
+  TempDir dir;
+  const std::string name = "nudgel-location-test-" + std::to_string(getpid());
+  ASSERT_FALSE(Exists("/usr/bin/" + name + ".Ini"));
+  const std::string found = LocateIniFile("/usr/bin/", name, dir.Path("home/nudgel/"), {});
+  EXPECT_EQ(found, dir.Path("home/nudgel/") + name + ".Ini");
+  EXPECT_FALSE(Exists("/usr/bin/" + name + ".Ini"));
+}
+
+// A user's first start takes the administrator's tasks from the first of
+// the shared defaults' directories that has a readable file, else from
+// beside the executable; none of them is written.
+TEST(IniLocation, ShippedTasksComeFromTheFirstSharedDefaults) {
+  enum Source { None, First, Second, Beside };
+  const struct {
+    const char* Name;
+    bool InFirst, FirstReadable, InSecond, InBeside;
+    Source Expected;
+  } cases[] = {
+      {"the first directory", true, true, true, true, First},
+      {"the second, where the first has none", false, true, true, true, Second},
+      {"the second, where the first's cannot be read", true, false, true, false, Second},
+      {"beside the executable, where no directory has one", false, true, false, true, Beside},
+      {"none: the default file follows", false, true, false, false, None},
+  };
+  for (const auto& c : cases) {
+    if (!c.FirstReadable && geteuid() == 0) continue;  // root reads every file
+    TempDir dir;
+    const std::string bin = dir.Path("bin/"), first = dir.Path("etc/xdg"), second = dir.Path("usr/etc/xdg");
+    ASSERT_TRUE(MakePath(bin) && MakePath(first + "/nudgel") && MakePath(second + "/nudgel"));
+    const std::string texts[] = {"", "[Tasks]\nTaskCount=0\n; first\n", "[Tasks]\nTaskCount=0\n; second\n",
+                                 "[Tasks]\nTaskCount=0\n; beside\n"};
+    if (c.InFirst) WriteFile(first + "/nudgel/nudgel.Ini", texts[First]);
+    if (!c.FirstReadable) {
+      ASSERT_TRUE(SetMode(first + "/nudgel/nudgel.Ini", 0));
+    }
+    if (c.InSecond) WriteFile(second + "/nudgel/nudgel.Ini", texts[Second]);
+    if (c.InBeside) WriteFile(bin + "nudgel.Ini", texts[Beside]);
+    ASSERT_TRUE(SetMode(bin, 0555));
+    const std::string found = LocateIniFile(bin, "nudgel", dir.Path("home/nudgel/"), {first, second});
+    SetMode(bin, 0755);
+    SetMode(first + "/nudgel/nudgel.Ini", 0644);
+    if (geteuid() == 0) {
+      // Root writes bin: the file is beside the executable, as ever there.
+      EXPECT_EQ(found, bin + "nudgel.Ini") << c.Name;
+      continue;
+    }
+    EXPECT_EQ(found, dir.Path("home/nudgel/nudgel.Ini")) << c.Name;
+    EXPECT_EQ(ReadFile(found), c.Expected == None ? "<missing>" : texts[c.Expected]) << c.Name;
+    EXPECT_EQ(ReadFile(first + "/nudgel/nudgel.Ini"), c.InFirst ? texts[First] : "<missing>") << c.Name;
+    EXPECT_EQ(ReadFile(second + "/nudgel/nudgel.Ini"), c.InSecond ? texts[Second] : "<missing>") << c.Name;
+    EXPECT_EQ(ReadFile(bin + "nudgel.Ini"), c.InBeside ? texts[Beside] : "<missing>") << c.Name;
+  }
 }
 
 }  // namespace

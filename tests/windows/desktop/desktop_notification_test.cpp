@@ -23,6 +23,20 @@
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
+// A limit for waiting on the bus and the stand-in, never a delay: a busy
+// machine may take seconds.
+constexpr int kPatience = 30000;
+
+// Counts the signals it is connected to.
+class TSignalProbe : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Arrived() { ++Count; }
+
+ public:
+  int Count = 0;
+};
 
 class DesktopNotification : public ::testing::Test {
  protected:
@@ -52,7 +66,29 @@ class DesktopNotification : public ::testing::Test {
     }
     return calls;
   }
-  static void Send(const QString& method, uint id, const QString& token = {}) {
+  // Calls the stand-in's own method, which sends the server's signals.
+  // Signals from this test's server reach the program's connection only
+  // once the connection knows who owns the name now (each test starts a
+  // server of its own): before the first, a probe on the same name waits
+  // for a click on no notification (id 0, which the program ignores).
+  void Send(const QString& method, uint id, const QString& token = {}) {
+    if (!FSignalsArrive) {
+      TSignalProbe probe;
+      QDBusConnection::sessionBus().connect(kService, QStringLiteral("/org/freedesktop/Notifications"), kService,
+                                            QStringLiteral("ActionInvoked"), &probe, SLOT(Arrived()));
+      FSignalsArrive = QTest::qWaitFor(
+          [&] {
+            Call("Click", 0);
+            return QTest::qWaitFor([&] { return probe.Count > 0; }, 500);
+          },
+          kPatience);
+      QDBusConnection::sessionBus().disconnect(kService, QStringLiteral("/org/freedesktop/Notifications"), kService,
+                                               QStringLiteral("ActionInvoked"), &probe, SLOT(Arrived()));
+      ASSERT_TRUE(FSignalsArrive) << "no signal of the stand-in came back";
+    }
+    Call(method, id, token);
+  }
+  static void Call(const QString& method, uint id, const QString& token = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
                                                        QStringLiteral("io.github.nudgel.FakeNotifications"), method);
     if (method != QLatin1String("Hold")) call << id;
@@ -63,12 +99,13 @@ class DesktopNotification : public ::testing::Test {
   QTemporaryDir FDir;
   QString FRecord;
   QProcess FServer;
+  bool FSignalsArrive = false;
 };
 
 TEST_F(DesktopNotification, SaysWhatIsDueCriticalWithADefaultAction) {
   TDesktopNotification notification(nullptr);
   notification.Show("Aktuelle Termine - Nudgel", {"16.12.2026 - Zahnarzt & <Co>", "16.12.2026 - Steuer"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; })) << "Notify 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; }, kPatience)) << "Notify 1";
   const QJsonObject sent = Calls("Notify")[0];
   EXPECT_EQ(sent.value("summary").toString(), "Aktuelle Termine - Nudgel");
   // The stand-in reads markup, so the text comes escaped.
@@ -82,9 +119,9 @@ TEST_F(DesktopNotification, SaysWhatIsDueCriticalWithADefaultAction) {
 TEST_F(DesktopNotification, NewLinesReplaceTheOneShown) {
   TDesktopNotification notification(nullptr);
   notification.Show("Aktuelle Termine - Nudgel", {"eins"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; })) << "Notify 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; }, kPatience)) << "Notify 1";
   notification.Show("Aktuelle Termine - Nudgel", {"eins", "zwei"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 2; })) << "Notify 2";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 2; }, kPatience)) << "Notify 2";
   EXPECT_EQ(Calls("Notify")[1].value("replaces_id").toInt(), Calls("Notify")[0].value("id").toInt());
   EXPECT_EQ(Calls("Notify")[1].value("body").toString(), "eins\nzwei");
 }
@@ -94,14 +131,18 @@ TEST_F(DesktopNotification, AClickGivesTheTokenOnce) {
   QStringList clicks;
   notification.OnClick = [&](const QString& token) { clicks << token; };
   notification.Show("Aktuelle Termine - Nudgel", {"eins"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; })) << "Notify 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; }, kPatience)) << "Notify 1";
   const uint id = uint(Calls("Notify")[0].value("id").toInt());
   Send("Click", id, "das-token");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return clicks == QStringList{"das-token"}; })) << clicks.join(",").toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clicks == QStringList{"das-token"}; }, kPatience))
+      << clicks.join(",").toStdString();
   Send("Click", id);
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    return clicks == QStringList{"das-token", ""};
-  })) << clicks.join(",").toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return clicks == QStringList{"das-token", ""};
+      },
+      kPatience))
+      << clicks.join(",").toStdString();
   Send("Click", id + 100);  // another program's notification
   QTest::qWait(100);
   EXPECT_EQ(clicks.size(), 2);
@@ -112,17 +153,18 @@ TEST_F(DesktopNotification, CloseTakesItBackAndADismissalChangesNothing) {
   int clicks = 0;
   notification.OnClick = [&](const QString&) { ++clicks; };
   notification.Show("Aktuelle Termine - Nudgel", {"eins"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; })) << "Notify 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; }, kPatience)) << "Notify 1";
   const uint id = uint(Calls("Notify")[0].value("id").toInt());
   Send("Dismiss", id);  // the user closed it
   Send("Click", id);    // a late click of it is nobody's
   QTest::qWait(100);
   EXPECT_EQ(clicks, 0);
   notification.Show("Aktuelle Termine - Nudgel", {"eins", "zwei"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 2; })) << "Notify 2";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 2; }, kPatience)) << "Notify 2";
   EXPECT_EQ(Calls("Notify")[1].value("replaces_id").toInt(), 0) << "a new one: the first is gone";
   notification.Close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("CloseNotification").size() == 1; })) << "CloseNotification 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("CloseNotification").size() == 1; }, kPatience))
+      << "CloseNotification 1";
   EXPECT_EQ(Calls("CloseNotification")[0].value("id").toInt(), Calls("Notify")[1].value("id").toInt());
 }
 
@@ -130,9 +172,10 @@ TEST_F(DesktopNotification, GoesWithTheProgram) {
   {
     TDesktopNotification notification(nullptr);
     notification.Show("Aktuelle Termine - Nudgel", {"eins"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; })) << "Notify 1";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; }, kPatience)) << "Notify 1";
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("CloseNotification").size() == 1; })) << "CloseNotification 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("CloseNotification").size() == 1; }, kPatience))
+      << "CloseNotification 1";
 }
 
 // A server that hangs on Notify keeps the program's end waiting a second at
@@ -153,8 +196,8 @@ TEST_F(DesktopNotification, AServerThatNeverAnswersKeepsTheEndWaitingASecondAtMo
 TEST_F(DesktopNotification, WithoutAServerNothingHappens) {
   FServer.terminate();
   ASSERT_TRUE(FServer.waitForFinished(10000));
-  ASSERT_TRUE(
-      QTest::qWaitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); }));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); },
+                              kPatience));
   TDesktopNotification notification(nullptr);
   int clicks = 0;
   notification.OnClick = [&](const QString&) { ++clicks; };
@@ -178,3 +221,5 @@ TEST(WithoutASessionBus, NothingHappens) {
 }
 
 }  // namespace
+
+#include "desktop_notification_test.moc"

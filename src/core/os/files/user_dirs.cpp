@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -24,3 +26,18 @@ std::string BaseDirectory(const char* variable, const char* underHome) {
 std::string DataHomeDirectory() { return BaseDirectory("XDG_DATA_HOME", "/.local/share"); }
 
 std::string StateHomeDirectory() { return BaseDirectory("XDG_STATE_HOME", "/.local/state"); }
+
+std::vector<std::string> ConfigDirectories() {
+  std::vector<std::string> directories;
+  const char* value = std::getenv("XDG_CONFIG_DIRS");
+  std::string_view rest = value ? value : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    std::string entry(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    while (entry.size() > 1 && entry.ends_with('/')) entry.pop_back();
+    if (entry.starts_with('/')) directories.push_back(std::move(entry));  // a relative one is ignored, as the rules say
+  }
+  if (directories.empty()) directories.emplace_back("/etc/xdg");
+  return directories;
+}

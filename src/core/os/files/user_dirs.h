@@ -2,6 +2,7 @@
 // The user's directories by the XDG rules, as the system's bytes (a name
 // that is not valid UTF-8 as well).
 #include <string>
+#include <vector>
 
 // $HOME; where it is unset or empty, the home directory of the user
 // database (a service or a cron job may start without HOME).
@@ -13,3 +14,7 @@ std::string DataHomeDirectory();
 // $XDG_STATE_HOME when it is an absolute path, otherwise the home
 // directory's .local/state. No trailing separator.
 std::string StateHomeDirectory();
+// The directories of shared defaults a package or an administrator puts
+// there, most important first: the absolute entries of $XDG_CONFIG_DIRS,
+// or /etc/xdg where it names none. No trailing separators.
+std::vector<std::string> ConfigDirectories();
