@@ -21,7 +21,7 @@ FILES|AutoDeactivateTasks
 FILES|TaskCount
 FILES|Unable to write to
 FILES|Snooze<i>
-ON TIME|systemd-run --user --on-calendar
+ON TIME|systemd-run --user --no-block --on-calendar
 ON TIME|slept
 EXIT STATUS|DISPLAY
 AUTOSTART|~/.config/autostart

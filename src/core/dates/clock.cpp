@@ -23,6 +23,15 @@ TDateTime Now() {
 
 TDate Date() { return Now().Date; }
 
-LocalMoment CurrentMoment() { return MomentOf(Now()); }
+RealMoment CurrentMoment() {
+  using namespace std::chrono;
+  if (TestClock()) {
+    const TDateTime now = TestClock()();
+    return RealOf(MomentOf(now.Date, now.Time));
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return RealMoment(seconds(now.tv_sec) + milliseconds(now.tv_nsec / 1000000));
+}
 
 void SetClockForTesting(std::function<TDateTime()> clock) { TestClock() = std::move(clock); }

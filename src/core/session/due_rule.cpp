@@ -15,10 +15,12 @@ std::optional<LocalMoment> DateTextMoment(std::string_view dateText, year_month_
   return MomentOf(*moment);
 }
 
-std::optional<LocalMoment> DueMoment(std::string_view dateText, const std::optional<LocalMoment>& putOffUntil,
-                                     year_month_day today, const DateSettings& settings) {
+std::optional<RealMoment> DueMoment(std::string_view dateText, const std::optional<RealMoment>& putOffUntil,
+                                    year_month_day today, const DateSettings& settings) {
   const std::optional<LocalMoment> dated = DateTextMoment(dateText, today, settings);
-  return dated && putOffUntil ? std::max(*dated, *putOffUntil) : dated;
+  if (!dated) return std::nullopt;
+  const RealMoment from = RealOf(*dated);
+  return putOffUntil ? std::max(from, *putOffUntil) : from;
 }
 
 std::string ReminderLine(const Task& row) {

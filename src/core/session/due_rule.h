@@ -3,6 +3,7 @@
 // the running program's timer all apply.
 #include "core/dates/date_settings.h"
 #include "core/dates/local_moment.h"
+#include "core/dates/real_moment.h"
 #include "core/store/task_list.h"
 
 #include <optional>
@@ -16,15 +17,15 @@
 std::optional<LocalMoment> DateTextMoment(std::string_view dateText, std::chrono::year_month_day today,
                                           const DateSettings& settings = CurrentDateSettings());
 
-// The moment from which a task is due: its date's, or the end of its put-off
-// where that is later. A put-off never makes a task due that its date does
+// The moment from which a task is due: its date's (real_moment.h's RealOf),
+// or the end of its put-off where that is later. A put-off never makes a task due that its date does
 // not; one whose text is no moment (none here) puts nothing off.
-std::optional<LocalMoment> DueMoment(std::string_view dateText, const std::optional<LocalMoment>& putOffUntil,
-                                     std::chrono::year_month_day today,
-                                     const DateSettings& settings = CurrentDateSettings());
+std::optional<RealMoment> DueMoment(std::string_view dateText, const std::optional<RealMoment>& putOffUntil,
+                                    std::chrono::year_month_day today,
+                                    const DateSettings& settings = CurrentDateSettings());
 
 // Due once the current moment is later than the due moment.
-inline bool IsDueAt(const std::optional<LocalMoment>& due, LocalMoment now) { return due && now > *due; }
+inline bool IsDueAt(const std::optional<RealMoment>& due, RealMoment now) { return due && now > *due; }
 
 // The date text, " - ", the message.
 std::string ReminderLine(const Task& row);

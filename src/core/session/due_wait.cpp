@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-std::chrono::milliseconds WaitForDueMoment(const std::optional<LocalMoment>& next, LocalMoment now) {
+std::chrono::milliseconds WaitForDueMoment(const std::optional<RealMoment>& next, RealMoment now) {
   using namespace std::chrono;
-  constexpr milliseconds kLongest = minutes(1);
-  if (!next) return kLongest;
   // Due once the clock is past the moment: a millisecond after it.
-  return std::clamp(*next - now + milliseconds(1), milliseconds(0), kLongest);
+  RealMoment until = RealOf(StartOfNextDay(WallOf(now)));
+  if (next) until = std::min(until, *next);
+  return std::max(until - now + milliseconds(1), milliseconds(0));
 }

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
   TProgramStart start = StartProgram(argc, argv);
   if (!start.Refusal.empty()) return ReportRefusedStart(argc, argv, start.Refusal);
   if (start.ExitStatus) return *start.ExitStatus;
-  return RunWindowsModule(argc, argv, *start.Session);
+  return RunWindowsModule(argc, argv, *start.Session, start.RetryLine);
 }

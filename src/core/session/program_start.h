@@ -15,6 +15,7 @@ struct TProgramStart {
   // Arms the check at the next due moment after every save; it outlives the session it follows.
   std::unique_ptr<TaskSessionListener> DueCheckArming;
   std::unique_ptr<TaskSession> Session;  // else the windows go on with this
+  std::string RetryLine;                 // a check's, where its reminder cannot show (check_arming.h)
 };
 
 TProgramStart StartProgram(int argc, char** argv);

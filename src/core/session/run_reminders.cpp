@@ -1,14 +1,14 @@
 #include "run_reminders.h"
 
-std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, LocalMoment now,
+std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, RealMoment now,
                                          const DateSettings& settings) {
-  const std::chrono::year_month_day today = DayOf(now);
+  const std::chrono::year_month_day today = DayOf(WallOf(now));
   FNextDue.reset();
   FScannedDay = today;
   std::vector<Reminder> added;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Enabled) continue;
-    const std::optional<LocalMoment> due = DueMoment(rows[i].DateText, rows.PutOffUntil(i), today, settings);
+    const std::optional<RealMoment> due = DueMoment(rows[i].DateText, rows.PutOffUntil(i), today, settings);
     if (!due) continue;
     if (!IsDueAt(due, now)) {
       Coming(*due);
@@ -23,14 +23,14 @@ std::vector<Reminder> RunReminders::Scan(TaskList& rows, bool autoDeactivate, Lo
   return added;
 }
 
-bool RunReminders::NothingNewAt(LocalMoment now) const {
-  return FScannedDay && *FScannedDay == DayOf(now) && (!FNextDue || !IsDueAt(FNextDue, now));
+bool RunReminders::NothingNewAt(RealMoment now) const {
+  return FScannedDay && *FScannedDay == DayOf(WallOf(now)) && (!FNextDue || !IsDueAt(FNextDue, now));
 }
 
-void RunReminders::TaskSet(const TaskList& rows, std::size_t index, LocalMoment now, const DateSettings& settings) {
+void RunReminders::TaskSet(const TaskList& rows, std::size_t index, RealMoment now, const DateSettings& settings) {
   const Task& task = rows[index];
   if (!task.Enabled) return;
-  const std::optional<LocalMoment> due = DueMoment(task.DateText, rows.PutOffUntil(index), DayOf(now), settings);
+  const std::optional<RealMoment> due = DueMoment(task.DateText, rows.PutOffUntil(index), DayOf(WallOf(now)), settings);
   if (!due) return;
   if (IsDueAt(due, now))
     FRemindedAt[task.Id] = *due;
@@ -38,13 +38,13 @@ void RunReminders::TaskSet(const TaskList& rows, std::size_t index, LocalMoment 
     Coming(*due);
 }
 
-void RunReminders::TasksReplaced(const TaskList& rows, LocalMoment now, const DateSettings& settings) {
-  const std::chrono::year_month_day today = DayOf(now);
+void RunReminders::TasksReplaced(const TaskList& rows, RealMoment now, const DateSettings& settings) {
+  const std::chrono::year_month_day today = DayOf(WallOf(now));
   FNextDue.reset();
   FScannedDay.reset();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Enabled) continue;
-    const std::optional<LocalMoment> due = DueMoment(rows[i].DateText, rows.PutOffUntil(i), today, settings);
+    const std::optional<RealMoment> due = DueMoment(rows[i].DateText, rows.PutOffUntil(i), today, settings);
     if (!due) continue;
     Coming(IsDueAt(due, now) && !RemindedOf(rows[i].Id, *due) ? now : *due);
   }

@@ -18,20 +18,20 @@ class RunReminders {
   // whose due moment has passed and was not reminded of in this run; with
   // auto-deactivate those tasks are unticked. The reminders are listed, and
   // the next due moment is found anew.
-  std::vector<Reminder> Scan(TaskList& rows, bool autoDeactivate, LocalMoment now,
+  std::vector<Reminder> Scan(TaskList& rows, bool autoDeactivate, RealMoment now,
                              const DateSettings& settings = CurrentDateSettings());
   // Nothing can have come due since the last scan: its day is still today,
   // no task comes due before `now`, and no task was set since.
-  bool NothingNewAt(LocalMoment now) const;
+  bool NothingNewAt(RealMoment now) const;
 
   // The user set a task (added it, gave it a date, ticked it): a moment
   // already past is not reminded of in this run; a coming one is.
-  void TaskSet(const TaskList& rows, std::size_t index, LocalMoment now,
+  void TaskSet(const TaskList& rows, std::size_t index, RealMoment now,
                const DateSettings& settings = CurrentDateSettings());
   // The tasks are others now (the save took in another program's): the
   // next due moment is found among them, and the next check scans them all.
   // One that came due and was not reminded of makes the next moment `now`.
-  void TasksReplaced(const TaskList& rows, LocalMoment now, const DateSettings& settings = CurrentDateSettings());
+  void TasksReplaced(const TaskList& rows, RealMoment now, const DateSettings& settings = CurrentDateSettings());
 
   const std::vector<Reminder>& Listed() const { return FListed; }
   // The listed reminders, handed over to be put off: none is listed then.
@@ -39,21 +39,21 @@ class RunReminders {
 
   // The earliest moment after the last scan at which an enabled task comes
   // due, with the tasks set since; none where no task ever will.
-  std::optional<LocalMoment> NextDue() const { return FNextDue; }
+  std::optional<RealMoment> NextDue() const { return FNextDue; }
 
  private:
-  bool RemindedOf(TaskId task, LocalMoment due) const {
+  bool RemindedOf(TaskId task, RealMoment due) const {
     if (FRemindedAt.empty()) return false;
     const auto reminded = FRemindedAt.find(task);
     return reminded != FRemindedAt.end() && reminded->second == due;
   }
-  void Coming(LocalMoment due) {
+  void Coming(RealMoment due) {
     if (!FNextDue || due < *FNextDue) FNextDue = due;
   }
 
   std::vector<Reminder> FListed;
-  std::unordered_map<TaskId, LocalMoment> FRemindedAt;  // the due moment reminded of (or already past), by task
-  std::optional<LocalMoment> FNextDue;
+  std::unordered_map<TaskId, RealMoment> FRemindedAt;  // the due moment reminded of (or already past), by task
+  std::optional<RealMoment> FNextDue;
   // The day of the last scan: a date text without a year (or with a short
   // one) names a moment of that day's year.
   std::optional<std::chrono::year_month_day> FScannedDay;

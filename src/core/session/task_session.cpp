@@ -26,7 +26,7 @@ TNewFileHook TaskSession::LockFollowsNewFile() const {
   return [lock = FLock.get()](const std::string& target, int newFileFd) { lock->FollowReplacement(target, newFileFd); };
 }
 
-void TaskSession::Load(LocalMoment now) {
+void TaskSession::Load(RealMoment now) {
   try {
     EnsureDefaultFile(FIniFileName, LockFollowsNewFile());
     FFile.emplace(FIniFileName, LockFollowsNewFile());
@@ -71,7 +71,7 @@ TStartUpStep TaskSession::NextStep() const {
   return NextStartUpStep(FError.has_value(), FTasks.Damaged, !FStartReminders.empty(), FCheckOnly);
 }
 
-void TaskSession::Repair(LocalMoment now) {
+void TaskSession::Repair(RealMoment now) {
   FTasks.Damaged = false;
   try {
     RepairTasks(*FFile, FTasks);
@@ -88,12 +88,12 @@ std::optional<EIniFileError> TaskSession::TakeError() { return std::exchange(FEr
 
 std::vector<Reminder> TaskSession::TakeReminders() { return std::exchange(FStartReminders, {}); }
 
-void TaskSession::ScanDue(LocalMoment now) {
+void TaskSession::ScanDue(RealMoment now) {
   FStartReminders = FReminders.Scan(FTasks.Rows, FTasks.Settings.AutoDeactivateTasks, now);
   AnnounceUnticked(FStartReminders);
 }
 
-std::vector<Reminder> TaskSession::CheckAgain(LocalMoment now) {
+std::vector<Reminder> TaskSession::CheckAgain(RealMoment now) {
   // Most checks of the timer find nothing that can have come due: the
   // tasks are not parsed again for them.
   if (FReminders.NothingNewAt(now)) return {};
@@ -108,8 +108,8 @@ void TaskSession::AnnounceUnticked(const std::vector<Reminder>& reminders) {
   for (const Reminder& reminder : reminders) Announce([&](TaskSessionListener& l) { l.TaskChanged(reminder.Task); });
 }
 
-void TaskSession::PutOffListed(TPutOff choice, LocalMoment now) {
-  const LocalMoment until = PutOffEnd(choice, now);
+void TaskSession::PutOffListed(TPutOff choice, RealMoment now) {
+  const RealMoment until = PutOffEnd(choice, now);
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
@@ -201,8 +201,7 @@ void TaskSession::Save() {
     try {
       SaveOnce();
       ForgetRecovered();
-      if (const std::optional<LocalMoment> next = FReminders.NextDue())
-        Announce([&](TaskSessionListener& l) { l.SavedWithNextDueMoment(*next); });
+      Announce([next = FReminders.NextDue()](TaskSessionListener& l) { l.SavedWithNextDueMoment(next); });
       return;
     } catch (const EIniFileChanged& error) {
       if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);

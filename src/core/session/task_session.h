@@ -40,11 +40,11 @@ class TaskSession {
   // file once and loads the tasks, takes in the changes an earlier save
   // could not write (recovery_file.h, with a notice); unless the file is
   // damaged, applies the due rule.
-  void Load(LocalMoment now);
+  void Load(RealMoment now);
   // What the start does next (start_up.h).
   TStartUpStep NextStep() const;
   // After the damaged-file box: the task section written anew, then the due rule.
-  void Repair(LocalMoment now);
+  void Repair(RealMoment now);
   // The failure the start met, for its one report; afterwards none.
   std::optional<EIniFileError> TakeError();
   const std::optional<EIniFileError>& Error() const { return FError; }
@@ -55,15 +55,15 @@ class TaskSession {
   // timer's): the due rule on the tasks as they are now, with the setting
   // as it is now. Gives a reminder for every task that came due and was not
   // reminded of in this run, unticking them with auto-deactivate.
-  std::vector<Reminder> CheckAgain(LocalMoment now);
+  std::vector<Reminder> CheckAgain(RealMoment now);
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": every listed task is put off, stays ticked, and is
   // due again from the end of the put-off; none is listed then.
-  void PutOffListed(TPutOff choice, LocalMoment now);
+  void PutOffListed(TPutOff choice, RealMoment now);
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
-  std::optional<LocalMoment> NextDueMoment() const { return FReminders.NextDue(); }
+  std::optional<RealMoment> NextDueMoment() const { return FReminders.NextDue(); }
 
   // Everyone who follows the session's changes (task_session_listener.h),
   // until they stop; a listener outlives its listening.
@@ -118,7 +118,7 @@ class TaskSession {
  private:
   void SaveOnce();
   void TakeWrittenAsRead();
-  void ScanDue(LocalMoment now);
+  void ScanDue(RealMoment now);
   void TakeInRecoveredChanges();
   // The changes of this program written to a recovery file, where it has
   // any; the error then says where.

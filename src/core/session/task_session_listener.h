@@ -2,10 +2,11 @@
 // What the session announces to everyone who follows it (the list's
 // adapter, the setting's boxes, the timer of the check): each change once,
 // after it is made. Only what a listener wants it overrides.
-#include "core/dates/local_moment.h"
+#include "core/dates/real_moment.h"
 #include "core/store/task_list.h"
 
 #include <cstddef>
+#include <optional>
 
 class TaskSessionListener {
  public:
@@ -21,6 +22,6 @@ class TaskSessionListener {
   virtual void TasksReplaced() {}
   // A setting changed.
   virtual void SettingsChanged() {}
-  // A save went through; a task comes due at `next`.
-  virtual void SavedWithNextDueMoment(LocalMoment /*next*/) {}
+  // A save went through; a task comes due at `next`, or none ever will.
+  virtual void SavedWithNextDueMoment(const std::optional<RealMoment>& /*next*/) {}
 };

@@ -30,19 +30,29 @@ void* LoadEntry(const char* name, std::string& why) {
   why = ::dlerror();
   return nullptr;
 }
+
+// What follows the line where a check's reminder cannot show: when it is tried again.
+std::string& RetryLine() {
+  static std::string line;
+  return line;
+}
+
+std::string RetryLineAfter() { return RetryLine().empty() ? "" : "nudgel: " + RetryLine() + "\n"; }
 }  // namespace
 
 std::string NoWindowLine(const TaskSession& session) {
   if (const auto& error = session.Error()) {
     const char* what = error->Operation == EIniFileError::TOperation::Read ? " kann nicht gelesen werden: "
                                                                            : " kann nicht geschrieben werden: ";
-    return "nudgel: Die INI-Datei " + error->FileName + what + error->Reason + "\n";
+    return "nudgel: Die INI-Datei " + error->FileName + what + error->Reason + "\n" + RetryLineAfter();
   }
   return "nudgel: Keine grafische Anzeige erreichbar (DISPLAY, WAYLAND_DISPLAY): das Fenster kann nicht geöffnet "
-         "werden.\n";
+         "werden.\n" +
+         RetryLineAfter();
 }
 
-int RunWindowsModule(int argc, char** argv, TaskSession& session) {
+int RunWindowsModule(int argc, char** argv, TaskSession& session, const std::string& retryLine) {
+  RetryLine() = retryLine;
   if (!AnyDisplayNamed(argc, argv)) {
     PrintNotices();
     std::fputs(NoWindowLine(session).c_str(), stderr);
@@ -51,7 +61,8 @@ int RunWindowsModule(int argc, char** argv, TaskSession& session) {
   std::string why;
   const auto entry = reinterpret_cast<TWindowsEntry>(LoadEntry(NUDGEL_WINDOWS_ENTRY, why));
   if (!entry) {
-    std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n", why.c_str());
+    std::fprintf(stderr, "nudgel: Die Fenster des Programms können nicht geladen werden: %s\n%s", why.c_str(),
+                 RetryLineAfter().c_str());
     return 1;
   }
   return entry(argc, argv, &session);

@@ -64,7 +64,7 @@ std::string_view TaskList::PutOff(std::size_t index) const {
   return putOff ? putOff->Text : std::string_view();
 }
 
-std::optional<LocalMoment> TaskList::PutOffUntil(std::size_t index) const {
+std::optional<RealMoment> TaskList::PutOffUntil(std::size_t index) const {
   const PutOffEnd* putOff = PutOffOf(index);
   return putOff ? putOff->Until : std::nullopt;
 }
@@ -73,11 +73,11 @@ void TaskList::SetPutOff(std::size_t index, std::string_view putOff) {
   if (putOff.empty())
     FPutOffs.erase(FRows[index].Id);
   else
-    FPutOffs[FRows[index].Id] = {ParseMomentText(putOff), Keep(putOff)};
+    FPutOffs[FRows[index].Id] = {ParseStoredMoment(putOff), Keep(putOff)};
 }
 
-void TaskList::SetPutOff(std::size_t index, LocalMoment until) {
-  FPutOffs[FRows[index].Id] = {until, Keep(MomentText(until))};
+void TaskList::SetPutOff(std::size_t index, RealMoment until) {
+  FPutOffs[FRows[index].Id] = {until, Keep(StoredMomentText(until))};
 }
 
 namespace {

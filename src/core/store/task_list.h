@@ -9,7 +9,7 @@
 // source text (the INI file as read) and copies only what is set later. A
 // list of 100,000 tasks so costs its file's bytes and 40 bytes a task,
 // instead of a converted copy of every text.
-#include "core/dates/local_moment.h"
+#include "core/dates/real_moment.h"
 
 #include <cstdint>
 #include <deque>
@@ -63,17 +63,17 @@ class TaskList {
   void Reserve(std::size_t rows) { FRows.reserve(rows); }
 
   // The end of the task's put-off ("Später erinnern"): the moment, read once,
-  // and its text as the file keeps it (local_moment.h), written back byte
+  // and its text as the file keeps it (real_moment.h), written back byte
   // for byte where nobody changed it; empty for none. Few tasks are put off:
   // they are kept apart, by the task's id, so that a list of 100,000 tasks
   // grows by nothing for them.
   std::string_view PutOff(std::size_t index) const;
   // The moment, or none where there is no put-off or its text is no moment.
-  std::optional<LocalMoment> PutOffUntil(std::size_t index) const;
+  std::optional<RealMoment> PutOffUntil(std::size_t index) const;
   // The file's text, taken as it is.
   void SetPutOff(std::size_t index, std::string_view putOff);
   // A put-off set anew, whose text is made here, the one place it changes.
-  void SetPutOff(std::size_t index, LocalMoment until);
+  void SetPutOff(std::size_t index, RealMoment until);
   void ClearPutOff(std::size_t index) { SetPutOff(index, std::string_view()); }
   bool AnyPutOff() const { return !FPutOffs.empty(); }
   // Where the task with that id stands, if it is in the list: looked up in
@@ -105,7 +105,7 @@ class TaskList {
   std::shared_ptr<Texts> FTexts;
   std::vector<Task> FRows;
   struct PutOffEnd {
-    std::optional<LocalMoment> Until;
+    std::optional<RealMoment> Until;
     std::string_view Text;
   };
   const PutOffEnd* PutOffOf(std::size_t index) const;

@@ -57,7 +57,10 @@ TForm1::TForm1()
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene T. deaktivieren"), this)),
       StartUp(RunningTimer(1, this)),
       Timer1(RunningTimer(1000, this)),
-      DueTimer(new QTimer(this)),
+      FDueTimerWatch(DueTimer.Fd(),
+                     [this] {
+                       if (DueTimer.Take()) Guarded([this] { DueTimerTimer(); });
+                     }),
       FTaskRows(*Session),
       FCommands(
           *Session, DTPicker, edNewTask, LView, btnDelTask, btnEditTask, [this] { return SelectedTask(); },
@@ -90,8 +93,6 @@ TForm1::TForm1()
 
   Bind(StartUp, &QTimer::timeout, this, &TForm1::StartUpTimerTimer);
   Bind(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  DueTimer->setSingleShot(true);
-  Bind(DueTimer, &QTimer::timeout, this, &TForm1::DueTimerTimer);
   Bind(btnClose, &TSpeedButton::clicked, this, &TForm1::btnCloseClick);
   Bind(btnAddTask, &TSpeedButton::clicked, this, &TForm1::btnAddTaskClick);
   Bind(btnDelTask, &TSpeedButton::clicked, this, &TForm1::btnDelTaskClick);
@@ -180,7 +181,7 @@ void TForm1::CheckHandedOver() {
 
 void TForm1::DueTimerTimer() {
   if (QApplication::activeModalWidget()) {  // a box or the edit dialog: its answer first
-    DueTimer->start(1000);
+    DueTimer.Set(std::chrono::seconds(1));
     return;
   }
   const std::vector<Reminder> reminders = Session->CheckAgain(CurrentMoment());
@@ -188,9 +189,7 @@ void TForm1::DueTimerTimer() {
   WaitForNextDueMoment();
 }
 
-void TForm1::WaitForNextDueMoment() {
-  DueTimer->start(int(WaitForDueMoment(Session->NextDueMoment(), CurrentMoment()).count()));
-}
+void TForm1::WaitForNextDueMoment() { DueTimer.Set(WaitForDueMoment(Session->NextDueMoment(), CurrentMoment())); }
 
 void TForm1::btnCloseClick() { Close(); }
 

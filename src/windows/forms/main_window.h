@@ -2,10 +2,12 @@
 // The main window: the task list, the controls to add, delete and edit
 // tasks, the clock, the start-up sequence and the closing of the program.
 #include "core/dates/date_time.h"
+#include "core/os/process/wall_alarm.h"
 #include "core/session/task_session_listener.h"
 #include "task_rows.h"
 #include "windows/editing/task_list_commands.h"
 #include "windows/kit/form.h"
+#include "windows/kit/read_watch.h"
 
 class QCheckBox;
 class QLabel;
@@ -34,7 +36,7 @@ class TForm1 : public TForm, private TaskSessionListener {
   QCheckBox* AutoDeact;
   QTimer* StartUp;
   QTimer* Timer1;
-  QTimer* DueTimer;
+  TWallAlarm DueTimer;  // the next due moment, on the wall clock
 
   void FormCreate() override;
   void StartUpTimerTimer();
@@ -72,10 +74,11 @@ class TForm1 : public TForm, private TaskSessionListener {
  private:
   // The box shows the setting as the session holds it.
   void SettingsChanged() override;
-  // The due timer waits for the next due moment, a minute at most, so that
-  // a suspend or a changed clock delays a reminder by no more than that.
+  // The due timer waits for the next due moment or the day change
+  // (due_wait.h), and rings at once where the clock is set meanwhile.
   void WaitForNextDueMoment();
 
+  TReadWatch FDueTimerWatch;
   TDate FPickerDay;    // the day the date picker was last set to; the user has not moved it while it shows it
   TaskRows FTaskRows;  // the list view's adapter over the session's tasks
   TaskListCommands FCommands;

@@ -10,6 +10,7 @@
 #include "windows/desktop/attention.h"
 #include "windows/editing/edit_task_dialog.h"
 #include "windows/kit/application.h"
+#include "windows/kit/caret_rest.h"
 #include "windows/kit/display.h"
 #include "windows/kit/error_handler.h"
 #include "windows/kit/message_dialog.h"
@@ -77,6 +78,7 @@ int RunWindows(int argc, char** argv, TaskSession& session) {
   PreferX11WhereBothServe();
   UseOnlyARunningSessionBus();
   const std::unique_ptr<TQtApplication> app = OpenDisplay(argc, argv, QByteArray::fromStdString(NoWindowLine(session)));
+  const TCaretRest caretRest;
   Application.ShowMainForm = false;
   Application.SetTitle(QStringLiteral("Nudgel"));
   NameProgramForTheDesktop();

@@ -1,5 +1,7 @@
 #include "session_end.h"
 
+#include "core/session/armed_session.h"
+#include "core/session/user_timer.h"
 #include "main_window.h"
 
 #include <QGuiApplication>
@@ -35,7 +37,13 @@ void CommitData(QSessionManager& manager) {
 }  // namespace
 
 TSessionEnd::TSessionEnd(QGuiApplication& app)
-    : FSignals([](int) { EndAtSessionEnd(); }), FSignalsWatch(FSignals.Fd(), [this] { FSignals.Receive(); }) {
+    : FSignals([](int signal) {
+        // A timer's check that its manager ends: the manager is stopping it,
+        // and would answer an arming only once it has.
+        if (signal == SIGTERM && StartedByTimer()) ArmNoMoreTimers();
+        EndAtSessionEnd();
+      }),
+      FSignalsWatch(FSignals.Fd(), [this] { FSignals.Receive(); }) {
   gSignals = &FSignals;
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, CommitData, Qt::DirectConnection);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const LocalMoment kNow = At("2026-12-16 10:00");
+const RealMoment kNow = RealAt("2026-12-16 10:00");
 
 // The one rule on tasks that are not put off.
 TEST(DueRule, WhichDateTextsAreDue) {
@@ -35,7 +35,7 @@ TEST(DueRule, WhichDateTextsAreDue) {
       {"16.12.2026 Uhr", false, false},
   };
   const auto due = [](const char* text, const DateSettings& settings) {
-    return IsDueAt(DueMoment(text, std::nullopt, DayOf(kNow), settings), kNow);
+    return IsDueAt(DueMoment(text, std::nullopt, DayOf(WallOf(kNow)), settings), kNow);
   };
   for (const auto& c : cases) {
     EXPECT_EQ(due(c.text, GermanDateSettings()), c.german) << "German '" << c.text << "'";
@@ -80,9 +80,10 @@ TEST(DueRule, DueMomentsWithTimesAndPutOffs) {
     SCOPED_TRACE(testing::Message() << "'" << c.date << "', put off '" << c.putOff << "'");
     TaskList task = ItemsOf({{c.date, "x", true}});
     task.SetPutOff(0, std::string_view(c.putOff));  // as the file keeps it
-    const std::optional<LocalMoment> due = DueMoment(c.date, task.PutOffUntil(0), DayOf(kNow), GermanDateSettings());
+    const std::optional<RealMoment> due =
+        DueMoment(c.date, task.PutOffUntil(0), DayOf(WallOf(kNow)), GermanDateSettings());
     if (*c.due)
-      EXPECT_EQ(due, At(c.due));
+      EXPECT_EQ(due, RealAt(c.due));
     else
       EXPECT_FALSE(due);
     EXPECT_EQ(IsDueAt(due, kNow), c.dueNow);

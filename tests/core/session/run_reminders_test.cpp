@@ -7,7 +7,7 @@
 
 namespace {
 
-const LocalMoment kNow = At("2026-12-16 10:00");
+const RealMoment kNow = RealAt("2026-12-16 10:00");
 
 class Reminders : public ::testing::Test {
  protected:
@@ -33,13 +33,13 @@ TEST_F(Reminders, AScanListsTheEnabledDueRowsInOrderAndUnticksThem) {
     EXPECT_EQ(Lines(found), (std::vector<std::string>{"1.1.2026 - first", "3.1.2026 - "}));
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].Task, scanned[0].Id) << "a reminder is for the task, by who it is";
-    EXPECT_EQ(found[0].Due, At("2026-01-01 00:00"));
+    EXPECT_EQ(found[0].Due, RealAt("2026-01-01 00:00"));
     EXPECT_EQ(found[1].Task, scanned[3].Id);
     EXPECT_EQ(run.Listed(), found);
     EXPECT_EQ(scanned[0].Enabled, !autoDeactivate);
     EXPECT_EQ(scanned[3].Enabled, !autoDeactivate);
     EXPECT_TRUE(scanned[1].Enabled && !scanned[2].Enabled && scanned[4].Enabled);
-    EXPECT_EQ(run.NextDue(), At("2030-01-01 00:00"));
+    EXPECT_EQ(run.NextDue(), RealAt("2030-01-01 00:00"));
   }
 }
 
@@ -48,10 +48,10 @@ TEST_F(Reminders, ATaskRemindedOfIsNotListedAgainWhateverItsTextOrPlace) {
   ASSERT_EQ(Lines(FRun.Scan(rows, false, kNow)), std::vector<std::string>{"16.12.2026 - heute"});
   rows.SetMessage(0, "heute, anders");
   rows.Insert(0, "24.12.2026", "neu oben", true);
-  EXPECT_TRUE(FRun.Scan(rows, false, At("2026-12-16 10:20")).empty());
-  EXPECT_EQ(Lines(FRun.Scan(rows, false, At("2026-12-16 10:31"))),
+  EXPECT_TRUE(FRun.Scan(rows, false, RealAt("2026-12-16 10:20")).empty());
+  EXPECT_EQ(Lines(FRun.Scan(rows, false, RealAt("2026-12-16 10:31"))),
             std::vector<std::string>{"16.12.2026 10:30 - später"});
-  EXPECT_TRUE(FRun.Scan(rows, false, At("2026-12-16 10:40")).empty());
+  EXPECT_TRUE(FRun.Scan(rows, false, RealAt("2026-12-16 10:40")).empty());
   EXPECT_EQ(Lines(FRun.Listed()), (std::vector<std::string>{"16.12.2026 - heute", "16.12.2026 10:30 - später"}));
 }
 
@@ -64,13 +64,13 @@ TEST_F(Reminders, APutOffTaskIsListedAgainAtItsEndNotBefore) {
   rows.SetPutOff(0, "2026-12-16 10:10:00");
   rows.SetEnabled(0, true);
   FRun.TaskSet(rows, 0, kNow);
-  EXPECT_EQ(FRun.NextDue(), At("2026-12-16 10:10"));
-  EXPECT_TRUE(FRun.Scan(rows, true, At("2026-12-16 10:09:59")).empty());
+  EXPECT_EQ(FRun.NextDue(), RealAt("2026-12-16 10:10"));
+  EXPECT_TRUE(FRun.Scan(rows, true, RealAt("2026-12-16 10:09:59")).empty());
   EXPECT_TRUE(rows[0].Enabled);
-  const std::vector<Reminder> again = FRun.Scan(rows, true, At("2026-12-16 10:10:01"));
+  const std::vector<Reminder> again = FRun.Scan(rows, true, RealAt("2026-12-16 10:10:01"));
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].Task, taken[0].Task);
-  EXPECT_EQ(again[0].Due, At("2026-12-16 10:10"));
+  EXPECT_EQ(again[0].Due, RealAt("2026-12-16 10:10"));
   EXPECT_FALSE(rows[0].Enabled) << "auto-deactivate unticks it now";
 }
 
@@ -78,16 +78,16 @@ TEST_F(Reminders, ATaskTheUserSetWithAPastMomentIsNotListedAComingOneIs) {
   TaskList rows = ItemsOf({{"24.12.2026", "später", true}});
   ASSERT_TRUE(FRun.Scan(rows, false, kNow).empty());
   rows.Insert(0, "16.12.2026", "eben angelegt", true);
-  FRun.TaskSet(rows, 0, At("2026-12-16 10:05"));
+  FRun.TaskSet(rows, 0, RealAt("2026-12-16 10:05"));
   rows.Insert(0, "16.12.2026 11:00", "um elf", true);
-  FRun.TaskSet(rows, 0, At("2026-12-16 10:05"));
-  EXPECT_EQ(FRun.NextDue(), At("2026-12-16 11:00"));
-  EXPECT_EQ(Lines(FRun.Scan(rows, false, At("2026-12-16 11:00:01"))),
+  FRun.TaskSet(rows, 0, RealAt("2026-12-16 10:05"));
+  EXPECT_EQ(FRun.NextDue(), RealAt("2026-12-16 11:00"));
+  EXPECT_EQ(Lines(FRun.Scan(rows, false, RealAt("2026-12-16 11:00:01"))),
             std::vector<std::string>{"16.12.2026 11:00 - um elf"});
   // Given a date of its own later, the task reminds at that moment.
   rows.SetDateText(1, "16.12.2026 12:00");
-  FRun.TaskSet(rows, 1, At("2026-12-16 11:10"));
-  EXPECT_EQ(Lines(FRun.Scan(rows, false, At("2026-12-16 12:00:01"))),
+  FRun.TaskSet(rows, 1, RealAt("2026-12-16 11:10"));
+  EXPECT_EQ(Lines(FRun.Scan(rows, false, RealAt("2026-12-16 12:00:01"))),
             std::vector<std::string>{"16.12.2026 12:00 - eben angelegt"});
 }
 
@@ -117,7 +117,7 @@ TEST_F(Reminders, TheNextDueMoment) {
     run.Scan(rows, false, kNow);
     SCOPED_TRACE(testing::Message() << "case with " << c.tasks.size() << " tasks, next '" << c.next << "'");
     if (*c.next)
-      EXPECT_EQ(run.NextDue(), At(c.next));
+      EXPECT_EQ(run.NextDue(), RealAt(c.next));
     else
       EXPECT_FALSE(run.NextDue());
   }
@@ -127,9 +127,9 @@ TEST_F(Reminders, AScanIsSparedWhileNothingCanHaveComeDue) {
   TaskList rows = ItemsOf({{"16.12.2026 13:47", "x", true}});
   EXPECT_FALSE(FRun.NothingNewAt(kNow)) << "nothing scanned yet";
   FRun.Scan(rows, false, kNow);
-  EXPECT_TRUE(FRun.NothingNewAt(At("2026-12-16 13:47")));
-  EXPECT_FALSE(FRun.NothingNewAt(At("2026-12-16 13:47:01")));
-  EXPECT_FALSE(FRun.NothingNewAt(At("2026-12-17 00:00"))) << "a new day gives date texts other moments";
+  EXPECT_TRUE(FRun.NothingNewAt(RealAt("2026-12-16 13:47")));
+  EXPECT_FALSE(FRun.NothingNewAt(RealAt("2026-12-16 13:47:01")));
+  EXPECT_FALSE(FRun.NothingNewAt(RealAt("2026-12-17 00:00"))) << "a new day gives date texts other moments";
   FRun.TasksReplaced(rows, kNow);
   EXPECT_FALSE(FRun.NothingNewAt(kNow));
 }
@@ -139,7 +139,7 @@ TEST_F(Reminders, TasksTakenInFromAnotherProgramGiveTheNextMoment) {
   FRun.Scan(rows, false, kNow);
   TaskList merged = ItemsOf({{"16.12.2026 12:00", "theirs", true}, {"16.12.2026 13:47", "x", true}});
   FRun.TasksReplaced(merged, kNow);
-  EXPECT_EQ(FRun.NextDue(), At("2026-12-16 12:00"));
+  EXPECT_EQ(FRun.NextDue(), RealAt("2026-12-16 12:00"));
   merged.Insert(0, "15.12.2026", "theirs, due", true);
   FRun.TasksReplaced(merged, kNow);
   EXPECT_EQ(FRun.NextDue(), kNow) << "due and never reminded of: now";

@@ -21,21 +21,27 @@
 
 namespace {
 
-const LocalMoment kNow = At("2026-12-16 10:00");
+const RealMoment kNow = RealAt("2026-12-16 10:00");
 const Task kMine{"24.12.2026", "meins", true};
 
 // What a listener was told, a line each.
 class Recorder final : public TaskSessionListener {
  public:
   std::vector<std::string> Told;
-  std::vector<LocalMoment> NextDue;
+  std::vector<RealMoment> NextDue;
+  int NothingDue = 0;  // saves after which no task comes due
 
   void TaskAdded(TaskId task, std::size_t row) override { Say("added", task, row); }
   void TaskRemoved(TaskId task, std::size_t row) override { Say("removed", task, row); }
   void TaskChanged(TaskId task) override { Say("changed", task); }
   void TasksReplaced() override { Told.push_back("replaced"); }
   void SettingsChanged() override { Told.push_back("setting"); }
-  void SavedWithNextDueMoment(LocalMoment next) override { NextDue.push_back(next); }
+  void SavedWithNextDueMoment(const std::optional<RealMoment>& next) override {
+    if (next)
+      NextDue.push_back(*next);
+    else
+      ++NothingDue;
+  }
 
  private:
   void Say(const char* what, TaskId task, std::optional<std::size_t> row = {}) {
@@ -360,21 +366,21 @@ TEST_F(Session, TheNextDueMomentFollowsTheTasksThePutOffAndEverySaveHandsItOn) {
   session.Listen(arming);
   session.Load(kNow);
   ASSERT_EQ(session.TakeReminders().size(), 1u);
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 18:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 18:00"));
   session.AddTask({"16.12.2026 12:00", "mittags", true});
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00")) << "a task added comes first";
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 12:00")) << "a task added comes first";
   session.PutOffListed(TPutOff::In10Minutes, kNow);
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 10:10"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 10:10"));
   EXPECT_TRUE(session.Listed().empty());
   session.Save();
-  EXPECT_EQ(arming.NextDue, std::vector<LocalMoment>{At("2026-12-16 10:10")});
+  EXPECT_EQ(arming.NextDue, std::vector<RealMoment>{RealAt("2026-12-16 10:10")});
   EXPECT_NE(ReadFile(Ini()).find("Date1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"),
             std::string::npos)
       << ReadFile(Ini());
-  const std::vector<Reminder> again = session.CheckAgain(At("2026-12-16 10:10:01"));
+  const std::vector<Reminder> again = session.CheckAgain(RealAt("2026-12-16 10:10:01"));
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].Line, "16.12.2026 - heute");
-  EXPECT_EQ(session.NextDueMoment(), At("2026-12-16 12:00"));
+  EXPECT_EQ(session.NextDueMoment(), RealAt("2026-12-16 12:00"));
 }
 
 TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
@@ -388,6 +394,7 @@ TEST_F(Session, ASaveWithNothingComingHandsNothingOn) {
   EXPECT_EQ(session.NextStep(), TStartUpStep::SaveAndEnd);
   session.Save();
   EXPECT_TRUE(arming.NextDue.empty());
+  EXPECT_EQ(arming.NothingDue, 1) << "so that the timer armed before goes";
 }
 
 }  // namespace
@@ -436,7 +443,7 @@ TEST_F(Session, EveryListenerIsToldEachChangeOnce) {
   EXPECT_EQ(session.RowOf(b), std::nullopt) << "deleted";
   EXPECT_EQ(session.FindTask(b), nullptr);
   session.Save();
-  EXPECT_EQ(first.NextDue, std::vector<LocalMoment>{At("2026-12-16 11:00")});
+  EXPECT_EQ(first.NextDue, std::vector<RealMoment>{RealAt("2026-12-16 11:00")});
   EXPECT_EQ(second.NextDue, first.NextDue);
   EXPECT_TRUE(leaving.NextDue.empty());
 }
@@ -478,7 +485,7 @@ TEST_F(Session, APutOffNobodyChangedIsWrittenBackAsItWasOneSetAnewAsItsMoment) {
   WriteFile(Ini(), tasks);
   TaskSession session(Ini(), false, nullptr);
   session.Load(kNow);
-  EXPECT_EQ(session.Tasks().PutOffUntil(0), At("2026-12-16 11:00"));
+  EXPECT_EQ(session.Tasks().PutOffUntil(0), RealAt("2026-12-16 11:00"));
   EXPECT_EQ(session.Tasks().PutOffUntil(2), std::nullopt) << "no moment, nothing put off";
   ASSERT_EQ(session.TakeReminders().size(), 1u) << "the put-off task is not due yet";
   session.Save();
@@ -489,7 +496,7 @@ TEST_F(Session, APutOffNobodyChangedIsWrittenBackAsItWasOneSetAnewAsItsMoment) {
             "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=3\nDate0=16.12.2026\nMessage0=später\nEnabled0=1\n"
             "Snooze0=2026-12-16 11:00\nDate1=16.12.2026\nMessage1=heute\nEnabled1=1\nSnooze1=2026-12-16 10:10:00\n"
             "Date2=16.12.2026\nMessage2=aus\nEnabled2=0\nSnooze2=morgen früh\n");
-  EXPECT_EQ(session.Tasks().PutOffUntil(1), At("2026-12-16 10:10"));
+  EXPECT_EQ(session.Tasks().PutOffUntil(1), RealAt("2026-12-16 10:10"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/moments.h"
 #include "support/program_fixture.h"
 #include "windows/kit/popup_menu.h"
 
@@ -172,7 +173,7 @@ TEST_F(RemindLater, InNormalModeTheMainWindowIsShownAndThePutOffIsSavedAtOnce) {
   EXPECT_FALSE(Ended());
   EXPECT_NE(FileNow().find("Snooze2=2026-12-16 10:10:00\n"), std::string::npos) << FileNow();
   ASSERT_EQ(FArmed.size(), 1u) << "the save armed the check at the put-off's end";
-  EXPECT_EQ(FArmed[0].Calendar, "2026-12-16 10:10:01");
+  EXPECT_EQ(FArmed[0].At, RealAt("2026-12-16 10:10:01"));
 }
 
 TEST_F(RemindLater, APutOffTaskRemindsAgainAtItsEndNotBefore) {
@@ -261,7 +262,7 @@ TEST_F(RemindLater, EveryCheckThatSavesArmsTheNextDueMomentAndOneWithNothingComi
   Start("CHECKONLY");
   ASSERT_TRUE(Ended());
   ASSERT_EQ(FArmed.size(), 1u);
-  EXPECT_EQ(FArmed[0].Calendar, "2026-12-16 13:47:01");
+  EXPECT_EQ(FArmed[0].At, RealAt("2026-12-16 13:47:01"));
   EXPECT_EQ(FArmed[0].Command.back(), "CHECKONLY");
   FArmed.clear();
   GivenFile(TasksFile({{"1.1.2026", "vorbei", false}, {"(17.12.2026)", "nie", true}}));
