@@ -156,11 +156,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ProfileFile file = ProfileFile::Parse(before);
   const auto countText = file.Read("Tasks", "TaskCount");
   const int count = countText ? ParseIniInteger(*countText).value_or(-1) : -1;
-  std::set<int> indexes;  // the rows with a key of their own
+  std::set<int> indexes, putOffs;  // the rows with a task key of their own, and with a put-off
   for (const auto& entry : SectionEntries(file, "Tasks"))
-    if (const auto row = RowOf(entry.first)) indexes.insert(*row);
+    if (const auto row = RowOf(entry.first))
+      (Lower(entry.first).starts_with("snooze") ? putOffs : indexes).insert(*row);
   const bool damaged =
       count < 0 || std::size_t(count) > KeyCount(file, "Tasks") || (!indexes.empty() && *indexes.rbegin() >= count);
+  // Beyond the count a put-off alone is no task.
+  for (const int i : putOffs)
+    if (i < count) indexes.insert(i);
   const std::set<std::string> names = SectionNames(before);
   const std::vector<std::string> headers = SectionHeaders(before);
   const std::size_t taskCopies = std::size_t(std::count(headers.begin(), headers.end(), "tasks"));

@@ -72,6 +72,26 @@ def write(path, text):
         f.write(text)
 
 
+def home_env(home, display=False):
+    """The environment of a start with a home (and temporary directory) of its own, in C.UTF-8, without a
+    session bus or the machine's state directory, and without a display unless asked. LeakSanitizer (in a
+    sanitizer build) needs ptrace itself, which strace holds in most cases of the save's tests."""
+    gone = ("XDG_STATE_HOME",) if display else ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")
+    out = {k: v for k, v in os.environ.items() if k not in gone}
+    out.update(LC_ALL="C.UTF-8", HOME=home, TMPDIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:")
+    out["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return out
+
+
+def journals_in(*tops):
+    """The journals (kept aside or not) in the directories and below."""
+    found = []
+    for top in tops:
+        for root, _, files in os.walk(top):
+            found += [os.path.join(root, f) for f in files if "journal" in f]
+    return found
+
+
 def run(*cmd, **kwargs):
     """A helper command, which may not wait for longer than the limit."""
     return subprocess.run(list(cmd), timeout=TIMEOUT, **kwargs)

@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared driver leaves no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import TIMEOUT, Program, run_cases, until
+from driver import TIMEOUT, Program, home_env, journals_in, run_cases, until
 
 IS_ROOT = os.geteuid() == 0
 SANITIZED = os.environ.get("NUDGEL_SANITIZED") == "1"  # AddressSanitizer takes more address space than a limit leaves
@@ -32,14 +32,6 @@ NOTES = "[Notes]\n" + "".join("n%d=%s\n" % (i, "alt-%d-" % i * 8) for i in range
 GROWS = "[Tasks]\n; alt\nTaskCount=1\nDate0=%s\nMessage0=m\nEnabled0=1\n%s" % (FUTURE, NOTES)
 SHRINKS = "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\n; %s\nTaskCount=1\nDate0=%s\nMessage0=m\nEnabled0=1\n%s" % (
     "k" * 4000, FUTURE, NOTES)
-
-
-def env(home):
-    out = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")}
-    out.update(LC_ALL="C.UTF-8", HOME=home, TMPDIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:")
-    # LeakSanitizer (in a sanitizer build) needs ptrace itself, which strace holds in most cases here.
-    out["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-    return out
 
 
 class Case:
@@ -59,7 +51,7 @@ class Case:
         if user is not None:
             cmd = ["setpriv", "--reuid=%d" % user, "--regid=%d" % GROUP, "--clear-groups", *cmd]
         # A hang is a failure, not a wait without end.
-        r = subprocess.run(cmd, env=env(self.home), capture_output=True, timeout=TIMEOUT)
+        r = subprocess.run(cmd, env=home_env(self.home), capture_output=True, timeout=TIMEOUT)
         return r.returncode, r.stderr.decode("utf-8", "replace")
 
     def data(self):
@@ -67,11 +59,7 @@ class Case:
             return f.read()
 
     def journals(self):
-        found = []
-        for top in (self.dir, self.home):
-            for root, _, files in os.walk(top):
-                found += [os.path.join(root, f) for f in files if "journal" in f]
-        return found
+        return journals_in(self.dir, self.home)
 
     def left(self):
         return sorted(n for n in os.listdir(self.dir) if n not in ("nudgel", "nudgel-windows.so", "home"))
@@ -107,7 +95,7 @@ KILLS = [
     ("shrinks", True, "fsync:when=3"),
     ("grows", False, "pwrite64:when=1"),   # the new file of the atomic path
     ("grows", False, "fsync:when=1"),
-    ("grows", False, "rename:when=1"),
+    ("grows", False, "renameat2:when=1"),  # the new file taking the old one's place
 ]
 
 
@@ -150,7 +138,7 @@ FAILS = [
     # The device fails for good: the old bytes cannot go back either; the journal stays.
     (True, ["pwrite64:error=EIO:when=1+"], "Input/output error", True),
     (False, ["pwrite64:error=EIO:when=1"], "Input/output error", False),
-    (False, ["rename:error=EIO:when=1"], "Input/output error", False),
+    (False, ["renameat2:error=EIO:when=1"], "Input/output error", False),
 ]
 
 
@@ -245,7 +233,7 @@ def planted_names_in_a_shared_directory():
                 words = "gehört einem anderen Benutzer"
             before = open(ini, "rb").read()
             r = subprocess.run(["setpriv", "--reuid=%d" % USER, "--regid=%d" % GROUP, "--clear-groups", exe,
-                                "CHECKONLY"], env=env(home), capture_output=True, timeout=TIMEOUT)
+                                "CHECKONLY"], env=home_env(home), capture_output=True, timeout=TIMEOUT)
             err = r.stderr.decode("utf-8", "replace")
             assert r.returncode == 1 and words in err, (kind, r.returncode, err)
             assert open(victim).read() == "# the user's own\n", "the link was followed"

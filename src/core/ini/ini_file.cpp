@@ -37,7 +37,11 @@ TIniFile::TIniFile(std::string fileName, TNewFileHook onNewFile)
 }
 
 TIniFile::TIniFile(const TIniFile& from, ProfileFile file, std::optional<FileStamp> stamp)
-    : FFileName(from.FFileName), FOnNewFile(from.FOnNewFile), FFile(std::move(file)), FStamp(std::move(stamp)) {}
+    : FFileName(from.FFileName),
+      FOnNewFile(from.FOnNewFile),
+      FFile(std::move(file)),
+      FStamp(std::move(stamp)),
+      FNewFileMode(from.NewFileMode()) {}
 
 TIniFile TIniFile::AsRead() const { return {*this, ProfileFile::Parse(std::string(FFile.Source())), FStamp}; }
 
@@ -132,9 +136,10 @@ void TIniFile::UpdateFile() {
   bool changed = false;
   const std::string& path = FFileName;
   bool written = false;
+  std::optional<FileStamp> stamp;
   try {
     written = FFile.WriteSerialized([&](std::string_view bytes) {
-      return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed, FOnNewFile);
+      return ReplaceFileContents(path, bytes, &reason, &FStamp, &changed, FOnNewFile, NewFileMode(), &stamp);
     });
   } catch (const std::bad_alloc&) {
     reason = SystemReason(ENOMEM);
@@ -143,7 +148,9 @@ void TIniFile::UpdateFile() {
     if (changed) throw EIniFileChanged(EIniFileError::TOperation::Write, FFileName, reason);
     throw EIniFileError(EIniFileError::TOperation::Write, FFileName, reason);
   }
-  FStamp = StampOf(path);
+  // The file written, not what the name holds by now: a file another
+  // program put there right after is a change the next look finds.
+  FStamp = stamp ? stamp : StampOf(path);
   FModified = false;
   FWritten = true;
 }

@@ -28,6 +28,10 @@ class TIniFile {
   // The file as this object holds it now, as if read so: after a write,
   // what the file holds.
   TIniFile Snapshot() const;
+  // The mode a file made anew by UpdateFile gets at most: the file's own as
+  // read, 0600 where there was none. A file made beside it takes it over.
+  mode_t NewFileMode() const { return FStamp ? FStamp->Mode : FNewFileMode; }
+  void SetNewFileMode(mode_t mode) { FNewFileMode = mode; }
   // UpdateFile wrote the file since it was read.
   bool Written() const { return FWritten; }
   // The file's text in UTF-8, which every value VisitSection gives views.
@@ -74,6 +78,7 @@ class TIniFile {
   bool FModified = false;
   bool FWritten = false;            // UpdateFile wrote the file since it was read
   std::optional<FileStamp> FStamp;  // the file as read or last written; none: there was none
+  mode_t FNewFileMode = 0600;       // where there was none
 };
 
 // The integer rule of ReadInteger, on a text.

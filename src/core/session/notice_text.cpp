@@ -20,6 +20,14 @@ std::string NoticeText(const TNotice& notice) {
              " wurde nicht zurückgenommen: ihr Journal stammt von einer anderen Version von Nudgel. Die alten Daten "
              "liegen in " +
              (notice.Aside.empty() ? file : notice.Aside) + ".";
+    case TNotice::TKind::JournalAnyoneMayPut:
+      return "Die Datei " + file +
+             " liegt in einem Verzeichnis, in das auch andere Benutzer schreiben dürfen; sie wurde nicht benutzt" +
+             renamed;
+    case TNotice::TKind::EarlierSaveKept:
+      return "Ein Programm hat " + notice.Target +
+             " zweimal kurz nacheinander gespeichert; die frühere Fassung liegt in " +
+             (notice.Aside.empty() ? file : notice.Aside) + ".";
     case TNotice::TKind::RecoveredChangesTakenIn:
       return "Änderungen, die beim letzten Mal nicht in " + notice.Target + " gespeichert werden konnten, wurden aus " +
              file + " übernommen.";

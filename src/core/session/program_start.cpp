@@ -29,7 +29,9 @@ TProgramStart StartProgram(int argc, char** argv) {
     return {0, {}, nullptr, nullptr, {}};
   }
   const bool checkOnly = IsCheckOnlyArgument(ParamStr(1));
-  const std::string iniFileName = PrepareIniFileOfProgram();
+  std::string problem;
+  const std::string iniFileName = PrepareIniFileOfProgram(&problem);
+  if (!problem.empty()) return {1, problem, nullptr, nullptr, {}};
   auto lock = std::make_unique<TSingleInstance>(iniFileName);
   // A program runs on the file already: it shows its window or takes over
   // the check, and this start ends; one it cannot reach, it names.

@@ -204,7 +204,8 @@ void TaskSession::Save() {
       Announce([next = FReminders.NextDue()](TaskSessionListener& l) { l.SavedWithNextDueMoment(next); });
       return;
     } catch (const EIniFileChanged& error) {
-      if (std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
+      // One change is always merged, however long the write took that met it.
+      if (attempt > 1 && std::chrono::steady_clock::now() >= deadline) throw KeepUnsaved(error);
       // A program that writes on and on gets a moment to finish.
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * attempt, 100)));
     } catch (const EIniFileError& error) {
@@ -233,6 +234,8 @@ EIniFileError TaskSession::KeepUnsaved(const EIniFileError& error) {
       try {
         MakeDirectories(DirectoryOf(place), 0700);
         TIniFile recovery(place);
+        // Made beside the file, it is no more open than the file itself.
+        recovery.SetNewFileMode(FFile ? FFile->NewFileMode() : 0600);
         WriteChanges(recovery, changes, FIniFileName);
         recovery.UpdateFile();
       } catch (const EIniFileError&) {
@@ -255,8 +258,17 @@ void TaskSession::ForgetRecovered() {
 
 // What a save wrote is what the next save of this run compares with, as if
 // read so: otherwise a task another program deleted after it would come back.
+// A file another program put in its name right after the write was made
+// from what this one read before: that stays the base, and the merge with
+// it follows at once.
 void TaskSession::TakeWrittenAsRead() {
-  if (FFile->Written()) FFile.emplace(FFile->Snapshot());
+  if (!FFile->Written()) return;
+  if (FFile->ChangedOnDisk()) {
+    FFile.emplace(FFile->AsRead());
+    throw EIniFileChanged(EIniFileError::TOperation::Write, FIniFileName,
+                          "Die Datei wurde inzwischen von einem anderen Programm geändert");
+  }
+  FFile.emplace(FFile->Snapshot());
 }
 
 void TaskSession::SaveOnce() {
@@ -283,8 +295,8 @@ void TaskSession::SaveOnce() {
   StoredTasks merged = MergeTasks(base, FTasks, LoadTasks(current));
   SaveTasks(current, merged);
   FFile.emplace(std::move(current));
-  TakeWrittenAsRead();
   FTasks = std::move(merged);
   FReminders.TasksReplaced(FTasks.Rows, FClock());
   Announce([](TaskSessionListener& l) { l.TasksReplaced(); });
+  TakeWrittenAsRead();
 }

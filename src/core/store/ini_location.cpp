@@ -39,14 +39,19 @@ bool IsSystemDirectory(const std::string& directory) {
 }
 
 std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir,
-                          const std::vector<std::string>& configDirs) {
+                          const std::vector<std::string>& configDirs, std::string* problem) {
   const std::string file = name + std::string(kIniExtension);
   const std::string beside = exeDir + file;
   if (!IsSystemDirectory(exeDir) && DirectoryWritable(exeDir)) return beside;
   const std::string own = (userDir.ends_with('/') ? userDir : userDir + '/') + file;
   // Should the directory not come into being, the first write reports
-  // this path, as any failed write does.
-  MakeDirectories(userDir);
+  // this path, as any failed write does; one that is not the user's alone
+  // gets nothing (problem says why).
+  std::string reason;
+  if (!MakePrivateDirectory(userDir, &reason)) {
+    if (problem) *problem = reason + '.';
+    return own;
+  }
   std::vector<std::string> shipped;
   for (const std::string& directory : configDirs) shipped.push_back(directory + "/nudgel/" + file);
   shipped.push_back(beside);

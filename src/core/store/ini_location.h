@@ -18,9 +18,11 @@ bool IsSystemDirectory(const std::string& directory);
 // that does not exist yet starts as a byte-for-byte copy of the tasks an
 // administrator ships: the first readable nudgel/name.Ini in configDirs
 // (the shared defaults, /etc/xdg), else a readable file beside the
-// executable. Those are only ever read.
+// executable. Those are only ever read. userDir is made the user's own
+// (0700); where it is another user's, the path is given with `problem` set,
+// and the start goes no further.
 std::string LocateIniFile(const std::string& exeDir, const std::string& name, const std::string& userDir,
-                          const std::vector<std::string>& configDirs);
+                          const std::vector<std::string>& configDirs, std::string* problem = nullptr);
 
 // The user's own directory for the file: $XDG_DATA_HOME/nudgel/ where that
 // is an absolute path, otherwise ~/.local/share/nudgel/ (the home directory

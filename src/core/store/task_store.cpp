@@ -24,6 +24,8 @@ constexpr std::string_view kEnabled = "Enabled";
 constexpr std::string_view kSnooze = "Snooze";
 
 enum RowField : std::uint8_t { kDateField = 1, kMessageField = 2, kEnabledField = 4, kSnoozeField = 8 };
+// The keys a program that knows no put-off reads: one of them makes a row a task.
+constexpr std::uint8_t kTaskFields = kDateField | kMessageField | kEnabledField;
 
 struct RowKey {
   RowField Field;
@@ -73,16 +75,19 @@ class TaskSection {
   // Rows 0 to count - 1, those without keys of their own empty and enabled.
   TaskList SoundRows() && {
     for (std::size_t i = FRows.size(); i < std::size_t(FCount); ++i) FRows.Append({}, {}, true);
+    while (FRows.size() > std::size_t(FCount)) FRows.Erase(FRows.size() - 1);  // put-offs alone beyond the count
     return std::move(FRows);
   }
 
-  // Every row that still has a key, in index order.
+  // Every row that still has a key, in index order; beyond the count a
+  // put-off alone is no task (it belongs to none the file still holds).
   TaskList RecoveredRows() const {
     TaskList rows(FRows.Source());
     for (std::size_t i = 0; i < FRows.size(); ++i)
-      if (FFound[i]) rows.Append({FRows[i].DateText, FRows[i].Message, FRows[i].Enabled}, FRows.PutOff(i));
+      if (IsTask(i, FFound[i])) rows.Append({FRows[i].DateText, FRows[i].Message, FRows[i].Enabled}, FRows.PutOff(i));
     for (const auto& [index, entry] : FSparse)
-      rows.Append({entry.Row.DateText, entry.Row.Message, entry.Row.Enabled}, entry.PutOff);
+      if (IsTask(index, entry.Found))
+        rows.Append({entry.Row.DateText, entry.Row.Message, entry.Row.Enabled}, entry.PutOff);
     return rows;
   }
 
@@ -101,8 +106,8 @@ class TaskSection {
     // apart, so that a key like Date99999999 asks for no room.
     if (k->Index >= FDenseLimit) {
       SparseRow& row = FSparse[k->Index];
-      if (!row.Found) FRowsFound = std::max(FRowsFound, k->Index + 1);
       if (row.Found & k->Field) return;
+      Found(k->Index, row.Found, k->Field);
       row.Found |= k->Field;
       Set(row, k->Field, value);
       return;
@@ -110,7 +115,7 @@ class TaskSection {
     while (FRows.size() <= k->Index) FRows.Append({}, {}, true), FFound.push_back(0);
     std::uint8_t& found = FFound[k->Index];
     if (found & k->Field) return;  // the first of duplicate keys wins
-    if (!found) FRowsFound = std::max(FRowsFound, k->Index + 1);
+    Found(k->Index, found, k->Field);
     found |= k->Field;
     switch (k->Field) {
       case kDateField: FRows.SetDateText(k->Index, value); break;
@@ -118,6 +123,14 @@ class TaskSection {
       case kEnabledField: FRows.SetEnabled(k->Index, ParseIniBool(value, true)); break;
       case kSnoozeField: FRows.SetPutOff(k->Index, value); break;
     }
+  }
+
+  bool IsTask(std::size_t index, std::uint8_t found) const {
+    return index < std::size_t(std::max(FCount, 0)) ? found != 0 : (found & kTaskFields) != 0;
+  }
+  // One more than the highest row a key of a task names; a put-off alone names none.
+  void Found(std::size_t index, std::uint8_t found, RowField field) {
+    if ((field & kTaskFields) != 0 && (found & kTaskFields) == 0) FRowsFound = std::max(FRowsFound, index + 1);
   }
 
   struct SparseRow {
@@ -140,7 +153,7 @@ class TaskSection {
   std::map<std::size_t, SparseRow> FSparse;
   const std::size_t FDenseLimit;
   std::size_t FKeys = 0;
-  std::size_t FRowsFound = 0;  // one more than the highest row index with a key
+  std::size_t FRowsFound = 0;  // one more than the highest row index with a key of a task
   int FCount = -1;
   bool FCountSeen = false;
 };
@@ -167,8 +180,8 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows, std::string_view sect
 
 }  // namespace
 
-std::string PrepareIniFileOfProgram() {
-  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory(), ConfigDirectories());
+std::string PrepareIniFileOfProgram(std::string* problem) {
+  return LocateIniFile(GetExeDir(), FileNameNoExt(ParamStr(0)), UserIniDirectory(), ConfigDirectories(), problem);
 }
 
 void EnsureDefaultFile(const std::string& iniFileName, const TNewFileHook& onNewFile) {
@@ -210,8 +223,9 @@ void SaveTasks(TIniFile& ini, const StoredTasks& tasks) {
 }
 
 TaskList LoadRows(const TIniFile& ini, std::string_view section) {
-  TaskSection rows(ini, section);
-  return rows.Damaged() ? rows.RecoveredRows() : std::move(rows).SoundRows();
+  // Written by the program itself with every key of every row: a row
+  // without any is no task, whatever the count says.
+  return TaskSection(ini, section).RecoveredRows();
 }
 
 void WriteRows(TIniFile& ini, std::string_view section, const TaskList& rows) { WriteTaskSection(ini, rows, section); }

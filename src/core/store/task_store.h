@@ -9,7 +9,7 @@
 // Finds the program's INI file: beside the executable and named after it,
 // or the user's own copy where that directory is not writable; for the
 // latter it makes the directory and the first copy (ini_location.h).
-std::string PrepareIniFileOfProgram();
+std::string PrepareIniFileOfProgram(std::string* problem = nullptr);
 
 // Writes the welcome task when no file exists yet; an existing file is not
 // touched. `onNewFile` as for TIniFile: the lock takes the new file.
@@ -27,7 +27,7 @@ void RepairTasks(TIniFile& ini, const StoredTasks& tasks);
 void SaveTasks(TIniFile& ini, const StoredTasks& tasks);
 
 // Rows in another section, written as the task section is (a recovery
-// file's, say); a damaged count gives every row that has a key.
+// file's, say): every row that has a key, whatever the count says.
 TaskList LoadRows(const TIniFile& ini, std::string_view section);
 void WriteRows(TIniFile& ini, std::string_view section, const TaskList& rows);
 void SaveTasks(const std::string& iniFileName, const StoredTasks& tasks);

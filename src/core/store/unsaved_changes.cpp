@@ -81,11 +81,33 @@ void WriteChanges(TIniFile& recovery, const UnsavedChanges& changes, const std::
   WriteRows(recovery, kRemoved, changes.Removed);
 }
 
+namespace {
+
+// The row of the added task i from its key "At<i>" (decimal, no leading
+// zero), as one pass over the section finds them; the first of two wins.
+std::optional<std::size_t> AtIndexOf(std::string_view key) {
+  if (key.size() < 3 || !SameIniName(key.substr(0, 2), "At")) return std::nullopt;
+  const std::string_view digits = key.substr(2);
+  if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  std::size_t index = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + std::size_t(c - '0');
+  }
+  return index;
+}
+
+}  // namespace
+
 UnsavedChanges ReadChanges(const TIniFile& recovery) {
   UnsavedChanges changes;
   changes.Added = LoadRows(recovery, kAdded);
-  for (std::size_t i = 0; i < changes.Added.size(); ++i)
-    changes.AddedAt.push_back(std::size_t(std::max(0, recovery.ReadInteger(kAdded, AtKey(i), int(i)))));
+  std::vector<std::optional<std::size_t>> at(changes.Added.size());
+  recovery.VisitSection(kAdded, [&](std::string_view key, std::string_view value) {
+    const std::optional<std::size_t> i = AtIndexOf(key);
+    if (i && *i < at.size() && !at[*i]) at[*i] = std::size_t(std::max(0, ParseIniInteger(value).value_or(int(*i))));
+  });
+  for (std::size_t i = 0; i < at.size(); ++i) changes.AddedAt.push_back(at[i].value_or(i));
   changes.Removed = LoadRows(recovery, kRemoved);
   changes.Settings = ReadSettingChanges(recovery);
   return changes;

@@ -98,7 +98,13 @@ void TForm2::RemindLater(TPutOff choice) {
   Session->PutOffListed(choice, CurrentMoment());
   MsgLB->clear();
   if (Session->CheckOnly()) {
-    btnCloseClick();  // the closing saves
+    try {
+      btnCloseClick();  // the closing saves
+    } catch (...) {
+      // The save failed: the tasks stay at hand, as after any failed close, and the box says why.
+      btnTaskEditClick();
+      throw;
+    }
     return;
   }
   btnTaskEditClick();

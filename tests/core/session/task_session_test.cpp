@@ -197,6 +197,37 @@ TEST_F(Session, AFailedSaveKeepsTheChangesAndTheNextStartTakesThemIn) {
   EXPECT_FALSE(Exists(recovery)) << "its changes are in the file now";
 }
 
+// What the program makes beside the user's file, or in its place, is no
+// more open than the file was: a recovery file, and the file made anew
+// after another program deleted it.
+TEST_F(Session, ItsFilesKeepTheFilesPrivacy) {
+  const mode_t before = ::umask(022);
+  const auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+  };
+  for (const mode_t mode : {0600, 0640}) {
+    SCOPED_TRACE(mode);
+    WriteFile(Ini(), kTwo);
+    ASSERT_EQ(::chmod(Ini().c_str(), mode), 0);
+    {
+      TaskSession session(Ini(), false, nullptr);
+      session.Load(kNow);
+      session.AddTask(kMine);
+      ASSERT_EQ(::chmod(Ini().c_str(), 0400), 0);
+      EXPECT_THROW(session.Save(), EIniFileError);
+      EXPECT_EQ(modeOf(Ini() + ".recovery"), mode) << "the recovery file";
+      ASSERT_EQ(::unlink(Ini().c_str()), 0);
+      session.Save();
+      EXPECT_EQ(modeOf(Ini()), mode) << "the file made anew";
+    }
+    EXPECT_FALSE(Exists(Ini() + ".recovery"));
+    TakeNotices();
+  }
+  ::umask(before);
+}
+
 TEST_F(Session, ChangesTheFileHoldsAlreadyAreNotMadeTwice) {
   WriteFile(Ini(), kTwo);
   {

@@ -80,4 +80,40 @@ TEST(UnsavedChanges, AsTheRecoveryFileHoldsThem) {
   EXPECT_TRUE(read.Settings.Values.AutoDeactivateTasks);
 }
 
+// A recovery file of a run that added very many tasks is read in one pass
+// over its keys: a lookup of each row's "At<i>" would take hours here.
+TEST(UnsavedChanges, ManyAddedTasksAreReadInOnePass) {
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini.recovery");
+  constexpr std::size_t kCount = 200000;
+  std::string text = "[Recovery]\nFile=/home/me/nudgel.Ini\n[Added]\nTaskCount=" + std::to_string(kCount) + "\n";
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const std::string n = std::to_string(i);
+    text += "Date" + n + "=1.1.2030\nMessage" + n + "=Aufgabe " + n + "\nEnabled" + n + "=1\n";
+  }
+  for (std::size_t i = kCount; i-- > 0;) text += "At" + std::to_string(i) + '=' + std::to_string(2 * i) + '\n';
+  WriteFile(path, text + "at7=1\n");  // the first of two wins
+  const TIniFile recovery(path);
+  const UnsavedChanges read = ReadChanges(recovery);
+  ASSERT_EQ(read.Added.size(), kCount);
+  ASSERT_EQ(read.AddedAt.size(), kCount);
+  for (const std::size_t i : {std::size_t(0), std::size_t(7), kCount - 1}) EXPECT_EQ(read.AddedAt[i], 2 * i);
+  EXPECT_EQ(read.Added[kCount - 1].Message, "Aufgabe " + std::to_string(kCount - 1));
+}
+
+// Rows without a key of their own are no tasks: the program writes every
+// key of every row it keeps, and a count one too high adds no empty task.
+TEST(UnsavedChanges, ARowWithoutKeysIsNoAddedTask) {
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini.recovery");
+  WriteFile(path,
+            "[Added]\nTaskCount=3\nDate0=9.9.2030\nMessage0=meins\nEnabled0=1\nDate1=1.1.2030\nMessage1=a\n"
+            "Enabled1=0\nAt0=0\nAt1=4\n");
+  const TIniFile recovery(path);
+  const UnsavedChanges read = ReadChanges(recovery);
+  EXPECT_EQ(RowsOf(read.Added), (std::vector<TaskRow>{kMine, kAUnticked}));
+  EXPECT_EQ(read.AddedAt, (std::vector<std::size_t>{0, 4}));
+  EXPECT_TRUE(read.Removed.empty());
+}
+
 }  // namespace

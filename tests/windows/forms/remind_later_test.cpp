@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 // "Später erinnern" on the reminder window: the tasks it lists are put off,
@@ -85,6 +87,24 @@ TEST_F(RemindLater, ReturnPutsOffTenMinutesAndEndsTheCheckTicked) {
             "Date0=1.12.2026\nMessage0=eins\nEnabled0=1\nSnooze0=2026-12-16 10:10:00\n"
             "Date1=24.12.2026\nMessage1=später\nEnabled1=1\n"
             "Date2=16.12.2026\nMessage2=zwei\nEnabled2=1\nSnooze2=2026-12-16 10:10:00\n");
+}
+
+// A put-off in check-only mode whose save fails ends as a failed save at a
+// close does: the box says why, and the main window holds the tasks.
+TEST_F(RemindLater, AFailedSaveAfterAPutOffInCheckOnlyModeSaysSoAndShowsTheTasks) {
+  StartWith("", "CHECKONLY");
+  const std::string before = FileNow();
+  ASSERT_EQ(::chmod(FIni.c_str(), 0444), 0);  // read-only: root leaves it as it is too
+  Choose(Qt::Key_Return);
+  ::chmod(FIni.c_str(), 0644);
+  EXPECT_FALSE(Ended());
+  ASSERT_EQ(FBoxes.Boxes().size(), 1u);
+  EXPECT_TRUE(FBoxes.Boxes()[0].Text.startsWith(QString::fromStdString("Unable to write to " + FIni)))
+      << FBoxes.Boxes()[0].Text.toStdString();
+  EXPECT_FALSE(Form2->isVisible()) << "no empty reminder window";
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_EQ(Form1->LView->Count(), 3);
+  EXPECT_EQ(FileNow(), before);
 }
 
 TEST_F(RemindLater, TheArrowsAndTheUnderlinedLettersChoose) {

@@ -80,7 +80,11 @@ TEST_F(SessionEnd, ASignalThatStartedTheSaveLeavesTheSignalsIgnoredToTheEnd) {
     while (FileNow() == kOneFutureRow && !deadline.hasExpired())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(FileNow(), kSaved + TasksFile({{"24.12.2026", "Geschenke kaufen", false}})) << "the signal saved";
+    Form1->LView->SetChecked(0, true);  // a change a second end would save
     ASSERT_EQ(std::raise(SIGTERM), 0);  // during the end: it waits
+    // The loop takes the signal in, and the session's end, once begun, does not begin again.
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(FileNow(), kSaved + TasksFile({{"24.12.2026", "Geschenke kaufen", false}})) << "saved once";
   }
   struct sigaction now {};
   ::sigaction(SIGTERM, nullptr, &now);

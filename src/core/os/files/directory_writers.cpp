@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -137,9 +138,10 @@ bool GroupHasOtherMember(gid_t group, uid_t user) {
   return other;
 }
 
-bool OthersMayWrite(const std::string& directory) {
-  struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0) return false;
+namespace {
+
+// The rule for one directory, as its status and ACL say.
+bool OthersMayWriteThis(const std::string& directory, const struct stat& info) {
   TDirectoryAccess access{info.st_uid, info.st_gid, info.st_mode, {}, false};
   std::string attribute(256, '\0');
   for (;;) {
@@ -164,4 +166,36 @@ bool OthersMayWrite(const std::string& directory) {
     break;
   }
   return OtherUsersMayWrite(access, ::geteuid(), GroupHasOtherMember);
+}
+
+std::string ParentOf(const std::string& directory) {
+  const std::size_t slash = directory.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
+}
+
+}  // namespace
+
+bool OthersMayWrite(const std::string& directory) {
+  char* real = ::realpath(directory.c_str(), nullptr);
+  if (!real) return false;
+  std::string at = real;
+  std::free(real);
+  const uid_t user = ::geteuid();
+  struct stat info {};
+  if (::stat(at.c_str(), &info) != 0) return false;
+  if (OthersMayWriteThis(at, info)) return true;
+  for (;;) {
+    // The system's from here up (root's alone), trusted as the system is;
+    // for root itself every directory is its own, up to the root.
+    if (at == "/" || (user != 0 && info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)) return false;
+    const struct stat child = info;
+    at = ParentOf(at);
+    if (::stat(at.c_str(), &info) != 0) return false;
+    if (!OthersMayWriteThis(at, info)) continue;
+    // Another user may write the parent, so may rename the directory away
+    // and put one of their own in its place; only a sticky parent (as /tmp)
+    // keeps an entry of the user's (or root's) to its owner.
+    const bool sticky = (info.st_mode & S_ISVTX) != 0 && (info.st_uid == user || info.st_uid == 0);
+    if (!sticky || (child.st_uid != user && child.st_uid != 0)) return true;
+  }
 }

@@ -47,6 +47,10 @@ bool OtherUsersMayWrite(const TDirectoryAccess& access, uid_t user, const TGroup
 // whose primary group it is. An unknown group may have anyone in it.
 bool GroupHasOtherMember(gid_t group, uid_t user);
 
-// The rule for a directory of the system, for this process's user. False
-// where the directory cannot be looked at: the open that follows finds out.
+// The rule for a directory of the system, for this process's user, and for
+// each directory above it up to the first that only root may write: who
+// may write a parent may move the directory away and put another in its
+// place. A sticky parent (as /tmp) does not count where the entry on the
+// way is the user's or root's: no one else may move that. False where the
+// directory cannot be looked at: the open that follows finds out.
 bool OthersMayWrite(const std::string& directory);

@@ -5,7 +5,9 @@
 #include "file_read.h"
 #include "file_target.h"
 #include "file_write.h"
+#include "notices.h"
 #include "save_journal.h"
+#include "set_aside.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -86,11 +88,11 @@ int CreateBeside(const std::string& target, std::string& name) {
   return -1;
 }
 
-// The mode a file made anew gets: everyone's read and write, less the umask.
-mode_t NewFileMode() {
+// A file made anew gets at most the mode asked for, less the umask.
+mode_t NewFileMode(mode_t wanted) {
   const mode_t mask = ::umask(022);
   ::umask(mask);
-  return 0666 & ~mask;
+  return wanted & 0666 & ~mask;
 }
 
 // Whether the file is still as the caller read it; where not, the save
@@ -100,18 +102,64 @@ struct Unchanged {
   bool* Changed = nullptr;
 
   bool Holds(const std::optional<FileStamp>& now, std::string* reason) const {
-    if (!Since || now == *Since) return true;
+    return !Since || now == *Since || Fails(reason);
+  }
+  bool Fails(std::string* reason) const {
     if (Changed) *Changed = true;
     if (reason) *reason = "Die Datei wurde inzwischen von einem anderen Programm geändert";
     return false;
   }
 };
 
+// A rename onto a mount point (a bind-mounted file) or across file systems
+// cannot replace the file: it is written in place then.
+bool RenameCannotReplace(int error) { return error == EBUSY || error == EXDEV; }
+
+// The new file takes the target's place: 0, kChanged, or the rename's
+// error (the new file is gone then). Where the stamp was looked at, the two
+// trade places in one step, so that the file put aside can be looked at
+// once more: another program's save that came after the last look goes
+// back in place, and the save reports the change (a merge follows). On a
+// file system without the exchange a plain rename remains, and a save that
+// comes in the instant between the look and the rename is not seen.
+constexpr int kChanged = -1;
+int TakePlace(const std::string& name, const std::string& target, bool targetExists, const struct stat& made,
+              const Unchanged& unchanged) {
+  const auto renamed = [&](int result) {
+    const int error = result == 0 ? 0 : errno;
+    if (error != 0) ::unlink(name.c_str());
+    return error;
+  };
+  if (!unchanged.Since) return renamed(::rename(name.c_str(), target.c_str()));
+  const unsigned flag = targetExists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), flag) != 0) {
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS) return renamed(::rename(name.c_str(), target.c_str()));
+    ::unlink(name.c_str());
+    // Made by another program meanwhile (none was there), or gone (one was).
+    return error == EEXIST || error == ENOENT ? kChanged : error;
+  }
+  if (!targetExists) return 0;
+  if (unchanged.Holds(StampOf(name), nullptr)) {
+    ::unlink(name.c_str());  // the old file, as last looked at
+    return 0;
+  }
+  // Another program's file: back in its place, ours out of it. Should
+  // anything else stand there by then, it is kept under a name that says so.
+  struct stat aside {};
+  if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 &&
+      ::lstat(name.c_str(), &aside) == 0 && aside.st_dev == made.st_dev && aside.st_ino == made.st_ino)
+    ::unlink(name.c_str());
+  else
+    Notice({TNotice::TKind::EarlierSaveKept, name, target, SetAside(name, ".saved-over").value_or("")});
+  return kChanged;
+}
+
 // The new bytes into a fresh file, renamed over the target. Nothing when
 // the new file could not carry what the old one is (inPlace is then set).
 bool ReplaceAtomically(const std::string& target, int old, const struct stat* oldInfo, std::string_view bytes,
-                       bool& inPlace, std::string* reason, const Unchanged& unchanged,
-                       const TNewFileHook& beforeRename) {
+                       bool& inPlace, std::string* reason, const Unchanged& unchanged, const TNewFileHook& beforeRename,
+                       mode_t newFileMode, std::optional<FileStamp>* written) {
   std::string name;
   Fd fd{CreateBeside(target, name)};
   if (fd.Value < 0) {
@@ -126,9 +174,11 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
     inPlace = true;
     return discard(errno);
   }
-  if (!oldInfo && ::fchmod(fd.Value, NewFileMode()) != 0) return discard(errno);
+  if (!oldInfo && ::fchmod(fd.Value, NewFileMode(newFileMode)) != 0) return discard(errno);
   if (const int error = WriteAll(fd.Value, bytes, 0)) return discard(error);
   if (::fsync(fd.Value) != 0) return discard(errno);
+  struct stat made {};
+  if (::fstat(fd.Value, &made) != 0) return discard(errno);
   // The one-program lock must hold the new file before the rename makes it the target.
   if (beforeRename) beforeRename(target, fd.Value);
   const int closed = ::close(fd.Value);
@@ -138,8 +188,13 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
     ::unlink(name.c_str());
     return false;
   }
-  if (::rename(name.c_str(), target.c_str()) != 0) return discard(errno);
+  if (const int error = TakePlace(name, target, oldInfo != nullptr, made, unchanged)) {
+    if (error == kChanged) return unchanged.Fails(reason);
+    inPlace = oldInfo && RenameCannotReplace(error);
+    return FailWith(reason, error);
+  }
   SyncDirectory(DirectoryOf(target));
+  if (written) *written = FileStamp{made.st_dev, made.st_ino, made.st_size, made.st_mtim, mode_t(made.st_mode & 07777)};
   return true;
 }
 
@@ -148,12 +203,19 @@ bool ReplaceAtomically(const std::string& target, int old, const struct stat* ol
 // size are put back, and where even that fails the journal stays for the
 // next start to roll back.
 bool WriteInPlace(int fd, const struct stat& info, const std::string& target, std::string_view bytes,
-                  std::string* reason, const Unchanged& unchanged) {
+                  std::string* reason, const Unchanged& unchanged, std::optional<FileStamp>* written) {
   const std::optional<std::string> old = ReadWholeFile(fd);
   if (!old) return FailWith(reason, errno);
   if (!unchanged.Holds(StampOf(fd), reason)) return false;  // the old bytes are not the ones read
   const std::optional<std::string> journal = WriteSaveJournal(target, info, *old, bytes, reason);
   if (!journal) return false;
+  // The journal's syncs take a while: another program's save meanwhile (in
+  // this inode, or a new file in its name) is looked for right before the
+  // first byte changes.
+  if (!unchanged.Holds(StampOf(fd), reason) || !unchanged.Holds(StampOf(target), reason)) {
+    RemoveSaveJournal(*journal);
+    return false;
+  }
   const auto restore = [&](int error) {
     if (WriteAll(fd, *old, 0) == 0 && ::ftruncate(fd, off_t(old->size())) == 0 && ::fsync(fd) == 0)
       RemoveSaveJournal(*journal);
@@ -169,6 +231,7 @@ bool WriteInPlace(int fd, const struct stat& info, const std::string& target, st
   if (bytes.size() < old->size() && ::ftruncate(fd, off_t(bytes.size())) != 0) return restore(errno);
   if (::fsync(fd) != 0) return restore(errno);
   RemoveSaveJournal(*journal);
+  if (written) *written = StampOf(fd);
   return true;
 }
 
@@ -183,13 +246,23 @@ bool MayWrite(const std::string& target, const struct stat& info) {
   return true;
 }
 
+// A file made anew goes into no directory of another user's that others
+// may write (one put in the place of the user's own, say): its owner could
+// take the file.
+bool MayMakeFileIn(const std::string& directory, std::string* reason) {
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0 || info.st_uid == ::geteuid() || info.st_uid == 0) return true;
+  if (!OthersMayWrite(directory)) return true;
+  return FailWith(reason, "Das Verzeichnis gehört einem anderen Benutzer, der auch die neue Datei nehmen könnte");
+}
+
 }  // namespace
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
                          const std::optional<FileStamp>* unchangedSince, bool* changed,
-                         const TNewFileHook& beforeRename) {
+                         const TNewFileHook& beforeRename, mode_t newFileMode, std::optional<FileStamp>* written) {
   IgnoreFileSizeSignal();
   const Unchanged unchanged{unchangedSince, changed};
   const std::optional<std::string> target = ResolveFile(path, reason);
@@ -197,9 +270,10 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
   struct stat info {};
   if (::lstat(target->c_str(), &info) != 0) {
     if (errno != ENOENT) return FailWith(reason, errno);
+    if (!MayMakeFileIn(DirectoryOf(*target), reason)) return false;
     bool inPlace = false;
-    return unchanged.Holds(std::nullopt, reason) &&
-           ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason, unchanged, beforeRename);
+    return unchanged.Holds(std::nullopt, reason) && ReplaceAtomically(*target, -1, nullptr, bytes, inPlace, reason,
+                                                                      unchanged, beforeRename, newFileMode, written);
   }
   if (!S_ISREG(info.st_mode)) return FailWith(reason, NotRegularFileReason());
   // A read-only file stays as it is, although its directory would let us replace it.
@@ -208,9 +282,10 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
   if (old.Value < 0) return false;
   bool inPlace = info.st_nlink > 1;  // a new file would part the names
   if (!unchanged.Holds(StampOf(old.Value), reason)) return false;
-  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason, unchanged, beforeRename))
+  if (!inPlace && ReplaceAtomically(*target, old.Value, &info, bytes, inPlace, reason, unchanged, beforeRename,
+                                    newFileMode, written))
     return true;
-  return inPlace && WriteInPlace(old.Value, info, *target, bytes, reason, unchanged);
+  return inPlace && WriteInPlace(old.Value, info, *target, bytes, reason, unchanged, written);
 }
 
 void RemoveLeftoverSaves(const std::string& path) {

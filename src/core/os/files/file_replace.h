@@ -8,7 +8,8 @@
 // new file is made private (0600) and given the target's owner, group,
 // attributes and mode before any byte goes into it. Otherwise (a second
 // hard link; a group, ACL or attribute the new file cannot be given; a
-// directory that takes no new file) the target is written in place under a
+// directory that takes no new file; a name no rename can replace, as a
+// bind-mounted file's) the target is written in place under a
 // rollback journal (see save_journal.h), and a failure puts the old bytes
 // back. Either way the file is the old one or the new one, also after a
 // crash, and a file that did not exist stays absent on failure.
@@ -17,6 +18,8 @@
 // user stays as it is, also for root; in a directory that others may write
 // neither a link nor a file of another user is followed (file_target.h).
 #include "file_stamp.h"
+
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -37,10 +40,14 @@ using TNewFileHook = std::function<void(const std::string& target, int newFileFd
 // it meanwhile nothing is written, and `changed` is set. The stamp is
 // looked at again right before the rename, so what another program wrote
 // while the new bytes were made is not written over. `beforeRename`, where
-// given, is told of a new file before it takes the target's place.
+// given, is told of a new file before it takes the target's place. A file
+// made anew gets newFileMode at most (less the umask); `written`, where
+// given, gets the stamp of the file the bytes went into, which another
+// program may have put a file of its own in place of right after.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
                          const std::optional<FileStamp>* unchangedSince = nullptr, bool* changed = nullptr,
-                         const TNewFileHook& beforeRename = {});
+                         const TNewFileHook& beforeRename = {}, mode_t newFileMode = 0600,
+                         std::optional<FileStamp>* written = nullptr);
 
 // The new files of saves that were killed before their rename, beside the
 // file the path names: the user's own regular files of that name pattern.

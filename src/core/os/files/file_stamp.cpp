@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 namespace {
-FileStamp StampOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_size, info.st_mtim}; }
+FileStamp StampOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, mode_t(info.st_mode & 07777)};
+}
 }  // namespace
 
 std::optional<FileStamp> StampOf(const std::string& path) {

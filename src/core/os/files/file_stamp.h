@@ -12,6 +12,9 @@ struct FileStamp {
   ino_t Inode = 0;
   off_t Size = 0;
   timespec Modified{};
+  // The permissions, for a file made anew in its place; no part of the
+  // state compared (a chmod changes no contents).
+  mode_t Mode = 0600;
 
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
     return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size && a.Modified.tv_sec == b.Modified.tv_sec &&

@@ -14,6 +14,8 @@ struct TNotice {
     JournalOfOtherVersion,    // File: the journal of Target's save, not rolled back: another version wrote it
     ForeignRecoveryFile,      // File: no recovery file of the user's; not taken in
     RecoveredChangesTakenIn,  // File: the recovery file whose changes went into Target
+    JournalAnyoneMayPut,      // File: a journal beside a file in a directory others may write; not used
+    EarlierSaveKept,          // File: another program's earlier save of Target, found saved over; kept
   };
   TKind Kind;
   std::string File;

@@ -12,12 +12,14 @@
 #include "set_aside.h"
 #include "user_dirs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace {
@@ -26,6 +28,7 @@ constexpr std::string_view kMagicPrefix = "nudgel journal ";
 constexpr std::string_view kMagic = "nudgel journal 2\n";
 // What the name of a journal set aside because its file changed says.
 constexpr std::string_view kFileChangedSuffix = ".file-changed-since";
+constexpr std::string_view kBesidePrefix = "/.nudgel-journal-";
 
 // FNV-1a, 64 bits: enough to tell a torn journal from a whole one.
 std::uint64_t Checksum(std::initializer_list<std::string_view> parts) {
@@ -42,7 +45,8 @@ std::string StateDirectory() { return StateHomeDirectory() + "/nudgel"; }
 
 // Where the journal of the file goes, in the order they are tried.
 std::vector<std::string> JournalPaths(const std::string& target, const struct stat& info) {
-  return {DirectoryOf(target) + "/.nudgel-journal-" + Identity(info), StateDirectory() + "/journal-" + Identity(info)};
+  return {DirectoryOf(target) + std::string(kBesidePrefix) + Identity(info),
+          StateDirectory() + "/journal-" + Identity(info)};
 }
 
 // "<dev>-<ino> <old length> <new length> <checksum>\n", then the old bytes,
@@ -102,6 +106,12 @@ std::optional<TJournal> ParseJournal(std::string_view journal) {
 // not written over, and where it can be, put out of the way.
 bool OwnJournal(const std::string& journal) { return OwnFileOrSetAside(journal, TNotice::TKind::ForeignJournal); }
 
+// The user's own journal where anyone may have put it, with any bytes: it
+// is not read, and where it can be, put out of the way.
+void SetAsideUnread(const std::string& journal) {
+  Notice({TNotice::TKind::JournalAnyoneMayPut, journal, {}, SetAside(journal, ".not-own").value_or("")});
+}
+
 // A journal that must not be rolled back over what the file holds now: the
 // file is the user's, and the old bytes stay at hand under a name that says why.
 void KeepAside(const std::string& journal, const std::string& target, bool ofThisVersion) {
@@ -111,15 +121,75 @@ void KeepAside(const std::string& journal, const std::string& target, bool ofThi
           aside.value_or("")});
 }
 
-bool PutBack(const std::string& target, std::string_view old, std::string* reason) {
-  struct stat info {};
-  const int fd = OpenRegularFile(target, O_RDWR, info, reason);
-  if (fd < 0) return false;
+// The journal's bytes where it is the user's own regular file, read through
+// one descriptor; nothing where it is not (or was swapped meanwhile).
+std::optional<std::string> ReadOwnJournal(const std::string& journal) {
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat opened {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &opened) == 0 && OwnRegularFile(opened)) bytes = ReadWholeFile(fd);
+  ::close(fd);
+  return bytes;
+}
+
+// The old bytes back into the open file, the one the journal names.
+bool PutBack(int fd, std::string_view old, std::string* reason) {
   int error = WriteAll(fd, old, 0);
   const bool done = error == 0 && ::ftruncate(fd, off_t(old.size())) == 0 && ::fsync(fd) == 0;
   if (error == 0) error = errno;
-  ::close(fd);
   return done || FailWith(reason, error);
+}
+
+// The journal's file, opened once: the identity, the check and the roll-back
+// all work on this descriptor, so that a file put in its name meanwhile is
+// never written. For writing where the user may, else for reading (a
+// journal that does not fit is kept aside all the same).
+struct TOpenTarget {
+  int Fd = -1;
+  bool Writable = false;
+  struct stat Info {};
+  ~TOpenTarget() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+bool OpenTarget(const std::string& target, TOpenTarget& open, std::string* reason) {
+  open.Fd = OpenRegularFile(target, O_RDWR, open.Info, nullptr);
+  open.Writable = open.Fd >= 0;
+  if (open.Fd < 0) open.Fd = OpenRegularFile(target, O_RDONLY, open.Info, reason);
+  return open.Fd >= 0;
+}
+
+// Journals beside the file whose file is no longer in the directory (put
+// back from a backup as a new inode, say): no name there has their identity.
+// A journal of another file that is there stays for that file's start.
+std::vector<std::string> OrphanedJournals(const std::string& target, const struct stat& info) {
+  std::vector<std::string> orphans;
+  const std::string directory = DirectoryOf(target);
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return orphans;
+  const int dirFd = ::dirfd(dir);
+  std::vector<std::string> candidates;
+  std::set<std::string> identities;
+  const std::string prefix(kBesidePrefix.substr(1));
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(prefix)) {
+      const std::string_view identity = name.substr(prefix.size());
+      if (identity != Identity(info) && !identity.empty() &&
+          identity.find_first_not_of("0123456789-") == std::string_view::npos)
+        candidates.emplace_back(name);
+      continue;
+    }
+    struct stat other {};
+    if (name != "." && name != ".." && ::fstatat(dirFd, entry->d_name, &other, 0) == 0)
+      identities.insert(Identity(other));
+  }
+  ::closedir(dir);
+  for (const std::string& name : candidates)
+    if (!identities.contains(name.substr(prefix.size()))) orphans.push_back(directory + '/' + name);
+  return orphans;
 }
 
 }  // namespace
@@ -130,33 +200,45 @@ bool RecoverInterruptedSave(const std::string& path, std::string* reason) {
   struct stat info {};
   if (::stat(target->c_str(), &info) != 0) return errno == ENOENT || FailWith(reason, errno);
   if (!S_ISREG(info.st_mode)) return true;  // the read says what it is
-  for (const std::string& journal : JournalPaths(*target, info)) {
+  const bool sharedDirectory = OthersMayWrite(DirectoryOf(*target));
+  std::optional<TOpenTarget> file;
+  const std::vector<std::string> paths = JournalPaths(*target, info);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& journal = paths[i];
     if (!OwnJournal(journal)) continue;
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened {};
-    std::optional<std::string> bytes;
-    if (::fstat(fd, &opened) == 0 && OwnRegularFile(opened)) bytes = ReadWholeFile(fd);
-    ::close(fd);
+    if (i == 0 && sharedDirectory) {
+      SetAsideUnread(journal);
+      continue;
+    }
+    const std::optional<std::string> bytes = ReadOwnJournal(journal);
     if (!bytes) continue;  // swapped meanwhile, or unreadable: the next start looks again
     const std::optional<TJournal> parsed = ParseJournal(*bytes);
     if (!parsed) {
       RemoveSaveJournal(journal);
       continue;
     }
-    if (!parsed->OfThisVersion || parsed->Identity != Identity(info)) {
+    if (!file) {
+      file.emplace();
+      if (!OpenTarget(*target, *file, reason)) return false;
+    }
+    // The file the descriptor holds, not whatever the name holds now.
+    if (!parsed->OfThisVersion || parsed->Identity != Identity(file->Info)) {
       KeepAside(journal, *target, parsed->OfThisVersion);
       continue;
     }
-    const std::optional<std::string> now = ReadWholeFile(*target, reason);
-    if (!now) return false;
+    const std::optional<std::string> now = ReadWholeFile(file->Fd);
+    if (!now) return FailWith(reason, errno);
     if (!LeftBySave(*now, parsed->Old, parsed->NewSize, parsed->Digests)) {
       KeepAside(journal, *target, true);
       continue;
     }
-    if (!PutBack(*target, parsed->Old, reason)) return false;
+    if (!file->Writable) return FailWith(reason, EACCES);
+    if (!PutBack(file->Fd, parsed->Old, reason)) return false;
     RemoveSaveJournal(journal);
   }
+  if (!sharedDirectory)
+    for (const std::string& orphan : OrphanedJournals(*target, info))
+      if (OwnJournal(orphan)) KeepAside(orphan, *target, true);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "request_inbox.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,6 +25,18 @@ bool AddressOf(const std::string& path, sockaddr_un& address) {
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.data(), path.size());
   return true;
+}
+
+// The connection made within a moment. A Unix socket whose queue is full
+// refuses at once (EAGAIN); one that is still in progress gets a quarter of
+// a second. A program that takes longer counts as not listening this time.
+bool Connected(int fd, const sockaddr_un& address) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+  if (errno != EINPROGRESS) return false;
+  pollfd watch{fd, POLLOUT, 0};
+  int error = 0;
+  socklen_t length = sizeof error;
+  return ::poll(&watch, 1, 250) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
 // Sockets of programs that were killed: their pids are gone.
@@ -51,10 +64,12 @@ TDelivery SendRequestLine(const std::string& runtimeDir, pid_t holder, std::stri
   }
   sockaddr_un address;
   if (!AddressOf(path, address)) return TDelivery::NotListening;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Never waiting: a program stopped (SIGSTOP, a debugger) with its queue
+  // of connections full would keep a blocking connect waiting for good.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return TDelivery::NotListening;
   TDelivery result = TDelivery::NotListening;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+  if (Connected(fd, address)) {
     if (!PeerIs(fd, ::geteuid(), holder)) {
       problem = "Hinter " + path + " wartet ein anderes Programm.";
       result = TDelivery::Untrusted;

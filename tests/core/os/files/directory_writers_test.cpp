@@ -3,6 +3,7 @@
 // The group database is a table here; tests/e2e/shared_directories_e2e.py
 // meets real users, groups and ACLs.
 #include "core/os/files/directory_writers.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,33 @@ TEST(DirectoryWriters, TheAclAttributeAsTheKernelKeepsIt) {
   EXPECT_FALSE(ParseAccessAcl(Attribute({{0x40, 7, 0}}))) << "an unknown tag";
   EXPECT_FALSE(ParseAccessAcl(Attribute({{0x01, 7, 0}}).substr(0, 7))) << "cut short";
   EXPECT_FALSE(ParseAccessAcl("")) << "empty";
+}
+
+// Who may write a parent may move the directory away and put another in
+// its place: up to the first directory only root may write, a parent
+// counts; a sticky one (as /tmp) not where the entry on the way is the user's.
+TEST(DirectoryWriters, AParentOthersMayWriteMakesTheDirectoryShared) {
+  const struct {
+    const char* Name;
+    unsigned ParentMode;
+    bool Shared;
+  } cases[] = {
+      {"a parent everyone may write", 0777, true},
+      {"a sticky parent", 01777, false},
+      {"a parent of the user's alone", 0755, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    const std::string parent = dir.Path("parent"), own = dir.Path("parent/own/deeper");
+    ASSERT_TRUE(MakePath(own));
+    ASSERT_TRUE(SetMode(dir.Path("parent/own"), 0700) && SetMode(own, 0700));
+    ASSERT_TRUE(SetMode(parent, c.ParentMode));
+    EXPECT_EQ(OthersMayWrite(own), c.Shared) << "two levels down";
+    EXPECT_EQ(OthersMayWrite(dir.Path("parent/own")), c.Shared);
+    EXPECT_EQ(OthersMayWrite(dir.Path("parent/own/../own/deeper")), c.Shared) << "the path as the system resolves it";
+    ASSERT_TRUE(SetMode(parent, 0700));
+  }
 }
 
 TEST(DirectoryWriters, TheSystemsOwnDirectories) {

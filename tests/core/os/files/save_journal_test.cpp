@@ -59,6 +59,7 @@ std::string AllNotices() {
       case TNotice::TKind::InterruptedSaveKept: all += "not rolled back, changed since: "; break;
       case TNotice::TKind::JournalOfOtherVersion: all += "not rolled back, another version: "; break;
       case TNotice::TKind::ForeignJournal: all += "no journal of the user's: "; break;
+      case TNotice::TKind::JournalAnyoneMayPut: all += "where anyone may put it: "; break;
       default: all += "something else: "; break;
     }
     all += notice.File + " -> " + notice.Aside + '\n';
@@ -244,6 +245,44 @@ TEST(SaveJournal, ATornJournalIsRemovedAndTheFileLeft) {
     EXPECT_EQ(Read(f.Path), kNew);  // as it is: nothing of a torn journal goes into the file
     EXPECT_TRUE(Others(f.Dir.Path("")).empty());
   }
+}
+
+TEST(SaveJournal, AJournalWhoseFileWasPutBackAsANewInodeIsKeptAsideAndSaid) {
+  Fixture f;
+  const std::string backup = f.Dir.Path("backup");
+  Write(backup, "[Tasks]\nTaskCount=0\n");
+  ASSERT_EQ(::rename(backup.c_str(), f.Path.c_str()), 0);  // the backup in the file's name, as a new inode
+  EXPECT_TRUE(RecoverInterruptedSave(f.Path));
+  EXPECT_EQ(Read(f.Path), "[Tasks]\nTaskCount=0\n");
+  const std::string kept = f.Journal + ".file-changed-since";
+  EXPECT_EQ(Others(f.Dir.Path("")), std::vector<std::string>{kept.substr(kept.rfind('/') + 1)});
+  EXPECT_EQ(AllNotices(), "not rolled back, changed since: " + f.Journal + " -> " + kept + "\n");
+}
+
+TEST(SaveJournal, TheJournalOfAnotherFileOfTheDirectoryStaysForIt) {
+  Fixture f;
+  ASSERT_TRUE(RecoverInterruptedSave(f.Path));
+  const std::string other = f.Dir.Path("other.Ini");
+  Write(other, kOld);
+  struct stat info {};
+  ASSERT_EQ(::stat(other.c_str(), &info), 0);
+  const auto journal = WriteSaveJournal(other, info, kOld, kNew, nullptr);
+  ASSERT_TRUE(journal);
+  EXPECT_TRUE(RecoverInterruptedSave(f.Path));
+  EXPECT_TRUE(Exists(*journal)) << "its file is there: its own start rolls it back";
+  EXPECT_EQ(AllNotices(), "");
+}
+
+TEST(SaveJournal, AJournalBesideAFileInADirectoryOthersMayWriteIsSetAsideUnread) {
+  Fixture f;
+  Write(f.Path, kNew);  // what the journal's save would have left
+  ASSERT_EQ(::chmod(f.Dir.Path("").c_str(), 0777), 0);
+  EXPECT_TRUE(RecoverInterruptedSave(f.Path));
+  EXPECT_EQ(Read(f.Path), kNew) << "anyone may have put it there, with any old bytes";
+  EXPECT_FALSE(Exists(f.Journal));
+  EXPECT_TRUE(Exists(f.Journal + ".not-own"));
+  EXPECT_EQ(AllNotices(), "where anyone may put it: " + f.Journal + " -> " + f.Journal + ".not-own\n");
+  ASSERT_EQ(::chmod(f.Dir.Path("").c_str(), 0700), 0);
 }
 
 TEST(SaveJournal, ADirectoryOthersMayWriteKeepsNoJournal) {

@@ -2,6 +2,7 @@
 
 #include "core/os/files/file_replace.h"
 #include "core/os/instance/file_lock.h"
+#include "support/in_child.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -76,27 +77,6 @@ class SingleInstance : public ::testing::Test {
   std::optional<std::string> FSavedRuntime;
   std::optional<std::string> FSavedTmp;
 };
-
-// Runs `body` in a child process and returns what it wrote to the pipe,
-// once the child has ended.
-std::string InChild(const std::function<std::string()>& body) {
-  int out[2];
-  if (::pipe(out) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(out[0]);
-    const std::string text = body();
-    (void)!::write(out[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(got));
-  ::close(out[0]);
-  ::waitpid(child, nullptr, 0);
-  return text;
-}
 
 // A child that holds the file's lock until it is killed; `listen` makes it
 // answer requests as an event loop would.
