@@ -394,9 +394,8 @@ def press(session, kind, what):
 
 
 def typing(session, steps):
-    """One xdotool for all the keys, so that no gap between them looks like a
-    pause (the reminder takes keys after a pause of a second); runs beside the
-    case. What the terminal reads of them comes back too."""
+    """One xdotool for all the keys, typed as a person types on; runs beside
+    the case. What the terminal reads of them comes back too."""
     # "type" would take every argument after it as text: everything goes as keys.
     keysyms, reads = [], ""
     for kind, what, read_as in steps:
