@@ -21,6 +21,10 @@ FILES|AutoDeactivateTasks
 FILES|TaskCount
 FILES|Unable to write to
 FILES|Snooze<i>
+FILES|Repeat<i>
+FILES|Ahead<i>
+FILES|Listed<i>
+FILES|yearly,29
 ON TIME|systemd-run --user --no-block --on-calendar
 ON TIME|slept
 EXIT STATUS|DISPLAY

@@ -72,6 +72,22 @@ void ProgramFixture::Stop() {
   FStart = {};
 }
 
+bool ProgramFixture::EditRow(int row, const std::function<void()>& inDialog) {
+  Form1->LView->SetSelected(row);
+  bool shown = false;
+  // Dies with this call, so it cannot fire into a later test when no dialog opened.
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    shown = fmEditTask->isVisible();
+    inDialog();
+  });
+  user.start(0);
+  Form1->btnEditTask->click();
+  EXPECT_FALSE(fmEditTask->isVisible());
+  return shown;
+}
+
 QStringList ProgramFixture::ReminderLines() const {
   QStringList lines;
   for (int i = 0; i < Form2->MsgLB->count(); ++i) lines << Form2->MsgLB->item(i)->text();

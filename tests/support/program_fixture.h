@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 class ProgramFixture : public ::testing::Test {
@@ -55,6 +56,9 @@ class ProgramFixture : public ::testing::Test {
   // The file, a recovery file a failed save left, and the notices of the file layer gone.
   void RemoveFiles();
   QStringList ReminderLines() const;
+  // Opens the edit dialog for `row` as the user does; `inDialog` runs once it
+  // is up, as the user would act. Whether it came up.
+  bool EditRow(int row, const std::function<void()>& inDialog);
   std::vector<bool> Ticks() const;
 
   std::string FProgramName;

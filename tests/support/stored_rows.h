@@ -36,3 +36,8 @@ inline std::vector<TaskRow> StoredRowsOf(const std::string& iniFileName) { retur
 inline void Save(const std::string& iniFileName, bool autoDeactivate, const std::vector<TaskRow>& rows) {
   SaveTasks(iniFileName, StoredTasks{{autoDeactivate}, ItemsOf(rows), false});
 }
+
+inline void PrintTo(const TaskExtras& extras, std::ostream* os) {
+  *os << "{Snooze " << extras.PutOff << " | Repeat " << extras.Repeat << " | Ahead " << extras.Ahead << " | Listed "
+      << extras.Listed << "}";
+}

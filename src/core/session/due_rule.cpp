@@ -23,8 +23,21 @@ std::optional<RealMoment> DueMoment(std::string_view dateText, const std::option
   return putOffUntil ? std::max(from, *putOffUntil) : from;
 }
 
-std::string ReminderLine(const Task& row) {
+RealMoment DueFrom(RealMoment dated, const std::optional<RealMoment>& putOffUntil) {
+  return putOffUntil ? std::max(dated, *putOffUntil) : dated;
+}
+
+std::string ReminderLine(const Task& row) { return ReminderLine(row.DateText, row.Message); }
+
+std::string ReminderLine(std::string_view dateText, std::string_view message) {
   std::string line;
-  line.reserve(row.DateText.size() + 3 + row.Message.size());
-  return line.append(row.DateText).append(" - ").append(row.Message);
+  line.reserve(dateText.size() + 3 + message.size());
+  return line.append(dateText).append(" - ").append(message);
+}
+
+std::string OccurrenceDateText(std::string_view dateText, const TDateTime& occurrence, year_month_day today,
+                               const DateSettings& settings) {
+  std::string text = DateToStr(occurrence.Date, settings);
+  if (!TryStrToDate(dateText, today, settings)) text.append(" ").append(TimeToStr(occurrence.Time, settings));
+  return text;
 }

@@ -1,5 +1,7 @@
 #include "task_session.h"
 
+#include "ahead.h"
+
 #include "core/dates/date_text.h"
 #include "core/os/files/directories.h"
 #include "core/os/files/file_error.h"
@@ -113,6 +115,11 @@ void TaskSession::PutOffListed(TPutOff choice, RealMoment now) {
   for (const Reminder& reminder : FReminders.TakeListed()) {
     const std::optional<std::size_t> index = FTasks.Rows.IndexOf(reminder.Task);
     if (!index) continue;  // deleted since
+    // A repeating task that moved on goes back to the occurrence put off;
+    // one listed ahead is listed again at the put-off's end.
+    if (!reminder.MovedTo.empty() && FTasks.Rows[*index].DateText == reminder.MovedTo)
+      FTasks.Rows.SetDateText(*index, reminder.Occurrence);
+    if (reminder.Ahead) FTasks.Rows.SetExtra(*index, &TaskExtras::Listed, {});
     FTasks.Rows.SetPutOff(*index, until);
     FTasks.Rows.SetEnabled(*index, true);
     TaskSet(*index);
@@ -183,8 +190,25 @@ void TaskSession::EditTask(TaskId task, const TaskEdit& edit) {
   FTasks.Rows.ClearPutOff(*row);
   FTasks.Rows.SetMessage(*row, edit.Message);
   FTasks.Rows.SetEnabled(*row, edit.Enabled);
+  // A rule counts from the date as it stands: its own day is the rule's.
+  if (edit.Repeat) FTasks.Rows.SetExtra(*row, &TaskExtras::Repeat, RecurrenceText(*edit.Repeat, 0, {}));
+  if (edit.DaysAhead) {
+    const unsigned days = std::min(*edit.DaysAhead, kMostDaysAhead);
+    FTasks.Rows.SetExtra(*row, &TaskExtras::Ahead, days ? std::to_string(days) : "");
+    FTasks.Rows.SetExtra(*row, &TaskExtras::Listed, {});
+  }
   TaskSet(*row);
   Announce([&](TaskSessionListener& l) { l.TaskChanged(task); });
+}
+
+TRepeat TaskSession::Repeat(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? ParseRecurrence(FTasks.Rows.Extras(*row).Repeat).Rule : TRepeat::None;
+}
+
+unsigned TaskSession::DaysAhead(TaskId task) const {
+  const std::optional<std::size_t> row = RowOf(task);
+  return row ? ParseDaysAhead(FTasks.Rows.Extras(*row).Ahead) : 0;
 }
 
 void TaskSession::SetSetting(bool TaskSettings::*setting, bool on) {

@@ -59,7 +59,9 @@ class TaskSession {
   // What the reminder window lists.
   const std::vector<Reminder>& Listed() const { return FReminders.Listed(); }
   // "Später erinnern": every listed task is put off, stays ticked, and is
-  // due again from the end of the put-off; none is listed then.
+  // due again from the end of the put-off; none is listed then. A
+  // repeating task goes back to the occurrence it reminded of; one listed
+  // ahead is listed again then.
   void PutOffListed(TPutOff choice, RealMoment now);
   // The earliest coming moment at which a task comes due, as far as the
   // session knows: none where no enabled task ever will.
@@ -89,12 +91,21 @@ class TaskSession {
   void SetMessage(TaskId task, std::string_view message);
   // The edit dialog's OK: the day's short date text, the message and the
   // tick; a date set anew ends the task's put-off.
+  // The rules go only where given: a key the core cannot read stays as it
+  // is until the user sets another.
   struct TaskEdit {
     TDate Date;
     std::string_view Message;
     bool Enabled = true;
+    std::optional<TRepeat> Repeat = std::nullopt;
+    std::optional<unsigned> DaysAhead = std::nullopt;
   };
   void EditTask(TaskId task, const TaskEdit& edit);
+  // How the task repeats and how many days ahead it reminds (0: not
+  // ahead), as the edit dialog shows them; a key the core cannot read
+  // shows as none.
+  TRepeat Repeat(TaskId task) const;
+  unsigned DaysAhead(TaskId task) const;
   // The settings (task_settings.h); a control sets its own, and every one
   // that shows a setting follows the announcement.
   const TaskSettings& Settings() const { return FTasks.Settings; }

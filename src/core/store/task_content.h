@@ -1,6 +1,6 @@
 #pragma once
 // A task's whole content as the file keeps it: its date text, message and
-// tick, and a put-off where it has one. The merge and the changes a failed
+// tick, and its keys of its own (a put-off, a repetition, a reminder ahead). The merge and the changes a failed
 // save keeps match tasks by it; who a task is does not count.
 #include "task_list.h"
 
@@ -10,16 +10,18 @@
 
 struct TaskContent {
   Task Row;
-  std::string_view PutOff;
+  TaskExtras Extras;
   friend bool operator==(const TaskContent&, const TaskContent&) = default;
 };
 
-inline TaskContent ContentOf(const TaskList& tasks, std::size_t index) { return {tasks[index], tasks.PutOff(index)}; }
+inline TaskContent ContentOf(const TaskList& tasks, std::size_t index) { return {tasks[index], tasks.Extras(index)}; }
 
 struct TaskContentHash {
   std::size_t operator()(const TaskContent& task) const {
     const std::hash<std::string_view> h;
-    return h(task.Row.DateText) * 31 + h(task.Row.Message) * 2 + (task.Row.Enabled ? 1 : 0) + h(task.PutOff) * 7;
+    const TaskExtras& e = task.Extras;
+    return h(task.Row.DateText) * 31 + h(task.Row.Message) * 2 + (task.Row.Enabled ? 1 : 0) + h(e.PutOff) * 7 +
+           h(e.Repeat) * 11 + h(e.Ahead) * 13 + h(e.Listed) * 17;
   }
 };
 

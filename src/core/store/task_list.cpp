@@ -31,10 +31,10 @@ void TaskList::Append(std::string_view dateText, std::string_view message, bool 
   Placed(FRows.size() - 1);
 }
 
-void TaskList::Append(const Task& task, std::string_view putOff) {
+void TaskList::Append(const Task& task, const TaskExtras& extras) {
   FRows.push_back({Keep(task.DateText), Keep(task.Message), task.Enabled, task.Id ? task.Id : NewTaskId()});
   Placed(FRows.size() - 1);
-  if (!putOff.empty()) SetPutOff(FRows.size() - 1, putOff);
+  if (!extras.empty()) SetExtras(FRows.size() - 1, extras);
 }
 
 void TaskList::Insert(std::size_t index, std::string_view dateText, std::string_view message, bool enabled) {
@@ -48,36 +48,51 @@ void TaskList::Insert(std::size_t index, const Task& task) {
 }
 
 void TaskList::Erase(std::size_t index) {
-  if (!FPutOffs.empty()) FPutOffs.erase(FRows[index].Id);
+  if (!FExtras.empty()) FExtras.erase(FRows[index].Id);
   Unplaced(index);
   FRows.erase(FRows.begin() + std::ptrdiff_t(index));
 }
 
-const TaskList::PutOffEnd* TaskList::PutOffOf(std::size_t index) const {
-  if (FPutOffs.empty()) return nullptr;
-  const auto it = FPutOffs.find(FRows[index].Id);
-  return it == FPutOffs.end() ? nullptr : &it->second;
+const TaskList::Held* TaskList::ExtrasOf(std::size_t index) const {
+  if (FExtras.empty()) return nullptr;
+  const auto it = FExtras.find(FRows[index].Id);
+  return it == FExtras.end() ? nullptr : &it->second;
 }
 
-std::string_view TaskList::PutOff(std::size_t index) const {
-  const PutOffEnd* putOff = PutOffOf(index);
-  return putOff ? putOff->Text : std::string_view();
-}
+std::string_view TaskList::PutOff(std::size_t index) const { return Extras(index).PutOff; }
 
 std::optional<RealMoment> TaskList::PutOffUntil(std::size_t index) const {
-  const PutOffEnd* putOff = PutOffOf(index);
-  return putOff ? putOff->Until : std::nullopt;
+  const Held* held = ExtrasOf(index);
+  return held ? held->Until : std::nullopt;
 }
 
-void TaskList::SetPutOff(std::size_t index, std::string_view putOff) {
-  if (putOff.empty())
-    FPutOffs.erase(FRows[index].Id);
-  else
-    FPutOffs[FRows[index].Id] = {ParseStoredMoment(putOff), Keep(putOff)};
-}
+void TaskList::SetPutOff(std::size_t index, std::string_view putOff) { SetExtra(index, &TaskExtras::PutOff, putOff); }
 
 void TaskList::SetPutOff(std::size_t index, RealMoment until) {
-  FPutOffs[FRows[index].Id] = {until, Keep(StoredMomentText(until))};
+  SetExtra(index, &TaskExtras::PutOff, StoredMomentText(until));
+}
+
+const TaskExtras& TaskList::Extras(std::size_t index) const {
+  static const TaskExtras none;
+  const Held* held = ExtrasOf(index);
+  return held ? held->Texts : none;
+}
+
+void TaskList::SetExtra(std::size_t index, TaskExtra field, std::string_view value) {
+  TaskExtras extras = Extras(index);
+  extras.*field = value;
+  SetExtras(index, extras);
+}
+
+void TaskList::SetExtras(std::size_t index, const TaskExtras& extras) {
+  if (extras.empty()) {
+    FExtras.erase(FRows[index].Id);
+    return;
+  }
+  Held& held = FExtras[FRows[index].Id];
+  for (const TaskExtra field : {&TaskExtras::PutOff, &TaskExtras::Repeat, &TaskExtras::Ahead, &TaskExtras::Listed})
+    held.Texts.*field = Keep(extras.*field);
+  held.Until = held.Texts.PutOff.empty() ? std::nullopt : ParseStoredMoment(held.Texts.PutOff);
 }
 
 namespace {
@@ -126,8 +141,8 @@ void TaskList::SetMessage(std::size_t index, std::string_view message) { FRows[i
 
 bool operator==(const TaskList& a, const TaskList& b) {
   if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) return false;
-  if (!a.AnyPutOff() && !b.AnyPutOff()) return true;
+  if (!a.AnyExtras() && !b.AnyExtras()) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a.PutOff(i) != b.PutOff(i)) return false;
+    if (a.Extras(i) != b.Extras(i)) return false;
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The task list: one task a row, each a date text, a message and whether it
-// is enabled, in UTF-8, and where the user put it off, the moment it is due
-// again; row 0 is the top of the list. The store reads it
+// is enabled, in UTF-8, and the keys of its own a task may have beyond
+// those (TaskExtras below: where the user put it off, how it repeats, how
+// many days ahead it reminds); row 0 is the top of the list. The store reads it
 // from the file, the session owns it while the program runs, the store
 // saves it.
 //
@@ -36,6 +37,22 @@ struct Task {
   }
 };
 
+// A task's keys beyond the three every program knows, as the file keeps
+// them (empty: none); what they mean is the core's. A value the program
+// cannot read stays as it is, so that it is written back byte for byte.
+struct TaskExtras {
+  std::string_view PutOff;  // "Snooze": the end of a put-off (local_moment.h)
+  std::string_view Repeat;  // "Repeat": the rule it comes back by (recurrence.h)
+  std::string_view Ahead;   // "Ahead": how many days ahead it reminds (ahead.h)
+  std::string_view Listed;  // "Listed": the day it was last listed ahead
+
+  bool empty() const { return PutOff.empty() && Repeat.empty() && Ahead.empty() && Listed.empty(); }
+  friend bool operator==(const TaskExtras&, const TaskExtras&) = default;
+};
+
+// One of the fields above, to set it alone.
+using TaskExtra = std::string_view TaskExtras::*;
+
 class TaskList {
  public:
   TaskList();
@@ -53,7 +70,9 @@ class TaskList {
 
   void Append(std::string_view dateText, std::string_view message, bool enabled);
   // The task keeps who it is, where it has an id already.
-  void Append(const Task& task, std::string_view putOff = {});
+  void Append(const Task& task) { Append(task, TaskExtras{}); }
+  void Append(const Task& task, std::string_view putOff) { Append(task, TaskExtras{putOff, {}, {}, {}}); }
+  void Append(const Task& task, const TaskExtras& extras);
   void Insert(std::size_t index, std::string_view dateText, std::string_view message, bool enabled);
   void Insert(std::size_t index, const Task& task);
   void Erase(std::size_t index);
@@ -75,7 +94,12 @@ class TaskList {
   // A put-off set anew, whose text is made here, the one place it changes.
   void SetPutOff(std::size_t index, RealMoment until);
   void ClearPutOff(std::size_t index) { SetPutOff(index, std::string_view()); }
-  bool AnyPutOff() const { return !FPutOffs.empty(); }
+  bool AnyPutOff() const { return !FExtras.empty(); }
+  // The task's keys of its own, kept apart by id as the put-off is.
+  const TaskExtras& Extras(std::size_t index) const;
+  void SetExtra(std::size_t index, TaskExtra field, std::string_view value);
+  void SetExtras(std::size_t index, const TaskExtras& extras);
+  bool AnyExtras() const { return !FExtras.empty(); }
   // Where the task with that id stands, if it is in the list: looked up in
   // an index by id, made at the first look and kept in step from then on,
   // so that a list the windows never ask costs nothing for it.
@@ -104,13 +128,14 @@ class TaskList {
 
   std::shared_ptr<Texts> FTexts;
   std::vector<Task> FRows;
-  struct PutOffEnd {
+  // A task's keys of its own, with its put-off's moment read once.
+  struct Held {
+    TaskExtras Texts;
     std::optional<RealMoment> Until;
-    std::string_view Text;
   };
-  const PutOffEnd* PutOffOf(std::size_t index) const;
+  const Held* ExtrasOf(std::size_t index) const;
 
-  std::unordered_map<TaskId, PutOffEnd> FPutOffs;
+  std::unordered_map<TaskId, Held> FExtras;
   mutable std::vector<Place> FPlaces;
   mutable bool FPlaced = false;  // FPlaces holds every row
 };

@@ -25,7 +25,7 @@ StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const S
   for (std::size_t i = 0; i < theirs.Rows.size(); ++i)
     if (const TaskContent task = ContentOf(theirs.Rows, i); placed[task] < kept[task] - inOurPlaces[task]) {
       ++placed[task];
-      merged.Rows.Append(task.Row, task.PutOff);
+      merged.Rows.Append(task.Row, task.Extras);
     }
   // Then ours in our order, each keeping who it is. A task the file holds
   // too is taken with the file's texts, so that its bytes are the file's own
@@ -38,7 +38,7 @@ StoredTasks MergeTasks(const StoredTasks& base, const StoredTasks& ours, const S
       const TaskContent& texts = inFile != now.end() ? inFile->first : task;
       Task row = texts.Row;
       row.Id = task.Row.Id;
-      merged.Rows.Append(row, texts.PutOff);
+      merged.Rows.Append(row, texts.Extras);
     }
   return merged;
 }

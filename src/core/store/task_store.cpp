@@ -19,12 +19,25 @@ constexpr std::string_view kTaskCount = "TaskCount";
 constexpr std::string_view kDate = "Date";
 constexpr std::string_view kMessage = "Message";
 constexpr std::string_view kEnabled = "Enabled";
-// The end of a put-off ("Später erinnern"), a key of its own: a program
-// that knows only the three above reads the task as it was.
-constexpr std::string_view kSnooze = "Snooze";
+// A task's keys of its own, each written only for a task that has it: a
+// program that knows only the three above reads the task as an ordinary
+// one. The end of a put-off ("Später erinnern"), the rule it repeats by,
+// the days it reminds ahead, the day it was last listed ahead.
+struct ExtraKey {
+  std::string_view Name;
+  TaskExtra Field;
+};
+constexpr ExtraKey kExtraKeys[] = {{"Snooze", &TaskExtras::PutOff},
+                                   {"Repeat", &TaskExtras::Repeat},
+                                   {"Ahead", &TaskExtras::Ahead},
+                                   {"Listed", &TaskExtras::Listed}};
 
-enum RowField : std::uint8_t { kDateField = 1, kMessageField = 2, kEnabledField = 4, kSnoozeField = 8 };
-// The keys a program that knows no put-off reads: one of them makes a row a task.
+// The field of a row key: the three, then one bit for each extra key.
+using RowField = std::uint8_t;
+constexpr RowField kDateField = 1, kMessageField = 2, kEnabledField = 4, kFirstExtraField = 8;
+constexpr RowField ExtraField(std::size_t extra) { return RowField(kFirstExtraField << extra); }
+// The keys a program that knows no key of a task's own reads: one of them
+// makes a row a task.
 constexpr std::uint8_t kTaskFields = kDateField | kMessageField | kEnabledField;
 
 struct RowKey {
@@ -36,17 +49,17 @@ struct RowKey {
 // after the name, without a sign or a leading zero ("Date01" is not row 1).
 std::optional<RowKey> RowKeyOf(std::string_view key) {
   std::string_view name;
-  RowField field;
-  switch (key.empty() ? '\0' : key.front()) {  // one look at the first letter sorts out every other key
-    case 'D':
-    case 'd': name = kDate, field = kDateField; break;
-    case 'M':
-    case 'm': name = kMessage, field = kMessageField; break;
-    case 'E':
-    case 'e': name = kEnabled, field = kEnabledField; break;
-    case 'S':
-    case 's': name = kSnooze, field = kSnoozeField; break;
-    default: return std::nullopt;
+  RowField field = 0;
+  // One look at the first letter sorts out every other key.
+  const char first = key.empty() ? '\0' : char(key.front() & ~0x20);
+  switch (first) {
+    case 'D': name = kDate, field = kDateField; break;
+    case 'M': name = kMessage, field = kMessageField; break;
+    case 'E': name = kEnabled, field = kEnabledField; break;
+    default:
+      for (std::size_t i = 0; i < std::size(kExtraKeys); ++i)
+        if (kExtraKeys[i].Name.front() == first) name = kExtraKeys[i].Name, field = ExtraField(i);
+      if (!field) return std::nullopt;
   }
   if (key.size() <= name.size() || (!key.starts_with(name) && !SameIniName(key.substr(0, name.size()), name)))
     return std::nullopt;
@@ -58,6 +71,13 @@ std::optional<RowKey> RowKeyOf(std::string_view key) {
     index = index * 10 + std::size_t(c - '0');
   }
   return RowKey{field, index};
+}
+
+// The extra key a field stands for.
+const ExtraKey& ExtraKeyOf(RowField field) {
+  std::size_t i = 0;
+  while (ExtraField(i) != field) ++i;
+  return kExtraKeys[i];
 }
 
 // The task section as one pass over its keys finds it.
@@ -84,10 +104,10 @@ class TaskSection {
   TaskList RecoveredRows() const {
     TaskList rows(FRows.Source());
     for (std::size_t i = 0; i < FRows.size(); ++i)
-      if (IsTask(i, FFound[i])) rows.Append({FRows[i].DateText, FRows[i].Message, FRows[i].Enabled}, FRows.PutOff(i));
+      if (IsTask(i, FFound[i])) rows.Append({FRows[i].DateText, FRows[i].Message, FRows[i].Enabled}, FRows.Extras(i));
     for (const auto& [index, entry] : FSparse)
       if (IsTask(index, entry.Found))
-        rows.Append({entry.Row.DateText, entry.Row.Message, entry.Row.Enabled}, entry.PutOff);
+        rows.Append({entry.Row.DateText, entry.Row.Message, entry.Row.Enabled}, entry.Extras);
     return rows;
   }
 
@@ -121,7 +141,7 @@ class TaskSection {
       case kDateField: FRows.SetDateText(k->Index, value); break;
       case kMessageField: FRows.SetMessage(k->Index, value); break;
       case kEnabledField: FRows.SetEnabled(k->Index, ParseIniBool(value, true)); break;
-      case kSnoozeField: FRows.SetPutOff(k->Index, value); break;
+      default: FRows.SetExtra(k->Index, ExtraKeyOf(k->Field).Field, value); break;
     }
   }
 
@@ -135,7 +155,7 @@ class TaskSection {
 
   struct SparseRow {
     Task Row;
-    std::string_view PutOff;
+    TaskExtras Extras;
     std::uint8_t Found = 0;  // the fields found
   };
 
@@ -144,7 +164,7 @@ class TaskSection {
       case kDateField: row.Row.DateText = value; break;
       case kMessageField: row.Row.Message = value; break;
       case kEnabledField: row.Row.Enabled = ParseIniBool(value, true); break;
-      case kSnoozeField: row.PutOff = value; break;
+      default: row.Extras.*ExtraKeyOf(field).Field = value; break;
     }
   }
 
@@ -173,7 +193,9 @@ void WriteTaskSection(TIniFile& ini, const TaskList& rows, std::string_view sect
     section.Add(keyOf(kDate), rows[i].DateText);
     section.Add(keyOf(kMessage), rows[i].Message);
     section.Add(keyOf(kEnabled), rows[i].Enabled ? "1" : "0");
-    if (const std::string_view putOff = rows.PutOff(i); !putOff.empty()) section.Add(keyOf(kSnooze), putOff);
+    if (const TaskExtras& extras = rows.Extras(i); !extras.empty())
+      for (const ExtraKey& extra : kExtraKeys)
+        if (const std::string_view value = extras.*extra.Field; !value.empty()) section.Add(keyOf(extra.Name), value);
   }
   section.Commit();
 }

@@ -25,7 +25,7 @@ TaskList Beyond(const TaskList& from, const TaskList& without, std::vector<std::
       --it->second;
       continue;
     }
-    beyond.Append(task.Row, task.PutOff);
+    beyond.Append(task.Row, task.Extras);
     if (rows) rows->push_back(i);
   }
   return beyond;
@@ -67,7 +67,7 @@ StoredTasks WithChanges(const StoredTasks& current, const UnsavedChanges& change
       const std::size_t at = i < changes.AddedAt.size() ? std::min(changes.AddedAt[i], rows.size()) : rows.size();
       rows.insert(rows.begin() + std::ptrdiff_t(at), task);
     }
-  for (const TaskContent& task : rows) merged.Rows.Append(task.Row, task.PutOff);
+  for (const TaskContent& task : rows) merged.Rows.Append(task.Row, task.Extras);
   return merged;
 }
 

@@ -77,8 +77,8 @@ TForm1::TForm1()
   Place(edNewTask, 95, 21, 271, 21);
   Place(btnAddTask, 373, 19, 111, 25);
   Place(LView, 6, 49, 480, 133);
-  LView->AddColumn(QStringLiteral("Datum"), 80);
-  LView->AddColumn(QStringLiteral("Meldung"), 378);
+  LView->AddColumn(QStringLiteral("Datum"), 100);  // room for the marks of a rule after the date
+  LView->AddColumn(QStringLiteral("Meldung"), 358);
   LView->setAccessibleName(QStringLiteral("Tasks"));
   FTaskRows.SetView(LView);
   Place(btnClose, 4, 188, 100, 23);

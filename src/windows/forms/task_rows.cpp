@@ -35,8 +35,30 @@ QString TaskRows::Text(int index, int column, qsizetype characters) const {
   const Task* task = At(index);
   if (!task) return {};
   // A character takes at most four bytes: only what can be shown is converted.
-  return FromUtf8((column == 0 ? task->DateText : task->Message).substr(0, 4 * std::size_t(characters)))
-      .left(characters);
+  QString text =
+      FromUtf8((column == 0 ? task->DateText : task->Message).substr(0, 4 * std::size_t(characters))).left(characters);
+  if (column != 0) return text;
+  const bool repeats = FSession.Repeat(task->Id) != TRepeat::None, ahead = FSession.DaysAhead(task->Id) > 0;
+  if (repeats || ahead) text += QLatin1Char(' ');
+  if (repeats) text += QChar(kRepeatMark);
+  if (ahead) text += QChar(kAheadMark);
+  return text;
+}
+
+QString TaskRows::ToolTip(int index, int column) const {
+  const Task* task = At(index);
+  if (!task || column != 0) return {};
+  static const char* const kEvery[] = {"", "täglich", "wöchentlich", "monatlich", "jährlich"};
+  QStringList rules;
+  if (const TRepeat repeat = FSession.Repeat(task->Id); repeat != TRepeat::None)
+    rules << QStringLiteral("Wiederholt sich %1").arg(QString::fromUtf8(kEvery[int(repeat)]));
+  if (const unsigned days = FSession.DaysAhead(task->Id); days > 0)
+    rules << (days == 1 ? QStringLiteral("erinnert 1 Tag vorher")
+                        : QStringLiteral("erinnert %1 Tage vorher").arg(days));
+  if (rules.isEmpty()) return {};
+  QString tip = rules.join(QStringLiteral("; "));
+  tip[0] = tip[0].toUpper();
+  return tip;
 }
 
 bool TaskRows::Checked(int index) const {

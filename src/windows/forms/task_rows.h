@@ -3,7 +3,9 @@
 // the session's tasks (the caption is the date text, the sub-item the
 // message, the check box the enabled flag). It holds nothing of its own:
 // it follows the session's word of each task, by who the task is, and
-// hands the user's tick to the session by the task's id.
+// hands the user's tick to the session by the task's id. A task that
+// repeats or reminds ahead shows a mark after its date, and the rule in
+// the date's tooltip.
 #include "core/session/task_session_listener.h"
 #include "windows/kit/list_view.h"
 
@@ -26,6 +28,10 @@ class TaskRows final : public TListViewRows, private TaskSessionListener {
   QString Text(int index, int column, qsizetype characters) const override;
   bool Checked(int index) const override;
   void SetChecked(int index, bool checked) override;
+  QString ToolTip(int index, int column) const override;
+
+  // The marks after the date: "↻" repeats, "◷" reminds ahead.
+  static constexpr char16_t kRepeatMark = u'\u21BB', kAheadMark = u'\u25F7';
 
  private:
   void TaskAdded(TaskId task, std::size_t row) override;

@@ -25,8 +25,12 @@ bool CutTextTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
   // text that Qt would take for markup is escaped, so that it shows as typed.
   QString tip;
   if (cut) tip = Qt::mightBeRichText(item.text) ? Qt::convertFromPlainText(item.text, Qt::WhiteSpaceNormal) : item.text;
+  // A cell's own tip follows the whole text, or stands alone where the text fits.
+  const QString own = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+  if (!own.isEmpty()) tip = cut ? tip + QLatin1Char('\n') + own : own;
+  const bool shown = !tip.isEmpty();
   // The tip goes when the mouse leaves the cell.
   QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
-  event->setAccepted(cut);
+  event->setAccepted(shown);
   return true;
 }

@@ -28,6 +28,7 @@ class TListViewModel : public QAbstractTableModel {
     // A column shows a few hundred characters at most; eliding a pasted book on
     // every paint would stall the list. The row keeps the whole text.
     if (role == Qt::DisplayRole) return Rows->Text(index.row(), index.column(), kShownCharacters);
+    if (role == Qt::ToolTipRole) return Rows->ToolTip(index.row(), index.column());
     if (role == Qt::CheckStateRole && index.column() == 0)
       return Rows->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
     // Qt 6.4 hands a screen reader the ticked state only, never that a row

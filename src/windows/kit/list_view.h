@@ -23,6 +23,8 @@ class TListViewRows {
   // The column's text of a row, cut to at most `characters`.
   virtual QString Text(int index, int column, qsizetype characters) const = 0;
   virtual bool Checked(int index) const = 0;
+  // What the cell's tooltip says beyond a text cut off; none by default.
+  virtual QString ToolTip(int /*index*/, int /*column*/) const { return {}; }
   // The user ticks or unticks a row; where that changes it, the owner tells
   // the view (RowChanged).
   virtual void SetChecked(int index, bool checked) = 0;

@@ -116,4 +116,67 @@ TEST(TaskMerge, APutOffGoesThroughTheMergeWithItsTask) {
   EXPECT_EQ(kept.Rows.PutOff(0), kLater) << "another program's put-off stays";
 }
 
+// A task with keys of its own: its date text and message, repeat rule and days ahead.
+struct Keyed {
+  const char *date, *message, *repeat, *ahead;
+};
+
+StoredTasks OfKeyed(const std::vector<Keyed>& tasks) {
+  StoredTasks stored;
+  for (const Keyed& t : tasks) {
+    stored.Rows.Append(t.date, t.message, true);
+    stored.Rows.SetExtra(stored.Rows.size() - 1, &TaskExtras::Repeat, t.repeat);
+    stored.Rows.SetExtra(stored.Rows.size() - 1, &TaskExtras::Ahead, t.ahead);
+  }
+  return stored;
+}
+
+std::vector<std::string> Described(const TaskList& rows) {
+  std::vector<std::string> described;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    described.push_back(std::string(rows[i].DateText) + " " + std::string(rows[i].Message) + " " +
+                        std::string(rows.Extras(i).Repeat) + " " + std::string(rows.Extras(i).Ahead));
+  return described;
+}
+
+// The repetition and the days ahead are part of the task, as the tick is:
+// a task that moved on, or was given another rule, is a task changed.
+TEST(TaskMerge, ARepeatingTaskChangedOnBothSides) {
+  const Keyed anna{"24.12.2026", "Anna", "yearly", "3"}, movedOn{"24.12.2027", "Anna", "yearly", "3"},
+      renamed{"24.12.2026", "Anna B.", "yearly", "3"}, weekly{"24.12.2026", "Anna", "weekly", "3"},
+      fiveAhead{"24.12.2026", "Anna", "yearly", "5"}, other{"1.1.2027", "Neujahr", "", ""};
+  const struct {
+    const char* name;
+    std::vector<Keyed> base, ours, theirs;
+    std::vector<std::string> merged;
+  } cases[] = {
+      {"both moved it on: once", {anna}, {movedOn}, {movedOn}, {"24.12.2027 Anna yearly 3"}},
+      {"moved on here, another task there",
+       {anna},
+       {movedOn},
+       {other, anna},
+       {"1.1.2027 Neujahr  ", "24.12.2027 Anna yearly 3"}},
+      {"moved on there", {anna}, {anna}, {movedOn}, {"24.12.2027 Anna yearly 3"}},
+      {"another rule here", {anna}, {weekly}, {anna}, {"24.12.2026 Anna weekly 3"}},
+      {"other days ahead there", {anna}, {anna}, {fiveAhead}, {"24.12.2026 Anna yearly 5"}},
+      // Changed differently: both forms stay, nothing is lost.
+      {"moved on here, renamed there",
+       {anna},
+       {movedOn},
+       {renamed},
+       {"24.12.2026 Anna B. yearly 3", "24.12.2027 Anna yearly 3"}},
+      {"another rule here, other days there",
+       {anna},
+       {weekly},
+       {fiveAhead},
+       {"24.12.2026 Anna yearly 5", "24.12.2026 Anna weekly 3"}},
+      {"deleted there, moved on here", {anna}, {movedOn}, {}, {"24.12.2027 Anna yearly 3"}},
+      {"moved on there, deleted here", {anna}, {}, {movedOn}, {"24.12.2027 Anna yearly 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Described(MergeTasks(OfKeyed(c.base), OfKeyed(c.ours), OfKeyed(c.theirs)).Rows), c.merged);
+  }
+}
+
 }  // namespace

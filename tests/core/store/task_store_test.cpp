@@ -381,4 +381,61 @@ TEST_F(TaskStore, APutOffIsWrittenAfterItsTasksKeysAndOnlyWhereThereIsOne) {
             "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=1\nDate0=17.12.2026\nMessage0=b\nEnabled0=1\n");
 }
 
+std::vector<TaskExtras> ExtrasOf(const TaskList& rows) {
+  std::vector<TaskExtras> extras;
+  for (std::size_t i = 0; i < rows.size(); ++i) extras.push_back(rows.Extras(i));
+  return extras;
+}
+
+// A repetition, the days ahead and the day last listed are keys of the
+// task's own, as the put-off is: read back byte for byte whatever they
+// hold (a value the core cannot read stays as it was), written only for a
+// task that has them, after its three keys.
+TEST_F(TaskStore, RepeatAheadAndListedAreTaskKeysOfTheirOwn) {
+  const struct {
+    const char* name;
+    std::string section;
+    std::vector<TaskExtras> extras;
+    std::string written;  // the task keys a save writes
+  } cases[] = {
+      {"all four",
+       "TaskCount=1\nDate0=24.12.2026\nMessage0=a\nEnabled0=1\nSnooze0=2026-12-24 10:00:00\nRepeat0=yearly\n"
+       "Ahead0=3\nListed0=2026-12-23\n",
+       {{"2026-12-24 10:00:00", "yearly", "3", "2026-12-23"}},
+       "Date0=24.12.2026\nMessage0=a\nEnabled0=1\nSnooze0=2026-12-24 10:00:00\nRepeat0=yearly\nAhead0=3\n"
+       "Listed0=2026-12-23\n"},
+      {"values it cannot read, kept",
+       "TaskCount=2\nDate0=a\nRepeat0=fortnightly\nAhead0=drei\nListed0=neulich\nDate1=b\nrepeat1=Monthly;31\n",
+       {{"", "fortnightly", "drei", "neulich"}, {"", "Monthly;31", "", ""}},
+       "Date0=a\nMessage0=\nEnabled0=1\nRepeat0=fortnightly\nAhead0=drei\nListed0=neulich\nDate1=b\nMessage1=\n"
+       "Enabled1=1\nRepeat1=Monthly;31\n"},
+      {"only where a task has them",
+       "TaskCount=2\nDate0=a\nMessage0=x\nEnabled0=0\nDate1=b\nMessage1=y\nEnabled1=1\nAhead1=7\n",
+       {{}, {"", "", "7", ""}},
+       "Date0=a\nMessage0=x\nEnabled0=0\nDate1=b\nMessage1=y\nEnabled1=1\nAhead1=7\n"},
+      {"not row keys",
+       "TaskCount=1\nDate0=a\nRepeat=x\nAhead01=3\nListedx0=y\nRepeating0=z\n",
+       {{}},
+       "Date0=a\nMessage0=\nEnabled0=1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Ini(), "[Tasks]\n" + c.section);
+    const StoredTasks tasks = LoadFrom(Ini());
+    EXPECT_FALSE(tasks.Damaged);
+    EXPECT_EQ(ExtrasOf(tasks.Rows), c.extras);
+    SaveTasks(Ini(), tasks);
+    EXPECT_EQ(ReadFile(Ini()), "[Settings]\nAutoDeactivateTasks=0\n[Tasks]\nTaskCount=" +
+                                   std::to_string(c.extras.size()) + "\n" + c.written);
+    EXPECT_EQ(ExtrasOf(LoadFrom(Ini()).Rows), c.extras);
+  }
+}
+
+TEST_F(TaskStore, ADamagedCountKeepsEachRowsKeysOfItsOwn) {
+  WriteFile(Ini(), "[Tasks]\nDate3=a\nRepeat3=weekly\nDate99999999=far\nAhead99999999=2\n");
+  const StoredTasks tasks = LoadFrom(Ini());
+  ASSERT_TRUE(tasks.Damaged);
+  EXPECT_EQ(ExtrasOf(tasks.Rows), (std::vector<TaskExtras>{{"", "weekly", "", ""}, {"", "", "2", ""}}));
+}
+
 }  // namespace

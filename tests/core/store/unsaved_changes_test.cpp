@@ -80,6 +80,31 @@ TEST(UnsavedChanges, AsTheRecoveryFileHoldsThem) {
   EXPECT_TRUE(read.Settings.Values.AutoDeactivateTasks);
 }
 
+// A repeating task that moved on, and its days ahead, go through the
+// recovery file as its put-off does.
+TEST(UnsavedChanges, ARepetitionAndDaysAheadGoWithTheirTasksThroughTheRecoveryFile) {
+  StoredTasks base = Of({{"24.12.2026", "Anna", true}}), ours = Of({{"24.12.2027", "Anna", true}});
+  base.Rows.SetExtra(0, &TaskExtras::Repeat, "yearly");
+  ours.Rows.SetExtras(0, {"", "yearly", "3", "2026-12-24"});
+  TempDir dir;
+  const std::string path = dir.Path("nudgel.Ini.recovery");
+  {
+    TIniFile recovery(path);
+    WriteChanges(recovery, ChangesBetween(base, ours), "/home/me/nudgel.Ini");
+    recovery.UpdateFile();
+  }
+  EXPECT_NE(ReadFile(path).find("[Added]\nTaskCount=1\nDate0=24.12.2027\nMessage0=Anna\nEnabled0=1\nRepeat0=yearly\n"
+                                "Ahead0=3\nListed0=2026-12-24\n"),
+            std::string::npos)
+      << ReadFile(path);
+  EXPECT_NE(
+      ReadFile(path).find("[Removed]\nTaskCount=1\nDate0=24.12.2026\nMessage0=Anna\nEnabled0=1\nRepeat0=yearly\n"),
+      std::string::npos);
+  const StoredTasks result = WithChanges(base, ReadChanges(TIniFile(path)));
+  ASSERT_EQ(RowsOf(result.Rows), RowsOf(ours.Rows));
+  EXPECT_EQ(result.Rows.Extras(0), ours.Rows.Extras(0));
+}
+
 // A recovery file of a run that added very many tasks is read in one pass
 // over its keys: a lookup of each row's "At<i>" would take hours here.
 TEST(UnsavedChanges, ManyAddedTasksAreReadInOnePass) {

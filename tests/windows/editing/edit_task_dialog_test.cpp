@@ -26,22 +26,12 @@ class EditTaskDialog : public ProgramFixture {
     Start();
   }
   // Opens the dialog for `row`; `inDialog` runs once it is up, as the user would act.
-  bool Edit(int row, std::function<void()> inDialog) {
-    Form1->LView->SetSelected(row);
-    bool shown = false;
-    // Dies with this call, so it cannot fire into a later test when no dialog opened.
-    QTimer user;
-    user.setSingleShot(true);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-      shown = fmEditTask->isVisible();
+  bool Edit(int row, const std::function<void()>& inDialog) {
+    return EditRow(row, [&] {
       FShown = {fmEditTask->dtpEditTimer->Date(), fmEditTask->edEditTimer->text(),
                 fmEditTask->cbTimActive->isChecked()};
       inDialog();
     });
-    user.start(0);
-    Form1->btnEditTask->click();
-    EXPECT_FALSE(fmEditTask->isVisible());
-    return shown;
   }
   TListItem Row(int i) const { return Form1->LView->Item(i); }
   struct {

@@ -2,10 +2,12 @@
 #include "windows/kit/date_time_picker.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -62,8 +64,8 @@ TEST_F(Layout, MainWindow) {
   EXPECT_TRUE(Form1->btnEditTask->isEnabled());
   EXPECT_TRUE(Form1->DTPicker->calendarPopup());
   EXPECT_EQ(Form1->DTPicker->displayFormat(), "dd'.'MM'.'yyyy");
-  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 80);
-  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 378);
+  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 100) << "a date with the marks of its rules";
+  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 358);
   EXPECT_EQ(Form1->LView->model()->headerData(0, Qt::Horizontal).toString(), "Datum");
   EXPECT_EQ(Form1->LView->model()->headerData(1, Qt::Horizontal).toString(), "Meldung");
   EXPECT_EQ(Form1->LView->selectionMode(), QAbstractItemView::SingleSelection);
@@ -94,7 +96,7 @@ TEST_F(Layout, ReminderWindow) {
 
 TEST_F(Layout, EditDialog) {
   CreateForms();
-  EXPECT_EQ(fmEditTask->size(), QSize(372, 81));
+  EXPECT_EQ(fmEditTask->size(), QSize(372, 109)) << "grown by a row for the rules";
   EXPECT_EQ(fmEditTask->Caption(), "Task bearbeiten");
   EXPECT_TRUE(fmEditTask->windowFlags() & Qt::Dialog);
   EXPECT_FALSE(fmEditTask->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -103,9 +105,14 @@ TEST_F(Layout, EditDialog) {
       {"Label2", [] { return fmEditTask->Label2; }, {97, 6, 41, 13}, "Meldung"},
       {"dtpEditTimer", [] { return fmEditTask->dtpEditTimer; }, {6, 21, 82, 21}, ""},
       {"edEditTimer", [] { return fmEditTask->edEditTimer; }, {96, 21, 270, 21}, ""},
-      {"cbTimActive", [] { return fmEditTask->cbTimActive; }, {6, 56, 105, 17}, "Task &aktiviert"},
-      {"btnOK", [] { return fmEditTask->btnOK; }, {200, 50, 80, 25}, "&OK"},
-      {"btnCancel", [] { return fmEditTask->btnCancel; }, {286, 50, 80, 25}, "Cancel"},
+      {"Label3", [] { return fmEditTask->Label3; }, {6, 53, 70, 13}, "&Wiederholen:"},
+      {"cmbRepeat", [] { return fmEditTask->cmbRepeat; }, {78, 49, 100, 21}, ""},
+      {"Label4", [] { return fmEditTask->Label4; }, {190, 53, 66, 13}, "&Erinnern ab:"},
+      {"seAhead", [] { return fmEditTask->seAhead; }, {258, 49, 48, 21}, ""},
+      {"Label5", [] { return fmEditTask->Label5; }, {310, 53, 58, 13}, "Tage vorher"},
+      {"cbTimActive", [] { return fmEditTask->cbTimActive; }, {6, 84, 105, 17}, "Task &aktiviert"},
+      {"btnOK", [] { return fmEditTask->btnOK; }, {200, 78, 80, 25}, "&OK"},
+      {"btnCancel", [] { return fmEditTask->btnCancel; }, {286, 78, 80, 25}, "Cancel"},
   });
 }
 

@@ -74,4 +74,38 @@ TEST_F(Tooltips, AMessageThatLooksLikeMarkupShowsAsTyped) {
   EXPECT_EQ(TipAt(Form1->LView, Cell(Form1->LView, 0, 1)), typed);
 }
 
+// A task that repeats or reminds ahead shows a mark after its date, and the
+// rule in the date's tooltip; a value the program cannot read marks nothing.
+TEST_F(Tooltips, ARuleShowsAsAMarkAndInTheDatesTooltip) {
+  Stop();
+  GivenFile(TasksFile({{"24.12.2030", "Anna", true},
+                       {"31.01.2031", "Miete", true},
+                       {"05.01.2031", "Zahnarzt", true},
+                       {"06.01.2031", "kaputt", true},
+                       {"07.01.2031", "schlicht", true}}) +
+            "Repeat0=yearly\nAhead0=3\nRepeat1=monthly,31\nAhead2=1\nRepeat3=fortnightly\nAhead3=-2\n");
+  Start();
+  Form1->Show();
+  TListView* list = Form1->LView;
+  const struct {
+    int row;
+    const char *shown, *tip;
+  } cases[] = {
+      {0, "24.12.2030 \u21BB\u25F7", "Wiederholt sich jährlich; erinnert 3 Tage vorher"},
+      {1, "31.01.2031 \u21BB", "Wiederholt sich monatlich"},
+      {2, "05.01.2031 \u25F7", "Erinnert 1 Tag vorher"},
+      {3, "06.01.2031", ""},
+      {4, "07.01.2031", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cell(list, c.row, 0).data().toString(), QString::fromUtf8(c.shown)) << c.row;
+    EXPECT_EQ(Cell(list, c.row, 0).data(Qt::ToolTipRole).toString(), QString::fromUtf8(c.tip)) << c.row;
+    if (*c.tip) {
+      EXPECT_EQ(TipAt(list, Cell(list, c.row, 0)), QString::fromUtf8(c.tip)) << c.row << ": as it shows";
+    }
+    EXPECT_EQ(Cell(list, c.row, 1).data(Qt::ToolTipRole).toString(), "") << c.row << ": the message's cell has none";
+  }
+  EXPECT_EQ(list->Item(0).Caption, "24.12.2030") << "the date itself has no mark";
+}
+
 }  // namespace
