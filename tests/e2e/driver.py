@@ -217,7 +217,7 @@ def close(win):
 
 def turn_to(reminder):
     """The user turns to a check's reminder window, as one does to read it: a
-    click into its list. Until then (or a pause in the typing) it takes no key."""
+    click into its list. Where the desktop gave it the keyboard unasked, it takes no key before."""
     click(reminder, 240, 100)
 
 

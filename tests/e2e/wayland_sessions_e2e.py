@@ -394,9 +394,8 @@ def press(session, kind, what):
 
 
 def typing(session, steps):
-    """One xdotool for all the keys, so that no gap between them looks like a
-    pause (the reminder takes keys after a pause of a second); runs beside the
-    case. What the terminal reads of them comes back too."""
+    """One xdotool for all the keys, typed as a person types on; runs beside
+    the case. What the terminal reads of them comes back too."""
     # "type" would take every argument after it as text: everything goes as keys.
     keysyms, reads = [], ""
     for kind, what, read_as in steps:
@@ -578,11 +577,156 @@ def without_a_notification_server_the_window_alone(session):
 
 
 
+def events(program, what):
+    """How many of an event the program has received so far, by its protocol log ("wl_keyboard", "enter")."""
+    interface, event = what
+    return len(re.findall(rf"\] {interface}@\d+\.{event}\(", read(program.log)))
+
+
+def escape_received(program):
+    """The release of Escape (evdev key 1) has reached the program."""
+    return re.search(r"\] wl_keyboard@\d+\.key\(\d+, \d+, 1, 0\)", read(program.log)[program.seen:])
+
+
+def the_guard_lifts_only_on_purpose(session):
+    """Natively, where the compositor hands the reminder the keyboard: the user
+    types on for the terminal, pauses longer than between any two words,
+    and presses Escape: nothing is answered. A click into the reminder, and
+    Escape then answers it."""
+    Terminal(session)
+    program = start_check(session, "native")
+    before = tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1")
+    until("the reminder with the keyboard", lambda: f'set_title("{REMINDER}")' in read(program.log)
+          and events(program, ("wl_keyboard", "enter")) or program.proc.poll() is not None)
+    assert program.proc.poll() is None, read(program.log)[-2000:]
+    session.type_text("weiter im Text")
+    time.sleep(2.5)  # the user's pause: longer than any pause between the words, as 1.2 s was
+    program.seen = len(read(program.log))
+    session.type_keys("Escape")
+    until("Escape to reach the program", lambda: escape_received(program))
+    time.sleep(1)  # what the key would do, it has done by now
+    assert program.proc.poll() is None, ("Escape after a pause answered the reminder", read(program.log)[-2000:])
+    assert program.file() == before, program.file()
+    session.screenshot(f"{session.name}-guarded")
+
+    presses = events(program, ("wl_pointer", "button"))
+    session.click(*REMINDER_POINT[session.name])
+    until("the click to reach the reminder", lambda: events(program, ("wl_pointer", "button")) > presses)
+    session.type_keys("Escape")
+    assert program.proc.wait(timeout=TIMEOUT) == 0, (program.proc.returncode, read(program.log)[-2000:])
+    assert program.file() == tasks((us_date(TODAY), "Zahnarzt", False), settings="AutoDeactivateTasks=1")
+
+
+def a_notification_click_brings_the_reminder_in_front(session):
+    """Natively: the user has gone back to the terminal; a click on the
+    reminder's notification (with the server's activation token) brings the
+    reminder in front with the keyboard, and Escape answers it."""
+    terminal = Terminal(session)
+    program = start_check(session, "native")
+    until("the reminder with the keyboard", lambda: f'set_title("{REMINDER}")' in read(program.log)
+          and events(program, ("wl_keyboard", "enter")) or program.proc.poll() is not None)
+    until("the notification", lambda: session.calls("Notify"))
+    session.click(*TERMINAL_POINT[session.name])
+    until("the terminal to have the keyboard again", lambda: events(program, ("wl_keyboard", "leave")))
+    session.type_text("nachher")
+    session.type_keys("Return")
+    until("the keys in the terminal", lambda: terminal.got().endswith("nachher\n"))
+    entered = events(program, ("wl_keyboard", "enter"))
+    number = session.calls("Notify")[-1]["id"]
+    run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+        "/org/freedesktop/Notifications", "io.github.nudgel.FakeNotifications.Click", f"uint32:{number}",
+        "string:das-token-des-servers", env=session.env(), check=True, capture_output=True)
+    until("the reminder to get the keyboard", lambda: events(program, ("wl_keyboard", "enter")) > entered)
+    # The server's token went to the compositor with the reminder shown anew.
+    until("the token handed on", lambda: re.search(r'xdg_activation_v1@\d+\.activate\("das-token-des-servers", '
+                                                   r'wl_surface@\d+\)', read(program.log)))
+    session.screenshot(f"{session.name}-notification-click")
+    session.type_keys("Escape")
+    assert program.proc.wait(timeout=TIMEOUT) == 0, (program.proc.returncode, read(program.log)[-2000:])
+    assert program.file() == tasks((us_date(TODAY), "Zahnarzt", False), settings="AutoDeactivateTasks=1")
+
+
+def a_notification_click_on_xwayland_brings_the_reminder_in_front(session):
+    """weston's XWayland, whose window manager cannot keep the reminder on
+    top: a click on its notification shows it anew, and weston's window
+    manager gives the new window the keyboard."""
+    Terminal(session)
+    before = len(session.calls("Notify"))
+    program = start_check(session, "xwayland")
+    until("the notification", lambda: len(session.calls("Notify")) > before)
+    number = session.calls("Notify")[-1]["id"]
+    run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+        "/org/freedesktop/Notifications", "io.github.nudgel.FakeNotifications.Click", f"uint32:{number}",
+        "string:", env=session.env(), check=True, capture_output=True)
+
+    def active_reminder():
+        found = run("xdotool", "search", "--onlyvisible", "--name", f"^{REMINDER}$", env=session.x_env(),
+                    capture_output=True, text=True).stdout.split()
+        active = run("xprop", "-root", "_NET_ACTIVE_WINDOW", env=session.x_env(), capture_output=True,
+                     text=True).stdout
+        shown = re.search(r"0x[0-9a-f]+", active)
+        return found and shown and int(shown.group(0), 16) == int(found[0])
+    until("the reminder to be the active window", active_reminder)
+    session.type_keys("Escape")
+    assert program.proc.wait(timeout=TIMEOUT) == 0, (program.proc.returncode, read(program.log)[-2000:])
+    assert program.file() == tasks((us_date(TODAY), "Zahnarzt", False), settings="AutoDeactivateTasks=1")
+
+
+def the_put_off_choices_come_from_the_keyboard(session):
+    """weston natively, which shows a menu only for the press of a mouse: once
+    the user has turned to the reminder (through its notification), Alt+S
+    brings the put-off's choices as a window of their own, and Return takes
+    the first, "In 10 Minuten"."""
+    Terminal(session)
+    program = start_check(session, "native")
+    until("the reminder with the keyboard", lambda: f'set_title("{REMINDER}")' in read(program.log)
+          and events(program, ("wl_keyboard", "enter")) or program.proc.poll() is not None)
+    until("the notification", lambda: session.calls("Notify"))
+    run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+        "/org/freedesktop/Notifications", "io.github.nudgel.FakeNotifications.Click",
+        f"uint32:{session.calls('Notify')[-1]['id']}", "string:", env=session.env(), check=True, capture_output=True)
+    until("the reminder shown anew", lambda: read(program.log).count(f'set_title("{REMINDER}")') > 1)
+    until("the new reminder with the keyboard", lambda: events(program, ("wl_keyboard", "enter")) > 1)
+    session.type_keys("alt+s")
+    until("the choices", lambda: 'set_title("Später erinnern")' in read(program.log))
+    session.screenshot(f"{session.name}-put-off-choices")
+    assert "xdg_popup" not in read(program.log), "no popup, which weston would close at once"
+    session.type_keys("Return")
+    assert program.proc.wait(timeout=TIMEOUT) == 0, (program.proc.returncode, read(program.log)[-2000:])
+    assert re.search(r"^Snooze0=\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$", program.file(), re.M), program.file()
+
+
+def a_normal_start_sends_no_notification(session):
+    """Natively, where the window cannot stay on top: the user started the
+    program and sees its reminder come; no notification is sent for it."""
+    Terminal(session)
+    calls = len(read(session.record).splitlines())
+    program = Program(tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
+    program.log = os.path.join(program.dir, "stderr.log")
+    env = session.env(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland",
+                      WAYLAND_DEBUG="client")
+    with open(program.log, "w") as log:
+        program.start(env=env, stdout=subprocess.DEVNULL, stderr=log)
+    until("the reminder", lambda: f'set_title("{REMINDER}")' in read(program.log) or program.proc.poll() is not None)
+    program.proc.send_signal(signal.SIGTERM)
+    assert program.proc.wait(timeout=TIMEOUT) == 0, read(program.log)[-2000:]
+    time.sleep(1)  # a call on its way would be in the record by now
+    assert read(session.record).splitlines()[calls:] == [], read(session.record)
+
+
 # Cases beyond the table, on the compositor where they tell most.
-MORE = {"weston": [a_closed_notification_changes_nothing, without_a_notification_server_the_window_alone]}
+MORE = {"mutter": [the_guard_lifts_only_on_purpose, a_notification_click_brings_the_reminder_in_front],
+        "kwin": [the_guard_lifts_only_on_purpose, a_notification_click_brings_the_reminder_in_front],
+        # The last one ends the stand-in notification server.
+        "weston": [a_closed_notification_changes_nothing, a_normal_start_sends_no_notification,
+                   a_notification_click_on_xwayland_brings_the_reminder_in_front,
+                   the_put_off_choices_come_from_the_keyboard, without_a_notification_server_the_window_alone]}
 
 # A point of the terminal that no reminder covers, as the compositor places them.
 TERMINAL_POINT = {"mutter": (650, 400), "kwin": (900, 600)}
+# A point of the reminder's list, where the compositor places the reminder:
+# mutter in the top left corner, KWin in the middle of its 1200 x 900.
+REMINDER_POINT = {"mutter": (240, 120), "kwin": (595, 450)}
 
 # name, whether its XWayland leaves every key with the terminal (and keeps the window above)
 COMPOSITORS = [("mutter", True), ("kwin", True), ("weston", False)]

@@ -3,11 +3,13 @@
 #include "wayland_attention.h"
 #include "x11_window.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 // How often, and how many times, a request waits for the window manager.
@@ -86,6 +88,10 @@ bool WindowCanStayOnTop() {
   return !platform.startsWith(QLatin1String("wayland"));  // offscreen and the like: nobody covers it
 }
 
+bool DesktopFocusesNewWindows() {
+  return QGuiApplication::platformName() != QLatin1String("xcb") || !X11WindowManagerHonoursNoFocus();
+}
+
 void ShowWithoutTakingKeyboard(QWidget* window) {
   if (!window->isVisible()) {
     // On XWayland no X window has the keyboard while a Wayland window has
@@ -106,12 +112,47 @@ void ShowWithoutTakingKeyboard(QWidget* window) {
   RequestAttention(window);
 }
 
-void BringWindowForward(QWidget* window, const QString& activationToken) {
-  // Qt's Wayland client activates with the token it finds there, once.
-  if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-    qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+void BringWindowForward(QWidget* window) {
   if (window->isMinimized()) window->showNormal();
   window->raise();
   window->activateWindow();
   RequestAttention(window);
+}
+
+namespace {
+// Hands the window the token once its new surface is on the screen:
+// xdg-activation asks for a window the compositor shows. Bounded: a window
+// never exposed (hidden again) is left alone.
+void ActivateOnceExposed(QWidget* window, const QByteArray& token, int tries = 100) {
+  QTimer::singleShot(kAttentionStepMs / 2, window, [guarded = QPointer<QWidget>(window), token, tries] {
+    if (!guarded || !guarded->isVisible() || !guarded->windowHandle()) return;
+    if (guarded->windowHandle()->isExposed())
+      WaylandActivate(guarded->windowHandle(), token);
+    else if (tries > 0)
+      ActivateOnceExposed(guarded, token, tries - 1);
+  });
+}
+
+// The startup id goes with the window's next mapping (_NET_STARTUP_ID): the
+// window manager counts the mapping as the click's that the id stands for.
+void SetX11StartupId(const QByteArray& id) {
+  using SetStartupId = void (*)(const char*);
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  void* function =
+      native ? reinterpret_cast<void*>(native->nativeResourceFunctionForIntegration("setstartupid")) : nullptr;
+  auto set = reinterpret_cast<SetStartupId>(function);
+  if (set) set(id.constData());
+}
+}  // namespace
+
+void ShowAnewInFront(QWidget* window, const QString& activationToken) {
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  const QByteArray token = activationToken.toUtf8();
+  window->hide();
+  if (!token.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) SetX11StartupId(token);
+  window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (wayland && !token.isEmpty()) ActivateOnceExposed(window, token);
 }

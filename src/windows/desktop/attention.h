@@ -19,13 +19,25 @@ void RequestAttention(QWidget* window);
 void ShowWithoutTakingKeyboard(QWidget* window);
 
 // Brings the window forward for a request from outside (a later start of
-// the program, a click on its notification): raised and activated where the
-// desktop allows it; where it does not, the window asks for attention. On
-// Wayland, `activationToken` is what the desktop gave for the click
-// (xdg-activation), and lets the window take the keyboard.
-void BringWindowForward(QWidget* window, const QString& activationToken = {});
+// the program): raised and activated where the desktop allows it; where it
+// does not, the window asks for attention.
+void BringWindowForward(QWidget* window);
+
+// For a click on the window's notification: the window goes and comes
+// again as a new one, which the desktops that cannot keep it on top give
+// the keyboard (Wayland compositors, weston's X window manager). The
+// desktop's `activationToken` for the click, where it gave one, goes with it
+// for a desktop that wants proof of the user's input: through xdg-activation
+// on Wayland, as the startup id of its mapping on X11.
+void ShowAnewInFront(QWidget* window, const QString& activationToken);
 
 // The desktop keeps the window above all others, as the window asks: X11
 // window managers that know _NET_WM_STATE_ABOVE. Not on Wayland, where a
 // window cannot ask for it, nor under weston's X window manager.
 bool WindowCanStayOnTop();
+
+// The desktop gives a new window the keyboard whatever the window asks:
+// Wayland compositors, weston's X window manager, an X server without a
+// window manager (and Qt's offscreen platform, which activates every window
+// it shows). X11 window managers that honour "do not focus it" do not.
+bool DesktopFocusesNewWindows();

@@ -6,7 +6,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -16,6 +20,7 @@ const QString kDefaultAction = QStringLiteral("default");
 constexpr uchar kCritical = 2;  // urgency: stays until the user answers it
 constexpr int kNeverExpires = 0;
 constexpr int kCloseWaitMs = 1000;  // the last word, when the program ends with it shown
+constexpr int kPollMs = 10;
 
 QDBusMessage Call(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
 }  // namespace
@@ -25,16 +30,22 @@ TDesktopNotification::TDesktopNotification(QObject* parent) : QObject(parent) {}
 TDesktopNotification::~TDesktopNotification() {
   // The program ends with it shown: it goes with the program, whose window
   // it would bring forward. Sent and waited for, as the bus ends with us;
-  // one on its way is waited for first, to know its number.
+  // one on its way is waited for first, to know its number. A server that
+  // never answers keeps the end waiting no longer than kCloseWaitMs in all.
+  const QDeadlineTimer deadline(kCloseWaitMs);
   if (FPending) {
-    QDBusPendingReply<uint> reply = *FPending;
-    reply.waitForFinished();
-    if (!reply.isError()) FId = reply.value();
+    // Qt's D-Bus thread takes the answer in; no event loop runs for it
+    // here, in the middle of the window's end.
+    while (!FPending->isFinished() && !deadline.hasExpired()) QThread::msleep(kPollMs);
+    if (FPending->isFinished()) {
+      const QDBusPendingReply<uint> reply = *FPending;
+      if (!reply.isError()) FId = reply.value();
+    }
   }
-  if (FConnected && FId) {
+  if (FConnected && FId && !deadline.hasExpired()) {
     QDBusMessage close = Call(QStringLiteral("CloseNotification"));
     close << FId;
-    QDBusConnection::sessionBus().call(close, QDBus::Block, kCloseWaitMs);
+    QDBusConnection::sessionBus().call(close, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
   }
 }
 

@@ -1,46 +1,40 @@
 #include "key_guard.h"
 
+#include "attention.h"
+
 #include <QEvent>
-#include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
 
 TKeyGuard::TKeyGuard(QWidget* window) : QObject(window), FWindow(window) {
-  FPause.setSingleShot(true);
-  FPause.setInterval(kDefaultPauseMs);
-  connect(&FPause, &QTimer::timeout, this, &TKeyGuard::PauseOver);
   // The native window exists from the first show on; the widget says when.
   window->installEventFilter(this);
   Watch();
 }
 
 void TKeyGuard::Arm() {
-  FArmed = true;
-  Rest();
+  if (!DesktopFocusesNewWindows()) return;
+  FHadKeyboard = FWindow->isActiveWindow();
+  FWentAway = false;
+  Set(true);
   Watch();
 }
 
-// The pause begins (again).
-void TKeyGuard::Rest() {
-  FPause.start();
-  FResting.start();
+void TKeyGuard::Disarm() { Set(false); }
+
+void TKeyGuard::Set(bool armed) {
+  if (armed == FArmed) return;
+  FArmed = armed;
+  if (OnChange) OnChange(armed);
 }
 
-// A timer that comes much later than asked means the event loop stood still
-// (a loaded machine, the first painting): keys typed meanwhile may still wait
-// in the queue, behind the timer. They get one more pause to arrive.
-void TKeyGuard::PauseOver() {
-  constexpr int kLateMs = 250;
-  if (FResting.elapsed() > FPause.interval() + kLateMs) {
-    Rest();
-    return;
-  }
-  Disarm();
-}
-
-void TKeyGuard::Disarm() {
-  FArmed = false;
-  FPause.stop();
+// The first focus after the arming is the one the desktop hands every new
+// window; one after the window lost it again is the user's switch back.
+void TKeyGuard::Activated() {
+  if (FWentAway)
+    Disarm();
+  else
+    FHadKeyboard = true;
 }
 
 // Keys come to the native window first: Qt asks it whether a key is a
@@ -56,10 +50,18 @@ void TKeyGuard::Watch() {
 
 bool TKeyGuard::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FWindow) {
-    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
-      Watch();
-    else if (event->type() == QEvent::Hide)
-      Disarm();  // the next showing decides anew
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::WinIdChange: Watch(); break;
+      case QEvent::Hide: Disarm(); break;  // the next showing decides anew
+      case QEvent::WindowActivate:
+        if (FArmed) Activated();
+        break;
+      case QEvent::WindowDeactivate:
+        if (FArmed && FHadKeyboard) FWentAway = true;
+        break;
+      default: break;
+    }
     return false;
   }
   if (!FArmed) return false;
@@ -69,9 +71,7 @@ bool TKeyGuard::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::InputMethod:
-      Rest();  // still typing: the pause begins again
-      return true;
+    case QEvent::InputMethod: return true;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:

@@ -3,23 +3,25 @@
 // keyboard without the user asking (a Wayland compositor does so with every
 // new window, weston's X window manager too). From Arm() on, the window
 // ignores every key (Escape, Return, Space, Alt+letters and all others) until
-// the user turns to it: a click into it, or a pause in the typing of about a
-// second. It watches the window as a whole, before any of its controls sees
-// a key, so a button or menu added to the window later is guarded as well.
-#include <QElapsedTimer>
+// the user turns to it on purpose: a click into it, or a switch away from it
+// and back (its keyboard focus lost, then got again), or the program's own
+// way (its notification: Disarm). Time alone never lifts it: someone typing
+// on after a pause is still typing for the other program. It watches the
+// window as a whole, before any of its controls sees a key, so a button or
+// menu added to the window later is guarded as well. Where the desktop gives
+// no window the keyboard unasked (X11 window managers that honour a window's
+// wish not to be focused), every way to the window is the user's own, and
+// Arm does nothing.
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
+
+#include <functional>
 
 class QWidget;
 class QWindow;
 
 class TKeyGuard : public QObject {
  public:
-  // About a second: more than the gap between the keys of someone typing on,
-  // less than what a user takes to read a line and reach for Escape.
-  static constexpr int kDefaultPauseMs = 1000;
-
   explicit TKeyGuard(QWidget* window);
 
   // The window shows (or is about to) without the user having asked for it.
@@ -28,21 +30,22 @@ class TKeyGuard : public QObject {
   // notification): keys act again at once.
   void Disarm();
   bool Armed() const { return FArmed; }
-  // How long the keys must rest before the window takes them again.
-  void SetPause(int ms) { FPause.setInterval(ms); }
-  int Pause() const { return FPause.interval(); }
+
+  // Runs whenever the guard is armed or lifted, so the window can say why
+  // it ignores keys.
+  std::function<void(bool armed)> OnChange;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Watch();
-  void Rest();
-  void PauseOver();
+  void Set(bool armed);
+  void Activated();
 
   QWidget* FWindow;
   QPointer<QWindow> FWatched;
-  QTimer FPause;
-  QElapsedTimer FResting;  // since the last key, or the arming
   bool FArmed = false;
+  bool FHadKeyboard = false;  // since the arming: the desktop's gift
+  bool FWentAway = false;     // and lost again since: the next focus is the user's switch back
 };

@@ -35,7 +35,11 @@ void Done(void* data, xdg_activation_token_v1* /*token*/, const char* token) {
 const xdg_activation_token_v1_listener kToken = {Done};
 }  // namespace
 
-bool WaylandAskForAttention(QWindow* window) {
+namespace {
+// Runs `use` with the compositor's xdg-activation and the window's surface,
+// on a queue of our own; false where there is neither.
+template <typename Use>
+bool WithActivation(QWindow* window, Use use) {
   if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return false;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
   auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
@@ -48,10 +52,24 @@ bool WaylandAskForAttention(QWindow* window) {
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
   wl_registry* registry = wl_display_get_registry(wrapper);
   wl_registry_add_listener(registry, &kRegistry, &exchange);
-  bool asked = false;
+  bool done = false;
   if (wl_display_roundtrip_queue(display, queue) >= 0 && exchange.activationName) {
     auto* activation = static_cast<xdg_activation_v1*>(
         wl_registry_bind(registry, exchange.activationName, &xdg_activation_v1_interface, 1));
+    done = use(display, queue, activation, surface, exchange);
+    xdg_activation_v1_destroy(activation);
+  }
+  wl_registry_destroy(registry);
+  wl_display_flush(display);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_event_queue_destroy(queue);
+  return done;
+}
+}  // namespace
+
+bool WaylandAskForAttention(QWindow* window) {
+  return WithActivation(window, [](wl_display* display, wl_event_queue* queue, xdg_activation_v1* activation,
+                                   wl_surface* surface, Exchange& exchange) {
     // No serial: no input of the user stands behind it, so it cannot take the keyboard.
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(activation);
     xdg_activation_token_v1_add_listener(token, &kToken, &exchange);
@@ -61,16 +79,16 @@ bool WaylandAskForAttention(QWindow* window) {
     xdg_activation_token_v1_commit(token);
     while (!exchange.tokenDone && wl_display_roundtrip_queue(display, queue) >= 0) {
     }
-    if (exchange.tokenDone) {
-      xdg_activation_v1_activate(activation, exchange.token.c_str(), surface);
-      asked = true;
-    }
+    if (exchange.tokenDone) xdg_activation_v1_activate(activation, exchange.token.c_str(), surface);
     xdg_activation_token_v1_destroy(token);
-    xdg_activation_v1_destroy(activation);
-  }
-  wl_registry_destroy(registry);
-  wl_display_flush(display);
-  wl_proxy_wrapper_destroy(wrapper);
-  wl_event_queue_destroy(queue);
-  return asked;
+    return exchange.tokenDone;
+  });
+}
+
+bool WaylandActivate(QWindow* window, const QByteArray& token) {
+  return WithActivation(
+      window, [&token](wl_display*, wl_event_queue*, xdg_activation_v1* activation, wl_surface* surface, Exchange&) {
+        xdg_activation_v1_activate(activation, token.constData(), surface);
+        return true;
+      });
 }

@@ -115,14 +115,21 @@ bool X11ServerIsXWayland() {
   return present;
 }
 
-bool X11WindowManagerKeepsAbove() {
+namespace {
+// The window manager lists the hint among the root window's _NET_SUPPORTED.
+bool WindowManagerSupports(const char* hint) {
   xcb_connection_t* c = Connection();
   if (!c) return false;
-  const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+  const xcb_atom_t wanted = Atom(c, hint);
   for (uint32_t atom : Property(c, Root(c), Atom(c, "_NET_SUPPORTED"), 4096).items)
-    if (atom == above) return true;
+    if (atom == wanted) return true;
   return false;
 }
+}  // namespace
+
+bool X11WindowManagerKeepsAbove() { return WindowManagerSupports("_NET_WM_STATE_ABOVE"); }
+
+bool X11WindowManagerHonoursNoFocus() { return WindowManagerSupports("_NET_WM_USER_TIME"); }
 
 bool X11DemandsAttention(QWidget* window) {
   xcb_connection_t* c = Connection();

@@ -20,6 +20,10 @@ bool X11ServerIsXWayland();
 // The window manager keeps a window above the others (_NET_WM_STATE_ABOVE is
 // among the root window's _NET_SUPPORTED). Where none answers, false.
 bool X11WindowManagerKeepsAbove();
+// The window manager knows _NET_WM_USER_TIME, whose 0 (Qt's for a window
+// shown without activating) means "do not focus it": openbox, xfwm4, mutter
+// and KWin. weston's X window manager lacks it and focuses every new window.
+bool X11WindowManagerHonoursNoFocus();
 // _NET_WM_STATE_DEMANDS_ATTENTION is among the window's state as the window
 // manager keeps it.
 bool X11DemandsAttention(QWidget* window);

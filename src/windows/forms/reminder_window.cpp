@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 
 TForm2* Form2 = nullptr;
 
@@ -30,6 +31,7 @@ TForm2::TForm2()
       AutoDeact(new QCheckBox(QStringLiteral("Abgelaufene Tasks autom. deaktivieren"), this)),
       AppEvents(new TAppEvents(this)),
       KeyGuard(new TKeyGuard(this)),
+      lbKeyGuard(new QLabel(QStringLiteral("Zum Antworten bitte in das Fenster klicken"), this)),
       Notification(new TDesktopNotification(this)),
       btnRemindLater(new TSpeedButton(QStringLiteral("&Später erinnern"), this)),
       pmRemindLater(new TPopupMenu(this)),
@@ -46,6 +48,8 @@ TForm2::TForm2()
   Place(AutoDeact, 278, 147, 207, 17);
   Place(btnRemindLater, 4, 173, 160, 23);
   MsgLB->setSelectionMode(QAbstractItemView::ExtendedSelection);  // the put-off takes the selected lines
+  Place(lbKeyGuard, 170, 176, 315, 17);  // right of the put-off's button, which says which lines it takes
+  lbKeyGuard->hide();
   setTabOrder(MsgLB, AutoDeact);
   MsgLB->setFocus();
 
@@ -59,6 +63,7 @@ TForm2::TForm2()
   MsgLB->OnDblClick = [this] { MsgLBDblClick(); };
   Bind(MsgLB, &QListWidget::itemSelectionChanged, this, &TForm2::MsgLBSelectionChange);
   AppEvents->OnDeactivate = [this] { Guarded([this] { AppEventsDeactivate(); }); };
+  KeyGuard->OnChange = [this](bool armed) { KeyGuardChange(armed); };
   Notification->OnClick = [this](const QString& token) { Guarded([&] { NotificationClick(token); }); };
   Session->Listen(*this);
   SettingsChanged();
@@ -92,7 +97,7 @@ void TForm2::MsgLBDblClick() { btnTaskEditClick(); }
 
 void TForm2::AutoDeactClick() { Session->SetSetting(&TaskSettings::AutoDeactivateTasks, AutoDeact->isChecked()); }
 
-void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater); }
+void TForm2::btnRemindLaterClick() { pmRemindLater->PopupBelow(btnRemindLater, btnRemindLater->ClickedByPointer()); }
 
 // The button says which lines the put-off takes.
 void TForm2::MsgLBSelectionChange() {
@@ -167,7 +172,8 @@ void TForm2::AddReminders(const std::vector<Reminder>& reminders, bool fromCheck
     if (MainWindowInUse()) MoveClearOf(this, Application.MainForm());
     Show();
   }
-  if (isVisible() && !WindowCanStayOnTop()) {
+  // Only for a reminder the user did not ask for: one they started sees its window come.
+  if (fromCheck && isVisible() && !WindowCanStayOnTop()) {
     QStringList all;
     for (int i = 0; i < MsgLB->count(); ++i) all << MsgLB->item(i)->text();
     Notification->Show(Caption(), all);
@@ -200,8 +206,10 @@ void TForm2::FormHide() {
 void TForm2::NotificationClick(const QString& token) {
   if (!isVisible()) return;
   KeyGuard->Disarm();
-  BringWindowForward(this, token);
+  ShowAnew(token);
 }
+
+void TForm2::KeyGuardChange(bool armed) { lbKeyGuard->setVisible(armed); }
 
 void TForm2::FormKeyPress(QChar& Key) {
   if (Key != QChar(27)) return;

@@ -12,6 +12,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class TSpeedButton;
 class TAppEvents;
 class TDesktopNotification;
@@ -33,6 +34,8 @@ class TForm2 : public TForm, private TaskSessionListener {
   // (Wayland gives it to every new window): it takes no key until the user
   // has turned to it.
   TKeyGuard* KeyGuard;
+  // While the guard holds, one line says why keys do nothing.
+  QLabel* lbKeyGuard;
   // Where the window cannot stay on top (Wayland, weston's X window manager),
   // the desktop's notification says what is due as well, until answered.
   TDesktopNotification* Notification;
@@ -53,6 +56,7 @@ class TForm2 : public TForm, private TaskSessionListener {
   void miIn1HourClick();
   void miTomorrowClick();
   void NotificationClick(const QString& token);
+  void KeyGuardChange(bool armed);
 
   // Lists the reminders the session found and shows the window when any
   // came; `fromCheck`: they come from a check (at login, handed over, or

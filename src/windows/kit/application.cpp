@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "form.h"
 #include "message_box_widget.h"
+#include "qt_translations.h"
 
 #include <QKeyEvent>
 
@@ -12,6 +13,7 @@ TApplication Application;
 TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(false);  // the program ends when its main form closes, not before
   InstallProgramFonts();
+  InstallQtTranslations(*this);
   InstallMessageBoxDialogs();
 }
 

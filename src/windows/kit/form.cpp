@@ -84,6 +84,13 @@ void TForm::Show() {
   activateWindow();
 }
 
+void TForm::ShowAnew(const QString& activationToken) {
+  if (!isVisible()) return;
+  FShowingAnew = true;
+  ShowAnewInFront(this, activationToken);
+  FShowingAnew = false;
+}
+
 bool TForm::Close() {
   if (FModalLoop) {
     SetModalResult(TModalResult::mrCancel);
@@ -144,7 +151,7 @@ void TForm::closeEvent(QCloseEvent* event) {
 
 void TForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (!event->spontaneous()) Guarded([this] { FormHide(); });  // not a minimize
+  if (!event->spontaneous() && !FShowingAnew) Guarded([this] { FormHide(); });  // not a minimize
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

@@ -47,6 +47,10 @@ class TForm : public QWidget {
   // window hidden and travels on to the caller.
   void Show();
   void Hide() { hide(); }
+  // A shown window goes and comes again in front with the keyboard, for the
+  // user's click on its notification (ShowAnewInFront); nothing was
+  // answered, so FormHide and FormShow do not run.
+  void ShowAnew(const QString& activationToken);
   // The closing path: FormCloseQuery may refuse; then FormClose, the window
   // hides, and closing the main form ends the program. Returns false when
   // refused; an error raised by FormClose travels on and the window stays.
@@ -89,6 +93,7 @@ class TForm : public QWidget {
   bool FShowWithoutActivating = false;
   bool FPlaced = false;
   bool FStaysOnTop;
+  bool FShowingAnew = false;
   QEventLoop* FModalLoop = nullptr;
   TModalResult FModalResult = TModalResult::mrNone;
   QAbstractButton* FDefaultButton = nullptr;

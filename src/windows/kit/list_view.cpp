@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -30,6 +31,11 @@ class TListViewModel : public QAbstractTableModel {
     if (role == Qt::ToolTipRole) return Rows->ToolTip(index.row(), index.column());
     if (role == Qt::CheckStateRole && index.column() == 0)
       return Rows->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    // Qt 6.4 hands a screen reader the ticked state only, never that a row
+    // can be ticked: the row's check box says so in words as well.
+    if (role == Qt::AccessibleDescriptionRole && index.column() == 0)
+      return Rows->Checked(index.row()) ? QStringLiteral("Kontrollkästchen, aktiviert")
+                                        : QStringLiteral("Kontrollkästchen, nicht aktiviert");
     return {};
   }
 
@@ -171,4 +177,24 @@ void TListView::Changed() {
 void TListView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
   if (OnDblClick) Guarded([this] { OnDblClick(); });
+}
+
+// A key that moves the current row selects the row it lands on, also where
+// there is nowhere to move (a single row, the first row and Up): the focus
+// makes the first row current without selecting it, and the commands on the
+// selected task must be reachable without a mouse, as in a native list.
+void TListView::keyPressEvent(QKeyEvent* event) {
+  QTreeView::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (event->modifiers() == Qt::NoModifier && currentIndex().isValid() && Selected() < 0)
+        SetSelected(currentIndex().row());
+      break;
+    default: break;
+  }
 }

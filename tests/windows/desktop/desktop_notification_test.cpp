@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,7 +91,7 @@ class DesktopNotification : public ::testing::Test {
   static void Call(const QString& method, uint id, const QString& token = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
                                                        QStringLiteral("io.github.nudgel.FakeNotifications"), method);
-    call << id;
+    if (method != QLatin1String("Hold")) call << id;
     if (method == QLatin1String("Click")) call << token;
     QDBusConnection::sessionBus().call(call);
   }
@@ -175,6 +176,21 @@ TEST_F(DesktopNotification, GoesWithTheProgram) {
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("CloseNotification").size() == 1; }, kPatience))
       << "CloseNotification 1";
+}
+
+// A server that hangs on Notify keeps the program's end waiting a second at
+// most (D-Bus's own limit would be about 25 s).
+TEST_F(DesktopNotification, AServerThatNeverAnswersKeepsTheEndWaitingASecondAtMost) {
+  Send("Hold", 0);
+  QElapsedTimer end;
+  {
+    TDesktopNotification notification(nullptr);
+    notification.Show("Aktuelle Termine - Nudgel", {"eins"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calls("Notify").size() == 1; })) << "Notify 1";
+    end.start();
+  }
+  EXPECT_LT(end.elapsed(), 10000) << "far below D-Bus's 25 s, on a busy machine too";
+  EXPECT_GE(end.elapsed(), 900) << "it did wait for the answer";
 }
 
 TEST_F(DesktopNotification, WithoutAServerNothingHappens) {

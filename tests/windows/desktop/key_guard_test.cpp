@@ -1,7 +1,9 @@
 // The key guard of a window the desktop gave the keyboard unasked: no key
 // acts on any of its controls (buttons pressed by Alt+letter, a check box
 // ticked by Space, a line typed into, a menu's button) until the user clicks
-// into it or pauses; then every key acts again.
+// into it or switches away and back; then every key acts again. A pause
+// lifts nothing. (Qt's offscreen platform gives every window it shows the
+// keyboard, as a Wayland compositor does.)
 #include "windows/desktop/key_guard.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,16 @@ struct GuardedWindow {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     tick->setFocus();
   }
+  // The user switches to the other window and back again, as the desktop's
+  // window switching does it.
+  void SwitchAwayAndBack() {
+    other->setGeometry(600, 100, 100, 100);
+    other->show();
+    QApplication::setActiveWindow(other.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
   void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window->windowHandle(), key, modifiers);  // as the window system hands it over
   }
@@ -66,6 +79,8 @@ struct GuardedWindow {
   QToolButton* later = new QToolButton(window.get());
   QMenu* menu = new QMenu(later);
   TKeyGuard* guard = new TKeyGuard(window.get());
+  // Another program's window, to switch to and back.
+  std::unique_ptr<QWidget> other = std::make_unique<QWidget>();
   int closes = 0;
   int menus = 0;
   int chosen = 0;
@@ -106,7 +121,6 @@ TEST_P(KeyGuard, TheKeyActsOnAnUnguardedWindow) {
 
 TEST_P(KeyGuard, TheKeyDoesNothingWhileArmed) {
   GuardedWindow w;
-  w.guard->SetPause(3600 * 1000);  // the pause never comes during the test: only keys
   w.guard->Arm();
   w.Show();
   GetParam().setUp(w);
@@ -117,7 +131,6 @@ TEST_P(KeyGuard, TheKeyDoesNothingWhileArmed) {
 
 TEST_P(KeyGuard, AClickIntoTheWindowLetsTheKeysThrough) {
   GuardedWindow w;
-  w.guard->SetPause(3600 * 1000);
   w.guard->Arm();
   w.Show();
   QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, QPoint(300, 60));  // on no control
@@ -127,13 +140,14 @@ TEST_P(KeyGuard, AClickIntoTheWindowLetsTheKeysThrough) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return GetParam().acted(w); })) << GetParam().name;
 }
 
-TEST_P(KeyGuard, APauseInTheTypingLetsTheKeysThrough) {
+TEST_P(KeyGuard, ASwitchAwayAndBackLetsTheKeysThrough) {
   GuardedWindow w;
-  w.guard->SetPause(50);
   w.guard->Arm();
   w.Show();
   w.Type(Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.guard->Armed(); }));
+  ASSERT_TRUE(w.guard->Armed());
+  w.SwitchAwayAndBack();
+  EXPECT_FALSE(w.guard->Armed());
   GetParam().setUp(w);
   w.Type(GetParam().key, GetParam().modifiers);
   EXPECT_TRUE(QTest::qWaitFor([&] { return GetParam().acted(w); })) << GetParam().name;
@@ -147,14 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyGuard, ::testing::ValuesIn(kKeyCases), [](cons
   return name;
 });
 
-TEST(KeyGuardSetting, ThePauseIsAboutASecond) {
-  QWidget window;
-  EXPECT_EQ(TKeyGuard(&window).Pause(), 1000);
-}
-
 TEST(KeyGuardSetting, AClickOnAButtonPressesItAndLiftsTheGuard) {
   GuardedWindow w;
-  w.guard->SetPause(3600 * 1000);
   w.guard->Arm();
   w.Show();
   QTest::mouseClick(w.close, Qt::LeftButton);
@@ -162,9 +170,8 @@ TEST(KeyGuardSetting, AClickOnAButtonPressesItAndLiftsTheGuard) {
   EXPECT_FALSE(w.guard->Armed());
 }
 
-TEST(KeyGuardSetting, KeysBeforeThePauseKeepItArmed) {
+TEST(KeyGuardSetting, KeysOfEveryKindKeepItArmed) {
   GuardedWindow w;
-  w.guard->SetPause(3600 * 1000);
   w.guard->Arm();
   w.Show();
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab, Qt::Key_F4})
@@ -175,11 +182,49 @@ TEST(KeyGuardSetting, KeysBeforeThePauseKeepItArmed) {
 
 TEST(KeyGuardSetting, HidingTheWindowEndsIt) {
   GuardedWindow w;
-  w.guard->SetPause(3600 * 1000);
   w.guard->Arm();
   w.Show();
   w.window->hide();
   EXPECT_FALSE(w.guard->Armed()) << "the next showing decides anew";
+}
+
+// Someone typing for another program stops for longer than any pause
+// between words, then goes on: the keys still do nothing.
+TEST(KeyGuardSetting, APauseInTheTypingKeepsItArmed) {
+  GuardedWindow w;
+  w.guard->Arm();
+  w.Show();
+  w.Type(Qt::Key_X);
+  QTest::qWait(2500);  // more than a user's pause of 1.2 s, on a slow machine too
+  w.edit->setFocus();
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_W, Qt::Key_Return}) w.Type(key);
+  w.Type(Qt::Key_B, Qt::AltModifier);
+  QTest::qWait(300);  // Alt+letter clicks its button a moment after the key
+  EXPECT_TRUE(w.Untouched());
+  EXPECT_TRUE(w.guard->Armed());
+}
+
+// The window is armed before it shows: the focus the desktop hands it at
+// the showing is not the user's turning to it, nor a second showing's.
+TEST(KeyGuardSetting, TheFocusAtTheShowingLiftsNothing) {
+  GuardedWindow w;
+  w.guard->Arm();
+  w.Show();
+  w.window->activateWindow();
+  QApplication::setActiveWindow(w.window.get());
+  EXPECT_TRUE(w.guard->Armed());
+}
+
+TEST(KeyGuardSetting, SaysWhenItIsArmedAndLifted) {
+  GuardedWindow w;
+  std::vector<bool> changes;
+  w.guard->OnChange = [&](bool armed) { changes.push_back(armed); };
+  w.guard->Arm();
+  w.Show();
+  w.SwitchAwayAndBack();
+  w.guard->Arm();
+  w.guard->Disarm();
+  EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
 }
 
 }  // namespace

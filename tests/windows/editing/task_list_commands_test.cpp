@@ -233,6 +233,26 @@ TEST_F(TaskListCommands, AddingTheFirstRowMakesTheButtonsFollowTheSelection) {
   EXPECT_TRUE(Form1->btnEditTask->isEnabled());
 }
 
+// Without a mouse: the list takes the focus by Tab, an arrow key chooses
+// the single task, and Task löschen asks about it.
+TEST_F(TaskListCommands, ASingleTaskIsChosenByAnArrowKey) {
+  DestroyProgramForms();
+  GivenFile(TasksFile({{"1.1.2030", "einzig", true}}));
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+  List()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return List()->hasFocus(); }));
+  ASSERT_FALSE(Form1->btnDelTask->isEnabled());
+  QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(List()->Selected(), 0);
+  EXPECT_TRUE(Form1->btnDelTask->isEnabled());
+  EXPECT_TRUE(Form1->btnEditTask->isEnabled());
+  EXPECT_TRUE(List()->Item(0).Checked) << "choosing it ticks nothing";
+  FBoxes.Answer(TModalResult::mrYes);
+  Form1->btnDelTask->click();
+  EXPECT_EQ(List()->Count(), 0);
+}
+
 TEST_F(TaskListCommands, TickingARowInTheListChangesItsFlag) {
   const QRect row = List()->visualRect(List()->model()->index(1, 0));
   QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,62 @@ TEST_F(RemindLater, TheArrowsAndTheUnderlinedLettersChoose) {
     EXPECT_TRUE(Ended());
     EXPECT_NE(FileNow().find(std::string("Snooze0=") + c.until + "\n"), std::string::npos) << c.until << FileNow();
   }
+}
+
+// Where a menu needs the press of a mouse (Wayland), Alt+S brings the
+// choices as a dialog: Return takes the first, Down and Return the next, Esc
+// none; a click on the button still opens the menu.
+TEST_F(RemindLater, WhereAMenuNeedsAPointerAltSBringsTheChoicesAsADialog) {
+  TPopupMenu::SetMenusNeedAPointerForTesting(true);
+  const struct {
+    std::vector<Qt::Key> keys;
+    const char* until;  // nullptr: no put-off
+  } cases[] = {
+      {{Qt::Key_Return}, "2026-12-16 10:10:00"},
+      {{Qt::Key_Tab, Qt::Key_Space}, "2026-12-16 11:00:00"},
+      {{Qt::Key_Escape}, nullptr},
+  };
+  for (const auto& c : cases) {
+    StartWith("", "CHECKONLY");
+    const std::string before = FileNow();
+    Form2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));  // turned to it
+    // The dialog waits for its answer in a loop of its own: answered from a
+    // timer once it shows.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QDialog* dialog = Form2->pmRemindLater->ChoiceDialog();
+      if (!dialog || !dialog->isVisible()) return;
+      answer.stop();
+      QApplication::setActiveWindow(dialog);
+      EXPECT_EQ(dialog->windowTitle(), "Alle später erinnern") << "the button's words: both lines";
+      QStringList captions;
+      for (const QPushButton* choice : dialog->findChildren<QPushButton*>()) captions << choice->text();
+      EXPECT_EQ(captions, (QStringList{"In &10 Minuten", "In 1 &Stunde", "&Morgen"}));
+      EXPECT_FALSE(Form2->pmRemindLater->isVisible()) << "no popup";
+      for (const Qt::Key key : c.keys) QTest::keyClick(dialog->focusWidget(), key);
+    });
+    answer.start();
+    QTest::keyClick(Form2->MsgLB, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isActive(); })) << "the dialog came";
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form2->pmRemindLater->ChoiceDialog() == nullptr; }));
+    if (c.until) {
+      EXPECT_TRUE(QTest::qWaitFor([this] { return Ended(); }));
+      EXPECT_NE(FileNow().find(std::string("Snooze0=") + c.until + "\n"), std::string::npos) << FileNow();
+    } else {
+      EXPECT_FALSE(Ended());
+      EXPECT_TRUE(Form2->isVisible());
+      EXPECT_EQ(FileNow(), before);
+    }
+  }
+  StartWith("", "CHECKONLY");
+  QTest::mouseClick(Form2->btnRemindLater, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([] { return Form2->pmRemindLater->isVisible(); })) << "a click opens the menu";
+  EXPECT_EQ(Form2->pmRemindLater->ChoiceDialog(), nullptr);
+  Form2->pmRemindLater->close();
+  TPopupMenu::SetMenusNeedAPointerForTesting(std::nullopt);
 }
 
 TEST_F(RemindLater, InNormalModeTheMainWindowIsShownAndThePutOffIsSavedAtOnce) {

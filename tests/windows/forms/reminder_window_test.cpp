@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -140,7 +141,10 @@ TEST_F(ReminderWindow, KeysTypedAsTheChecksReminderAppearsDoNothing) {
   EXPECT_FALSE(Form1->isVisible());
   EXPECT_TRUE(Form2->AutoDeact->isChecked());
   EXPECT_EQ(FileNow(), before);
-  EXPECT_EQ(Form2->KeyGuard->Pause(), 1000);
+  EXPECT_TRUE(Form2->lbKeyGuard->isVisible()) << "it says why keys do nothing";
+  EXPECT_EQ(Form2->lbKeyGuard->text(), "Zum Antworten bitte in das Fenster klicken");
+  EXPECT_TRUE(Form2->lbKeyGuard->geometry().bottom() < Form2->height()) << "in the window";
+  EXPECT_FALSE(Form2->lbKeyGuard->geometry().intersects(Form2->btnRemindLater->geometry()));
 }
 
 TEST_F(ReminderWindow, AfterAClickIntoTheChecksReminderEscapeEndsTheCheck) {
@@ -154,14 +158,48 @@ TEST_F(ReminderWindow, AfterAClickIntoTheChecksReminderEscapeEndsTheCheck) {
   ExpectEndedWithSave();
 }
 
-TEST_F(ReminderWindow, AfterAPauseTheChecksReminderTakesTheKeys) {
+TEST_F(ReminderWindow, AfterAClickTheLineGoes) {
   GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
   Start("CHECKONLY");
-  QApplication::setActiveWindow(Form2);
+  ASSERT_TRUE(Form2->lbKeyGuard->isVisible());
+  QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, QPoint(240, 100));
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
+}
+
+// Someone typing in another program pauses, then goes on with Escape and
+// Alt+B: nothing answers the reminder.
+TEST_F(ReminderWindow, AfterAPauseTheChecksReminderStillTakesNoKeys) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  const std::string before = FileNow();
   QTest::keyClick(Form2->windowHandle(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([] { return !Form2->KeyGuard->Armed(); }, 10000));
+  QTest::qWait(2500);  // more than a typing pause of 1.2 s, on a slow machine too
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
   QTest::keyClick(Form2->windowHandle(), Qt::Key_B, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([this] { return Ended(); }));
+  QTest::qWait(300);  // Alt+letter clicks its button a moment after the key
+  EXPECT_FALSE(Ended());
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(FileNow(), before);
+  EXPECT_TRUE(Form2->KeyGuard->Armed());
+}
+
+// A keyboard-only user switches away with the desktop's window switching and
+// back again: then Escape answers.
+TEST_F(ReminderWindow, AfterASwitchAwayAndBackEscapeEndsTheCheck) {
+  GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
+  Start("CHECKONLY");
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(Form2->isVisible());
+  QWidget other;
+  other.setGeometry(600, 100, 100, 100);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QApplication::setActiveWindow(Form2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
+  QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+  ExpectEndedWithSave();
 }
 
 // Choosing the reminder's notification is turning to it: it comes forward and
@@ -170,9 +208,17 @@ TEST_F(ReminderWindow, AClickOnItsNotificationLetsTheChecksReminderTakeKeys) {
   GivenFile(TasksFile({{"1.12.2026", "eins", true}}, "AutoDeactivateTasks=1"));
   Start("CHECKONLY");
   ASSERT_TRUE(Form2->KeyGuard->Armed());
+  QWidget other;  // the user is in another program
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const int beeps = FBeeps;
   Form2->NotificationClick(QString());
   EXPECT_FALSE(Form2->KeyGuard->Armed());
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
   EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2; }));
+  EXPECT_EQ(FBeeps, beeps) << "shown anew, not a new reminder";
+  EXPECT_FALSE(Form1->isVisible());
   QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
   ExpectEndedWithSave();
 }
@@ -180,6 +226,7 @@ TEST_F(ReminderWindow, AClickOnItsNotificationLetsTheChecksReminderTakeKeys) {
 TEST_F(ReminderWindow, TheReminderOfANormalStartTakesKeysAtOnce) {
   StartWithReminders();
   EXPECT_FALSE(Form2->KeyGuard->Armed()) << "the user just asked for it";
+  EXPECT_FALSE(Form2->lbKeyGuard->isVisible());
   QApplication::setActiveWindow(Form2);
   QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
   ExpectHandedOverToTheMainWindow();

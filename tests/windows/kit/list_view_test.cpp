@@ -1,5 +1,7 @@
 #include "windows/kit/list_view.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -147,6 +149,69 @@ TEST(ListView, RowsChangedBehindTheView) {
   list.RowsChanged();
   EXPECT_EQ(list.Count(), 100002);
   EXPECT_EQ(list.model()->rowCount(), 100002);
+}
+
+}  // namespace
+
+namespace {
+
+// The list in its window with the keyboard: its first row is the current
+// one then, though not selected.
+void Focus(TListView& list) {
+  list.show();
+  QApplication::setActiveWindow(&list);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  list.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.hasFocus(); }));
+}
+
+// The keys that move the current row, each on a list of one row: nowhere to
+// move, yet the row is chosen, so the commands on the selected task work
+// without a mouse.
+TEST(ListView, AnArrowKeySelectsASingleRow) {
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp}) {
+    ShownList shown({{"a", "1", true}});
+    TListView& list = shown.List;
+    Focus(list);
+    ASSERT_EQ(list.Selected(), -1);
+    int changes = 0;
+    list.OnChange = [&] { ++changes; };
+    QTest::keyClick(&list, key);
+    EXPECT_EQ(list.Selected(), 0) << key;
+    EXPECT_GE(changes, 1) << key;
+    EXPECT_TRUE(list.Item(0).Checked) << key << ": the arrow ticks nothing";
+  }
+}
+
+TEST(ListView, AnArrowKeyStillMovesOnALongerList) {
+  ShownList shown({{"a", "1", true}, {"b", "2", true}});
+  TListView& list = shown.List;
+  Focus(list);
+  QTest::keyClick(&list, Qt::Key_Down);
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(list.Selected(), 1);
+  QTest::keyClick(&list, Qt::Key_Up);
+  EXPECT_EQ(list.Selected(), 0);
+}
+
+// A screen reader hears of every row's check box, ticked or not.
+TEST(ListView, EveryRowIsCheckableForAScreenReader) {
+  ShownList shown({{"a", "1", true}, {"b", "2", false}});
+  TListView& list = shown.List;
+  list.show();
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+  ASSERT_NE(view, nullptr);
+  QAccessibleTableInterface* table = view->tableInterface();
+  ASSERT_NE(table, nullptr);
+  for (int row = 0; row < 2; ++row) {
+    QAccessibleInterface* cell = table->cellAt(row, 0);
+    ASSERT_NE(cell, nullptr) << row;
+    EXPECT_TRUE(cell->state().checkable) << row;
+    EXPECT_EQ(bool(cell->state().checked), row == 0) << row;
+    EXPECT_EQ(cell->text(QAccessible::Description),
+              row == 0 ? "Kontrollkästchen, aktiviert" : "Kontrollkästchen, nicht aktiviert")
+        << row;
+  }
 }
 
 }  // namespace
