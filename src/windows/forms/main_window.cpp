@@ -127,11 +127,14 @@ void TForm1::SizeColumns() {
   const QFontMetrics metrics(LView->font());
   const int margins = 4 * (LView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LView) + 1);
   const int check = LView->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LView) + margins;
+  // Qt's item views elide a text a few pixels before its advance ends (the
+  // marks come from a fallback font): a character's width keeps it whole.
+  const int slack = metrics.averageCharWidth();
   const TDate day = MakeDate(2026, 12, 28);
   const QString marks = QStringLiteral(" ") + QChar(TaskRows::kRepeatMark) + QChar(TaskRows::kAheadMark);
   int date = 100, putOff = 0;
   for (const TTime time : {MakeTime(10, 58), MakeTime(22, 58)}) {
-    date = std::max(date, check + metrics.horizontalAdvance(FromUtf8(DateAndTimeToStr({day, time})) + marks));
+    date = std::max(date, check + slack + metrics.horizontalAdvance(FromUtf8(DateAndTimeToStr({day, time})) + marks));
     const std::string until = "bis " + DayMonthToStr(day) + ' ' + TimeOfDayToStr(time);
     putOff = std::max(putOff, margins + metrics.horizontalAdvance(FromUtf8(until)));
   }

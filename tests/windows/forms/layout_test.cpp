@@ -69,8 +69,8 @@ TEST_F(Layout, MainWindow) {
   EXPECT_EQ(Form1->DTPicker->displayFormat(), "dd'.'MM'.'yyyy");
   // Room for a date with a time of day and the marks of its rules, and for a
   // put-off; the message the rest.
-  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 127);
-  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 248);
+  EXPECT_EQ(Form1->LView->header()->sectionSize(0), 133);
+  EXPECT_EQ(Form1->LView->header()->sectionSize(1), 242);
   EXPECT_EQ(Form1->LView->header()->sectionSize(2), 83);
   EXPECT_EQ(Form1->LView->model()->headerData(0, Qt::Horizontal).toString(), "Datum");
   EXPECT_EQ(Form1->LView->model()->headerData(1, Qt::Horizontal).toString(), "Meldung");
