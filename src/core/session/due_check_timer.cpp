@@ -34,7 +34,7 @@ std::optional<UserTimer> DueCheckTimer(std::string_view exeFile, std::string_vie
   const sys_days day = floor<days>(at);
   const year_month_day date(day);
   const hh_mm_ss time(at - day);
-  char calendar[32], stamp[20];
+  char calendar[64], stamp[64];  // room for any int the compiler cannot rule out
   std::snprintf(calendar, sizeof calendar, "%04d-%02u-%02u %02d:%02d:%02d UTC", int(date.year()),
                 unsigned(date.month()), unsigned(date.day()), int(time.hours().count()), int(time.minutes().count()),
                 int(time.seconds().count()));
