@@ -703,8 +703,10 @@ def a_normal_start_sends_no_notification(session):
     calls = len(read(session.record).splitlines())
     program = Program(tasks((us_date(TODAY), "Zahnarzt", True), settings="AutoDeactivateTasks=1"))
     program.log = os.path.join(program.dir, "stderr.log")
+    # A sanitizer build's unwinding of mesa's one leak needs whole stacks to meet its suppression.
     env = session.env(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland",
-                      WAYLAND_DEBUG="client")
+                      WAYLAND_DEBUG="client",
+                      ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"])))
     with open(program.log, "w") as log:
         program.start(env=env, stdout=subprocess.DEVNULL, stderr=log)
     until("the reminder", lambda: f'set_title("{REMINDER}")' in read(program.log) or program.proc.poll() is not None)

@@ -69,7 +69,14 @@ TForm2::TForm2()
   SettingsChanged();
 }
 
-TForm2::~TForm2() { Session->StopListening(*this); }
+// The base's destructor still closes the window, whose hiding the guard and
+// the application's events report: by then this form is gone.
+TForm2::~TForm2() {
+  KeyGuard->OnChange = nullptr;
+  AppEvents->OnDeactivate = nullptr;
+  Notification->OnClick = nullptr;
+  Session->StopListening(*this);
+}
 
 void TForm2::SettingsChanged() { AutoDeact->setChecked(Session->Settings().AutoDeactivateTasks); }
 
