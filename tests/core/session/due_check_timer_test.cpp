@@ -9,12 +9,12 @@
 namespace {
 using namespace std::chrono;
 
-// What systemd makes of the spec at the moment `base` (UTC) in the local
+// What systemd makes of the calendar text at the moment `base` (UTC) in the local
 // zone of Europe/Berlin: its next elapse in UTC as "2027-10-31 01:05:01
 // UTC", "never", or why not. `base` as UtcText gives it.
-std::string NextElapse(const std::string& spec, const std::string& base) {
+std::string NextElapse(const std::string& calendar, const std::string& base) {
   const std::string command =
-      "TZ=Europe/Berlin systemd-analyze calendar --base-time='" + base + "' '" + spec + "' 2>&1";
+      "TZ=Europe/Berlin systemd-analyze calendar --base-time='" + base + "' '" + calendar + "' 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[512];
